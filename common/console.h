@@ -1,0 +1,113 @@
+// The one dialogue interface of every program: an 80 x 25 text screen with a
+// cursor and colours, print items with the print-zone and tab joins, prompts
+// and answers.  The screen model lives here; back-ends (platform/) only show
+// it: a real terminal, a plain transcript for piped use, or a test screen.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+// Standard input ended at a prompt.  Programs catch it at the top, close
+// their files and stop with a non-zero status.
+class EndOfInput : public std::runtime_error {
+ public:
+  EndOfInput() : std::runtime_error("end of input") {}
+};
+
+struct Cell {
+  char ch = ' ';
+  int fg = 15;
+  int bg = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+// Start column of the next 14-column print zone after `column` (1-based),
+// that is the first of 1, 15, 29, ... greater than the column of the last
+// character written.
+int next_zone_column(int column);
+
+class Console {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kMaxAnswer = 255;  // longest answer line kept
+
+  Console();
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Screen operations.
+  void clear();
+  void locate(int row, int column);
+  void color(float foreground);
+  void background(int background);
+  Console& text(std::string_view s);
+  Console& number(float value);
+  Console& zone();
+  Console& tab(int column);
+  void end_line();
+  void line(std::string_view s) { text(s); end_line(); }
+  void beep();
+  void pause(int counts);
+
+  // Prompts.  The answer is the typed line cut at its first comma (a comma
+  // separates answers) with blanks around it removed, at most kMaxAnswer
+  // characters.  Throws EndOfInput when standard input has ended.
+  std::string ask_text(std::string_view prompt, bool question_mark);
+  // Numeric answer: an empty answer or one that is not a number is 0.
+  float ask_number(std::string_view prompt, bool question_mark);
+  // Continue prompt: the answer is read and thrown away.
+  void ask_continue(std::string_view prompt);
+
+  // Text mode or the graphics screen of the plot.
+  void set_graphics_mode(bool on);
+  bool graphics_mode() const { return graphics_mode_; }
+
+  int row() const { return row_; }
+  int column() const { return column_; }
+  int foreground() const { return fg_; }
+  int background_color() const { return bg_; }
+  const Cell& cell(int row, int column) const;
+  std::string row_text(int row) const;  // the 80 characters of a row
+
+ protected:
+  // Back-end hooks, called after the screen model has changed.
+  virtual void on_clear() {}
+  virtual void on_move() {}                           // cursor moved by locate or tab
+  virtual void on_text(std::string_view /*s*/) {}     // written at the cursor before the move
+  virtual void on_newline() {}
+  virtual void on_bell() {}
+  virtual void on_echo(std::string_view /*answer*/) {}  // the typed answer
+  virtual void on_mode_change() {}
+  virtual std::optional<std::string> read_line() = 0;
+  virtual void wait(int /*counts*/) {}
+
+  int row_ = 1;
+  int column_ = 1;
+
+ private:
+  void put(std::string_view s);
+  void newline_model();
+  std::string read_answer();
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  int fg_ = 15;
+  int bg_ = 0;
+  bool graphics_mode_ = false;
+  bool wrap_pending_ = false;
+};
+
+// Answer tests shared by all dialogues.
+bool is_yes(std::string_view answer);    // "Y" or "y"
+bool is_no(std::string_view answer);     // "N" or "n"
+bool is_backup(std::string_view answer); // "999" typed at a text prompt
+// The numeric value of a text answer: 0 when empty or not a number.
+float numeric_value(std::string_view answer);
+
+}  // namespace korva

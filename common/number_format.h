@@ -1,0 +1,30 @@
+// The one number format of screen, report, printer and data files, and the
+// one number parser of typed answers and data-file items.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+// A blank or a minus sign, the value with at most 7 significant digits (no
+// trailing zeros, no point for whole numbers, no zero before the point of a
+// value below 1), then one blank.  Values whose magnitude after rounding to
+// 7 digits is 1E+07 or more, or below 1E-07, take the exponent form: a
+// mantissa, "E", a sign and two digits (" 1.234568E+07 ", " 1E-08 ").
+std::string format_number(float value);
+
+// The largest whole number not greater than the value.
+float whole_part(float value);
+
+// Cut (not rounded) to the given number of decimals: the whole part of the
+// value times 10^decimals, divided back.
+float cut_to_decimals(float value, int decimals);
+
+// A complete decimal number, blanks around it allowed: optional sign, digits
+// with an optional point, an optional exponent (E or D).  Anything else, or a
+// value that does not fit a float, gives nothing.
+std::optional<float> parse_number(std::string_view text);
+
+}  // namespace korva

@@ -1,0 +1,53 @@
+// The case report: each line goes to the printer (route 1) or to the report
+// file KRV.DAT (route 2), never to both and never to the screen.  Lines end
+// in CR LF and are flushed as they are written, so what the dialogue settled
+// is kept whatever happens next.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/printer.h"
+
+namespace korva {
+
+class ReportStream {
+ public:
+  ReportStream(std::filesystem::path report_file, std::filesystem::path print_file)
+      : report_path_(std::move(report_file)), printer_(std::move(print_file)) {}
+
+  // Create KRV.DAT, replacing an earlier file of that name.
+  void create_file();
+  void close_file();
+  bool file_open() const { return file_.is_open(); }
+
+  void write_line(float output_route, std::string_view line);
+  Printer& printer() { return printer_; }
+  const std::filesystem::path& report_path() const { return report_path_; }
+
+ private:
+  std::filesystem::path report_path_;
+  std::ofstream file_;
+  Printer printer_;
+};
+
+// Builds one line of items with the joins of the console (semicolon join,
+// print zones of 14 columns, tab to a column), for report and data files.
+class Line {
+ public:
+  Line() = default;
+  explicit Line(std::string_view s) : s_(s) {}
+  Line& text(std::string_view s) { s_ += s; return *this; }
+  Line& number(float value);
+  Line& zone();
+  Line& tab(int column);
+  const std::string& str() const { return s_; }
+  operator std::string_view() const { return s_; }
+
+ private:
+  std::string s_;
+};
+
+}  // namespace korva

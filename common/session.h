@@ -1,0 +1,42 @@
+// What one run of the suite carries from stage to stage: the case record and,
+// beside it, the console (screen mode and colours), the report stream with
+// its open file, and the settings.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "common/case_record.h"
+#include "common/console.h"
+#include "common/report.h"
+#include "common/settings.h"
+
+namespace korva {
+
+// A data file that is missing or malformed: the message names the file, the
+// record and the item.
+class DataFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Session {
+  Session(Console& console_, Settings settings_)
+      : console(console_),
+        settings(std::move(settings_)),
+        report(settings.file("KRV.DAT"), settings.file(settings.print_file)) {}
+
+  // One report line on the route of the record.
+  void report_line(std::string_view line) { report.write_line(record.output_route, line); }
+  // Colours of the record.
+  void text_color() { console.color(record.text_color); }
+  void prompt_color() { console.color(record.prompt_color); }
+  void warning_color() { console.color(record.warning_color); }
+
+  Console& console;
+  Settings settings;
+  CaseRecord record;
+  ReportStream report;
+};
+
+}  // namespace korva

@@ -1,0 +1,32 @@
+// Run settings, taken from the environment once at start.  Tests build their
+// own.  Everything the operator decides is asked in the dialogue instead.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korva {
+
+enum class ConsoleKind { Automatic, Terminal, Plain };
+
+struct Settings {
+  // Folder of the data files, KRV.DAT, CONCXY.DAT and the plots (KORVA_DIR).
+  std::filesystem::path work_dir = ".";
+  // Wall time of a pause, in milliseconds per 1000 counts (KORVA_PAUSE_MS).
+  double pause_ms_per_1000 = 100.0;
+  // File that stands in for the printer (KORVA_PRINT_FILE), in work_dir
+  // unless absolute; lines are appended so nothing printed is lost.
+  std::string print_file = "PRINTER.TXT";
+  // Fixed clock "MM-DD-YYYY HH:MM:SS" for reproducible runs (KORVA_CLOCK).
+  std::optional<std::string> fixed_clock;
+  // KORVA_CONSOLE=terminal or plain; otherwise a terminal when both standard
+  // input and output are terminals.
+  ConsoleKind console = ConsoleKind::Automatic;
+
+  std::filesystem::path file(const std::string& name) const { return work_dir / name; }
+};
+
+Settings settings_from_environment();
+
+}  // namespace korva

@@ -1,0 +1,3 @@
+#include "start/program.h"
+
+int main() { return korva::run_program(korva::StageId::Dispout); }

@@ -1,0 +1,39 @@
+// Console back-end for a real terminal: ANSI colours 0-15 on background 0
+// (black) or 1 (blue), cursor positions and clear; the terminal echoes what
+// is typed.  Pauses wait for real.
+#pragma once
+
+#include <string>
+
+#include "common/console.h"
+
+namespace korva {
+
+class TerminalConsole : public Console {
+ public:
+  explicit TerminalConsole(double pause_ms_per_1000) : pause_ms_per_1000_(pause_ms_per_1000) {}
+  ~TerminalConsole() override;
+
+ protected:
+  void on_clear() override;
+  void on_move() override;
+  void on_text(std::string_view s) override;
+  void on_newline() override;
+  void on_bell() override;
+  std::optional<std::string> read_line() override;
+  void wait(int counts) override;
+
+ private:
+  void set_colours();
+  std::string colour_code() const;
+
+  double pause_ms_per_1000_;
+  int shown_fg_ = -1;
+  int shown_bg_ = -1;
+};
+
+// ANSI SGR parameters of a colour of the 16-colour text palette.
+int ansi_foreground(int colour);
+int ansi_background(int colour);
+
+}  // namespace korva

@@ -1,0 +1,16 @@
+#include <iostream>
+
+#include "platform/plain_console.h"
+#include "setup/setup_program.h"
+
+int main() {
+  const korva::Settings settings = korva::settings_from_environment();
+  std::unique_ptr<korva::Console> console = korva::make_console(settings);
+  try {
+    return korva::run_setup(*console, settings);
+  } catch (const korva::EndOfInput&) {
+    console->end_line();
+    console->line("INPUT ENDED -- SETUP STOPPED; DEVICE.DAT NOT CHANGED");
+    return 3;
+  }
+}

@@ -1,0 +1,81 @@
+#include "setup/setup_program.h"
+
+#include <fstream>
+
+#include "common/device_file.h"
+
+namespace korva {
+
+namespace {
+enum class Step { Screen, Adapter, Monitor, Write };
+}
+
+int run_setup(Console& con, const Settings& settings) {
+  DeviceSettings device;
+  for (Step step = Step::Screen;;) {
+    switch (step) {
+      case Step::Screen:
+        con.clear();
+        con.color(15);
+        con.background(1);
+        con.clear();
+        con.locate(2, 33);
+        con.line("K O R V A");
+        con.locate(4, 18);
+        con.line("BRENIC TOXIC CHEMICAL DISPERSION MODEL");
+        con.locate(6, 26);
+        con.line("SET UP FOR GRAPHICS PROGRAM");
+        con.locate(9, 13);
+        con.line("Enter code for graphics card/monitor type.");
+        step = Step::Adapter;
+        break;
+      case Step::Adapter: {
+        con.locate(11, 14);
+        const std::string a = con.ask_text("E = EGA/VGA   C = CGA    N = No graphics   ", true);
+        if (a == "E" || a == "e") {
+          device.graphics_code = 1;
+        } else if (a == "C" || a == "c") {
+          device.graphics_code = 0;
+        } else if (a == "N" || a == "n") {
+          device.graphics_code = 2;
+        } else {
+          con.beep();
+          break;
+        }
+        con.locate(14, 13);
+        con.line("Enter code for monitor type.");
+        step = Step::Monitor;
+        break;
+      }
+      case Step::Monitor: {
+        con.locate(16, 25);
+        const std::string m = con.ask_text("C = COLOR     M = MONOCHROME    ", true);
+        if (m == "C" || m == "c") {
+          device.monitor_code = 1;
+          step = Step::Write;
+        } else if (m == "M" || m == "m") {
+          device.monitor_code = 0;
+          step = Step::Write;
+        } else {
+          con.beep();
+          con.locate(14, 13);
+          con.line("Enter code for monitor type.");
+        }
+        break;
+      }
+      case Step::Write: {
+        std::ofstream out(settings.file("DEVICE.DAT"), std::ios::binary | std::ios::trunc);
+        out << device_file_line(device);
+        out.close();
+        if (!out) {
+          con.color(12);
+          con.line("DEVICE.DAT COULD NOT BE WRITTEN");
+          return 2;
+        }
+        return 0;
+      }
+    }
+  }
+}
+
+}  // namespace korva

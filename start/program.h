@@ -1,0 +1,17 @@
+// The main of every stage program: build the console and the session, run
+// the chain from the given stage, and turn the end of input or a bad data
+// file into one clear line and a non-zero exit status.
+#pragma once
+
+#include "common/stage_chain.h"
+
+namespace korva {
+
+// Every stage of the suite that exists in this build.
+StageTable all_stages();
+
+// Exit status: 0 normal end, 2 bad data file, 3 end of input.
+int run_stages(Session& session, StageId first);
+int run_program(StageId first);
+
+}  // namespace korva

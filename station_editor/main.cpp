@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+  std::cout << "NOT AVAILABLE IN THIS VERSION\n";
+  return 1;
+}
