@@ -29,7 +29,7 @@ inline float gallons_to_grams(float gallons, float density_g_cm3) {
 inline float square_feet_to_square_metres(float sq_ft) { return sq_ft * kSquareMetresPerSquareFoot; }
 inline float kilometres_to_miles(float km) { return km * kMilesPerKilometre; }
 // The dialogue's own forms: typed Fahrenheit to Celsius, Celsius shown as F.
-inline float fahrenheit_to_celsius(float f) { return f * 0.5555556f - 17.0f; }
+inline float fahrenheit_to_celsius(float f) { return f * 0.5555556f - 17.77778f; }
 inline float celsius_to_fahrenheit(float c) { return c * 1.8f + 32.0f; }
 inline float celsius_to_kelvin(float c) { return c + kKelvinOffset; }
 
