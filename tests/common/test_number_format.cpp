@@ -1,0 +1,60 @@
+// The number format shared by screen, report and data files, and the parser.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/number_format.h"
+
+namespace korva {
+namespace {
+
+struct FormatCase {
+  float value;
+  const char* text;
+};
+
+TEST(NumberFormat, WritesSignSevenDigitsAndTrailingBlank) {
+  const FormatCase cases[] = {
+      {0.0f, " 0 "},
+      {0.25f, " .25 "},           // no zero before the point
+      {-3.0f, "-3 "},             // whole numbers have no point
+      {38.5f, " 38.5 "},          // "LAT = 38.5 "
+      {1.0f / 3.0f, " .3333333 "},  // 7 significant digits
+      {1234567.0f, " 1234567 "},  // still fits 7 digits
+      {12345678.0f, " 1.234568E+07 "},
+      {1e-8f, " 1E-08 "},
+      {-0.5f, "-.5 "},
+      {0.0001f, " .0001 "},
+      {100.0f, " 100 "},
+      {-12.34f, "-12.34 "},
+      {9.999999e6f, " 9999999 "},
+      {3.141593f, " 3.141593 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
+}
+
+TEST(NumberFormat, NonFiniteValuesAreVisibleNotHidden) {
+  EXPECT_EQ(format_number(std::nanf("")), " NAN ");
+  EXPECT_EQ(format_number(-INFINITY), "-INF ");
+}
+
+TEST(NumberFormat, CutIsTheWholePartNotRounding) {
+  EXPECT_FLOAT_EQ(cut_to_decimals(12.345f, 2), 12.34f);
+  EXPECT_FLOAT_EQ(cut_to_decimals(0.999f, 1), 0.9f);
+  EXPECT_FLOAT_EQ(whole_part(-2.5f), -3.0f);  // largest whole number not greater
+  EXPECT_FLOAT_EQ(whole_part(14.9f), 14.0f);
+}
+
+TEST(NumberParse, AcceptsOnlyCompleteNumbers) {
+  EXPECT_EQ(parse_number("38.5"), 38.5f);
+  EXPECT_EQ(parse_number("  -.5 "), -0.5f);
+  EXPECT_EQ(parse_number("+7"), 7.0f);
+  EXPECT_EQ(parse_number("1.5E+03"), 1500.0f);
+  EXPECT_EQ(parse_number("2D2"), 200.0f);
+  EXPECT_EQ(parse_number("5."), 5.0f);
+  for (const char* bad : {"", " ", "abc", "12abc", "1e", ".", "-", "1 2", "1e99", "nan", "inf", "0x10"})
+    EXPECT_FALSE(parse_number(bad).has_value()) << bad;
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,50 @@
+// SETUP's dialogue and the bytes of DEVICE.DAT it writes.
+#include <gtest/gtest.h>
+
+#include "common/device_file.h"
+#include "platform/test_console.h"
+#include "setup/setup_program.h"
+#include "support/test_support.h"
+
+namespace korva {
+namespace {
+
+using testing::ScratchDir;
+
+struct SetupCase {
+  std::vector<std::string> answers;
+  std::string bytes;
+  int beeps;
+};
+
+TEST(Setup, WritesTheTwoCodes) {
+  const std::string gap(12, ' ');
+  const SetupCase cases[] = {
+      {{"E", "C"}, " 1" + gap + " 1 \r\n", 0},
+      {{"n", "m"}, " 2" + gap + " 0 \r\n", 0},
+      {{"c", "C"}, " 0" + gap + " 1 \r\n", 0},
+      {{"999", "x", "e", "YES", "c"}, " 1" + gap + " 1 \r\n", 3},  // no back-up in SETUP
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    TestConsole con(c.answers);
+    EXPECT_EQ(run_setup(con, dir.settings()), 0);
+    EXPECT_EQ(dir.read("DEVICE.DAT"), c.bytes);
+    EXPECT_EQ(con.beeps(), c.beeps);
+    const DeviceSettings d = read_device_file(dir.file("DEVICE.DAT"));
+    EXPECT_EQ(device_file_line(d), c.bytes);
+  }
+}
+
+TEST(Setup, ScreenTextsAndEndOfInputLeaveNoFile) {
+  ScratchDir dir;
+  TestConsole con({"E"});
+  EXPECT_THROW(run_setup(con, dir.settings()), EndOfInput);
+  EXPECT_EQ(con.row_text(2).substr(32, 9), "K O R V A");
+  EXPECT_EQ(con.row_text(14).substr(12, 28), "Enter code for monitor type.");
+  EXPECT_EQ(con.cell(2, 33).bg, 1);
+  EXPECT_FALSE(dir.exists("DEVICE.DAT"));
+}
+
+}  // namespace
+}  // namespace korva
