@@ -1,0 +1,85 @@
+// What the dispersion stage keeps between concentration evaluations for one
+// run of the stage.  The stage owns one DispersionState and hands it to every
+// call by reference; a fresh object (or reset()) is the state at stage start.
+#pragma once
+
+#include "common/case_record.h"
+
+namespace korva {
+
+// Per-distance puff values: they depend on the distance (through the sigmas),
+// the puff mass and the heights, not on the puff age or the crosswind
+// distance.  Kept with the inputs they were made from; reused only while all
+// of these are unchanged.
+struct PuffDistanceValues {
+  bool valid = false;
+  // Inputs the values were made from.
+  float x_km = 0;
+  float sigma_y = 0;
+  float sigma_z = 0;
+  float sigma_x = 0;
+  float puff_mass = 0;          // g
+  float height_of_interest = 0; // m
+  float release_height = 0;     // m
+  float inversion_height = 0;   // m
+  // The values.
+  float a = 0;                  // (2 pi)^-3/2 q / (sx sy sz); 0 below 1E-30
+  float v = 0;                  // direct and ground-reflected terms
+  float i = 0;                  // image sum between ground and inversion lid
+  bool well_mixed = false;      // image sum ran all 200 terms
+};
+
+struct DispersionState {
+  // Dispersion-coefficient set-up (dispersion_sigmas.h).
+  bool sigma_setup_done = false;
+  float sigma_y_coefficient = 0;
+  // Set when the set-up replaced horizontal_stability by 3.5; stays set for
+  // the stage run.  The change menu reads it.
+  bool stability_lowered = false;
+  // Set by an averaging-time change (change code 3) until another change code
+  // is picked: every sigma evaluation repeats the 3.5 rule and the coefficient.
+  bool repeat_sigma_setup = false;
+
+  // Roughness and averaging-time factors of sigma-y and sigma-z, kept with the
+  // inputs they were made from so an unchanged case costs no powers.
+  bool factors_valid = false;
+  float factor_spill_roughness = 0;
+  float factor_wind_roughness = 0;
+  float factor_averaging_time = 0;
+  float factor_sd_available = 0;
+  float sigma_y_factor = 0;     // roughness and averaging-time factors of sigma-y
+  float sigma_z_factor = 0;     // roughness factor of sigma-z
+
+  // Virtual upwind distance of the source (km) and its validity flag.
+  float virtual_distance = 0;
+  bool virtual_distance_valid = false;
+
+  // Sigmas of the last evaluation (m) and its downwind distance (km), reused
+  // by a call with same_distance at that same distance.
+  bool last_sigmas_valid = false;
+  float last_x_km = 0;
+  float sigma_y = 0;
+  float sigma_z = 0;
+  float sigma_x = 0;
+
+  PuffDistanceValues puff_values;
+
+  void reset() { *this = DispersionState{}; }
+};
+
+// Option menu, change menu, and after each point result: the next evaluation
+// computes the virtual distance again.
+void discard_virtual_distance(DispersionState& state);
+
+// Stage start and after each point result: the per-distance puff values and
+// the kept sigmas are made again by the next evaluation.
+void discard_distance_values(DispersionState& state);
+
+// The change menu calls this once with the code the operator picked.  Code 3
+// (averaging time) puts horizontal_stability back to 6 when the set-up had
+// lowered it, and makes every following evaluation repeat the 3.5 rule
+// (without its sigma-theta condition) and the coefficient; any other code
+// ends that repetition.
+void note_change_code(CaseRecord& record, DispersionState& state, int change_code);
+
+}  // namespace korva
