@@ -88,4 +88,15 @@ std::string ItemReader::name(std::string_view item) {
   return out;
 }
 
+std::string ItemReader::unquoted_name(std::string_view item) {
+  skip_separators();
+  if (pos_ >= text_.size() || text_[pos_] == kEndMark) fail(item, "the file ends inside the record");
+  std::string out;
+  while (pos_ < text_.size() && text_[pos_] != ',' && !is_line_end(text_[pos_]) && text_[pos_] != kEndMark)
+    out += text_[pos_++];
+  while (!out.empty() && is_blank(out.back())) out.pop_back();
+  end_item();
+  return out;
+}
+
 }  // namespace korva

@@ -23,6 +23,9 @@ class ItemReader {
   bool at_end();
   float number(std::string_view item);
   std::string name(std::string_view item);
+  // A name that is never quoted (SD.DAT, CH.DAT): a leading double quote is
+  // part of the name, as the editor wrote it.
+  std::string unquoted_name(std::string_view item);
 
   const std::string& file_name() const { return file_name_; }
   int record() const { return record_; }
