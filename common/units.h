@@ -17,6 +17,9 @@ inline constexpr float kSquareMetresPerSquareFoot = 0.09290304f;
 inline constexpr float kMilesPerKilometre = 0.62137f;
 inline constexpr float kMetresPerMile = 1609.0f;
 inline constexpr float kKelvinOffset = 273.16f;
+// Downwind distances: typed in feet, kept in kilometres, shown in feet.
+inline constexpr float kKilometresPerFoot = 0.0003048f;
+inline constexpr float kFeetPerKilometre = 3280.84f;
 
 inline float feet_to_metres(float feet) { return feet * kMetresPerFoot; }
 inline float metres_to_feet(float metres) { return metres * kFeetPerMetre; }
