@@ -12,11 +12,16 @@ inline constexpr float kFeetPerMetre3 = 3.28f;          // plume centreline heig
 inline constexpr float kFeetPerMetreTenth = 0.328084f;  // corridor length in tens of feet
 inline constexpr float kMetresPerSecondPerKnot = 0.51479f;
 inline constexpr float kGramsPerPound = 453.597f;
-inline constexpr float kCubicCentimetresPerGallon = 3785.0f;
+inline constexpr float kCubicCentimetresPerGallon = 3785.41f;
 inline constexpr float kSquareMetresPerSquareFoot = 0.09290304f;
 inline constexpr float kMilesPerKilometre = 0.62137f;
 inline constexpr float kMetresPerMile = 1609.0f;
 inline constexpr float kKelvinOffset = 273.16f;
+inline constexpr float kGramsPerKilogram = 1000.0f;
+inline constexpr float kKilogramsPerPound = 0.453597f;     // gas rates, stack emission
+inline constexpr float kPoundsPerKilogram = 2.2046f;       // totals shown in pounds
+inline constexpr float kCubicCentimetresPerCubicMetre = 1000000.0f;
+inline constexpr float kKelvinOffsetStack = 273.15f;       // the stack stage's own offset
 // Downwind distances: typed in feet, kept in kilometres, shown in feet.
 inline constexpr float kKilometresPerFoot = 0.0003048f;
 inline constexpr float kFeetPerKilometre = 3280.84f;
@@ -35,5 +40,23 @@ inline float kilometres_to_miles(float km) { return km * kMilesPerKilometre; }
 inline float fahrenheit_to_celsius(float f) { return f * 0.5555556f - 17.77778f; }
 inline float celsius_to_fahrenheit(float c) { return c * 1.8f + 32.0f; }
 inline float celsius_to_kelvin(float c) { return c + kKelvinOffset; }
+
+// Source and stack stage forms.
+inline float kilograms_to_grams(float kg) { return kg * kGramsPerKilogram; }
+// Gas rates and the stack emission rate: pounds through kilograms.
+inline float gas_pounds_to_grams(float pounds) { return pounds * kKilogramsPerPound * kGramsPerKilogram; }
+// Cubic metres of a liquid of the given density (g/cm3) to grams.
+inline float cubic_metres_to_grams(float m3, float density_g_cm3) {
+  return m3 * density_g_cm3 * kCubicCentimetresPerCubicMetre;
+}
+inline float grams_to_pounds(float grams) { return grams * kPoundsPerKilogram / kGramsPerKilogram; }
+inline float grams_to_kilograms(float grams) { return grams / kGramsPerKilogram; }
+// Stack gas temperatures straight to kelvin.
+inline float stack_fahrenheit_to_kelvin(float f) { return f * 0.5555556f + 255.3722f; }
+inline float stack_celsius_to_kelvin(float c) { return c + kKelvinOffsetStack; }
+inline float cubic_feet_per_minute_to_cubic_metres_per_second(float cfm) {
+  return cfm * (kMetresPerFoot * kMetresPerFoot * kMetresPerFoot) / 60.0f;
+}
+inline float cubic_metres_per_minute_to_per_second(float m3_min) { return m3_min / 60.0f; }
 
 }  // namespace korva::units
