@@ -22,6 +22,7 @@ void Console::clear() {
   row_ = 1;
   column_ = 1;
   wrap_pending_ = false;
+  if (graphics_mode_) canvas_.clear(bg_);
   on_clear();
 }
 
@@ -153,6 +154,7 @@ void Console::ask_continue(std::string_view prompt) { (void)ask_text(prompt, fal
 void Console::set_graphics_mode(bool on) {
   if (graphics_mode_ == on) return;
   graphics_mode_ = on;
+  canvas_.clear(bg_);
   on_mode_change();
 }
 

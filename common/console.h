@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/canvas.h"
+
 namespace korva {
 
 // Standard input ended at a prompt.  Programs catch it at the top, close
@@ -68,6 +70,10 @@ class Console {
   // Text mode or the graphics screen of the plot.
   void set_graphics_mode(bool on);
   bool graphics_mode() const { return graphics_mode_; }
+  // The pixels of the graphics screen; its text is in the cells.  Clearing
+  // the screen in graphics mode clears it too.
+  Canvas& canvas() { return canvas_; }
+  const Canvas& canvas() const { return canvas_; }
 
   int row() const { return row_; }
   int column() const { return column_; }
@@ -100,6 +106,7 @@ class Console {
   int fg_ = 15;
   int bg_ = 0;
   bool graphics_mode_ = false;
+  Canvas canvas_;
   bool wrap_pending_ = false;
 };
 

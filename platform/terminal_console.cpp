@@ -5,6 +5,8 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/braille.h"
+
 namespace korva {
 
 namespace {
@@ -38,18 +40,23 @@ void TerminalConsole::set_colours() {
 }
 
 void TerminalConsole::on_clear() {
+  if (graphics_mode()) return;
   set_colours();
   std::cout << "\x1b[2J\x1b[H";
 }
 
-void TerminalConsole::on_move() { std::cout << "\x1b[" << row_ << ';' << column_ << 'H'; }
+void TerminalConsole::on_move() {
+  if (graphics_mode()) return;
+  std::cout << "\x1b[" << row_ << ';' << column_ << 'H'; }
 
 void TerminalConsole::on_text(std::string_view s) {
+  if (graphics_mode()) return;
   set_colours();
   std::cout << s;
 }
 
 void TerminalConsole::on_newline() {
+  if (graphics_mode()) return;
   set_colours();
   std::cout << "\r\n";
 }
@@ -57,6 +64,7 @@ void TerminalConsole::on_newline() {
 void TerminalConsole::on_bell() { std::cout << '\a'; }
 
 std::optional<std::string> TerminalConsole::read_line() {
+  if (graphics_mode()) show_graphics_screen();
   set_colours();
   std::cout.flush();
   std::string s;
@@ -65,9 +73,83 @@ std::optional<std::string> TerminalConsole::read_line() {
 }
 
 void TerminalConsole::wait(int counts) {
+  if (graphics_mode()) show_graphics_screen();
   std::cout.flush();
   const auto ms = static_cast<long long>(counts * pause_ms_per_1000_ / 1000.0);
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace korva
+
+namespace korva {
+
+void TerminalConsole::on_mode_change() {
+  if (graphics_mode()) {
+    show_graphics_screen();
+  } else {
+    show_text_screen();
+  }
+}
+
+void TerminalConsole::show_graphics_screen() {
+  const Canvas& canvas = this->canvas();
+  const BrailleScreen dots(canvas);
+  const bool mono = canvas.monochrome();
+  const int bg = mono ? 0 : canvas.background();
+  std::string out = "\x1b[H";
+  int shown_fg = -1;
+  for (int r = 1; r <= kRows; ++r) {
+    out += "\x1b[" + std::to_string(r) + ";1H";
+    for (int c = 1; c <= kColumns; ++c) {
+      const Cell& text = cell(r, c);
+      const BrailleCell& b = dots.cell(r, c);
+      // Text written on the graphics screen shows over the drawing.
+      const bool is_text = text.ch != ' ';
+      const int fg = mono ? 15 : (is_text ? text.fg : b.colour);
+      if (fg != shown_fg) {
+        out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" +
+               std::to_string(ansi_background(bg)) + "m";
+        shown_fg = fg;
+      }
+      if (is_text) {
+        out += text.ch;
+      } else if (b.dots != 0) {
+        out += braille_utf8(b.dots);
+      } else {
+        out += ' ';
+      }
+    }
+  }
+  out += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H";
+  std::cout << out;
+  shown_fg_ = -1;
+  shown_bg_ = -1;
+  set_colours();
+  std::cout.flush();
+}
+
+void TerminalConsole::show_text_screen() {
+  std::string out = "\x1b[H";
+  for (int r = 1; r <= kRows; ++r) {
+    out += "\x1b[" + std::to_string(r) + ";1H";
+    int fg = -1, bg = -1;
+    for (int c = 1; c <= kColumns; ++c) {
+      const Cell& text = cell(r, c);
+      if (text.fg != fg || text.bg != bg) {
+        fg = text.fg;
+        bg = text.bg;
+        out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" +
+               std::to_string(ansi_background(bg)) + "m";
+      }
+      out += text.ch;
+    }
+  }
+  out += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H";
+  std::cout << out;
+  shown_fg_ = -1;
+  shown_bg_ = -1;
+  set_colours();
+  std::cout.flush();
 }
 
 }  // namespace korva

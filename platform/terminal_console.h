@@ -22,9 +22,15 @@ class TerminalConsole : public Console {
   void on_bell() override;
   std::optional<std::string> read_line() override;
   void wait(int counts) override;
+  void on_mode_change() override;
 
  private:
   void set_colours();
+  // In graphics mode the screen is drawn whole from the model (the canvas in
+  // braille with the text cells over it) whenever the operator is about to
+  // look at it: before a line is read and before a pause.
+  void show_graphics_screen();
+  void show_text_screen();
   std::string colour_code() const;
 
   double pause_ms_per_1000_;

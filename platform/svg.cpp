@@ -1,0 +1,170 @@
+#include "platform/svg.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "common/console.h"
+
+namespace korva {
+
+namespace {
+
+std::string hex_colour(int colour) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06X", palette_rgb(colour));
+  return buf;
+}
+
+// Coordinates with two decimals; a non-finite value (never drawn) becomes 0.
+std::string num(float v) {
+  if (!std::isfinite(v)) v = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Only printable ASCII reaches an image; anything else shows as '?'.
+        out += (static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127) ? ch : '?';
+    }
+  }
+  return out;
+}
+
+std::string arc_element(const Primitive& p, const std::string& colour) {
+  const float rx = std::fabs(p.radius);
+  const float ry = std::fabs(p.radius * p.aspect);
+  if (p.full) {
+    return "<ellipse cx=\"" + num(p.x1) + "\" cy=\"" + num(p.y1) + "\" rx=\"" + num(rx) +
+           "\" ry=\"" + num(ry) + "\" stroke=\"" + colour + "\"/>";
+  }
+  float sweep = p.end - p.start;
+  if (sweep < 0) sweep += Canvas::kTwoPi;
+  const float x0 = p.x1 + rx * std::cos(p.start);
+  const float y0 = p.y1 - ry * std::sin(p.start);
+  const float x1 = p.x1 + rx * std::cos(p.end);
+  const float y1 = p.y1 - ry * std::sin(p.end);
+  // Counter-clockwise on the screen (y downwards) is the negative sweep.
+  const int large = sweep > 3.14159265f ? 1 : 0;
+  return "<path d=\"M " + num(x0) + " " + num(y0) + " A " + num(rx) + " " + num(ry) + " 0 " +
+         std::to_string(large) + " 0 " + num(x1) + " " + num(y1) + "\" stroke=\"" + colour +
+         "\"/>";
+}
+
+}  // namespace
+
+std::vector<TextRun> screen_text(const Console& console) {
+  std::vector<TextRun> runs;
+  for (int r = 1; r <= Console::kRows; ++r) {
+    int c = 1;
+    while (c <= Console::kColumns) {
+      const Cell& first = console.cell(r, c);
+      if (first.ch == ' ') {
+        ++c;
+        continue;
+      }
+      TextRun run;
+      run.row = r;
+      run.column = c;
+      run.colour = first.fg;
+      // Blanks stay inside a run as long as text of the same colour follows.
+      int end = c;
+      int k = c;
+      while (k <= Console::kColumns) {
+        const Cell& cell = console.cell(r, k);
+        if (cell.ch != ' ') {
+          if (cell.fg != run.colour) break;
+          end = k;
+        }
+        ++k;
+      }
+      for (int j = c; j <= end; ++j) run.text += console.cell(r, j).ch;
+      runs.push_back(std::move(run));
+      c = end + 1;
+    }
+  }
+  return runs;
+}
+
+std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text) {
+  const bool mono = canvas.monochrome();
+  const std::string w = std::to_string(canvas.width());
+  const std::string h = std::to_string(canvas.height());
+  const float cell_h = canvas.cell_height();
+  std::string s;
+  s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+       "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  s += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
+       hex_colour(mono ? 0 : canvas.background()) + "\"/>\n";
+  s += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+  for (const Primitive& p : canvas.primitives()) {
+    const std::string colour = hex_colour(mono ? 15 : p.colour);
+    if (p.kind == Primitive::Kind::Line) {
+      s += "<line x1=\"" + num(p.x1) + "\" y1=\"" + num(p.y1) + "\" x2=\"" + num(p.x2) +
+           "\" y2=\"" + num(p.y2) + "\" stroke=\"" + colour + "\"/>\n";
+    } else {
+      s += arc_element(p, colour) + "\n";
+    }
+  }
+  s += "</g>\n";
+  s += "<g font-family=\"monospace\" font-size=\"" + num(cell_h * 0.85f) +
+       "\" xml:space=\"preserve\">\n";
+  for (const TextRun& run : text) {
+    const float x = static_cast<float>(run.column - 1) * Canvas::cell_width();
+    const float y = static_cast<float>(run.row) * cell_h - cell_h * 0.22f;
+    const float length = static_cast<float>(run.text.size()) * Canvas::cell_width();
+    s += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" textLength=\"" + num(length) +
+         "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + hex_colour(mono ? 15 : run.colour) +
+         "\">" + escaped(run.text) + "</text>\n";
+  }
+  s += "</g>\n</svg>\n";
+  return s;
+}
+
+bool write_svg(const std::filesystem::path& file, const Canvas& canvas,
+               const std::vector<TextRun>& text) {
+  const std::string doc = svg_document(canvas, text);
+  std::filesystem::path part = file;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << doc;
+    out.flush();
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, file, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  return true;
+}
+
+std::filesystem::path next_numbered_plot(const std::filesystem::path& folder) {
+  std::filesystem::path candidate;
+  for (int n = 1; n <= 9999; ++n) {
+    candidate = folder / ("PLOT" + std::to_string(n) + ".SVG");
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec)) return candidate;
+  }
+  return candidate;
+}
+
+}  // namespace korva

@@ -1,0 +1,40 @@
+// The graphics screen as an SVG image: the background, every line and arc of
+// the canvas, and the text of the screen cells as text, at the screen's own
+// size (640 x 350 or 640 x 200) and in its colours.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace korva {
+
+class Console;
+
+// A run of text in one colour on one row of the 80 x 25 screen.
+struct TextRun {
+  int row = 1;      // 1 .. 25
+  int column = 1;   // 1 .. 80, of the first character
+  int colour = 15;
+  std::string text;
+};
+
+// The non-blank text of the console's cells, one run per stretch of one
+// colour, with blanks at either end left out.
+std::vector<TextRun> screen_text(const Console& console);
+
+std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text);
+
+// Writes the document beside the target first and renames it over the
+// target, so a failed write leaves no half image.  Returns false when the
+// file could not be written.
+bool write_svg(const std::filesystem::path& file, const Canvas& canvas,
+               const std::vector<TextRun>& text);
+
+// The first of PLOT1.SVG, PLOT2.SVG, ... not present in folder (at most
+// 9999, then the last one is reused).
+std::filesystem::path next_numbered_plot(const std::filesystem::path& folder);
+
+}  // namespace korva
