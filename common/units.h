@@ -25,6 +25,11 @@ inline constexpr float kKelvinOffsetStack = 273.15f;       // the stack stage's 
 // Downwind distances: typed in feet, kept in kilometres, shown in feet.
 inline constexpr float kKilometresPerFoot = 0.0003048f;
 inline constexpr float kFeetPerKilometre = 3280.84f;
+// Contour file, hazard distances and the corridor.
+inline constexpr float kFeetPerKilometre4 = 3280.8f;       // contour distances, peak position
+inline constexpr float kFeetPerMile = 5280.0f;
+inline constexpr float kKilometresPerMile = 1.609f;        // corridor distance of an English station
+inline constexpr float kHundredthMilesPerMetre = 0.062137f; // corridor length in hundredths of a mile
 
 inline float feet_to_metres(float feet) { return feet * kMetresPerFoot; }
 inline float metres_to_feet(float metres) { return metres * kFeetPerMetre; }
