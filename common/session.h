@@ -37,6 +37,9 @@ struct Session {
   Settings settings;
   CaseRecord record;
   ReportStream report;
+  // CONCXY.DAT was created by a hazard computation of the current case, so
+  // later computations append to it.  DISPOUT clears it when the case ends.
+  bool contour_file_created = false;
 };
 
 }  // namespace korva
