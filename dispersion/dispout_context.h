@@ -61,7 +61,13 @@ struct DispoutContext {
   int inversion_suppressed = 0;    // 1 while inversion_height is 10000 for the plume above it
 
   // Last answer of the after-result menus of options 2 and 3 ("T", "L", ...).
+  // "T" makes the option skip its questions; the option menu clears it, so
+  // an option chosen there always asks them.
   std::string after_result_choice;
+  // The receptor of option 2 (km downwind, m crosswind), kept for a change of
+  // time only; option 3 leaves its peak distance and crosswind 0 here.
+  float receptor_x_km = 0;
+  float receptor_y_m = 0;
   // Set by an option before it returns OptionExit::ElapsedTime when only the
   // elapsed-time prompt is wanted, without the default line (answers LT and
   // 999 of options 2 and 3).  The elapsed-time step clears it.

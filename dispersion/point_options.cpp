@@ -1,0 +1,369 @@
+#include "dispersion/point_options.h"
+
+#include <string>
+#include <string_view>
+
+#include "common/number_format.h"
+#include "common/report.h"
+#include "common/units.h"
+#include "dispersion/concentration_at.h"
+#include "dispersion/location_result.h"
+#include "dispersion/maximum_search.h"
+
+namespace korva {
+
+namespace {
+
+constexpr std::string_view kReportRule = "-------------------------------------------------";  // 49
+constexpr std::string_view kScreenRule =
+    "-------------------------------------------------------------------------------";  // 79
+constexpr int kMenuRow = 16;
+constexpr int kLocationOption = 2;
+constexpr int kMaximumOption = 3;
+
+bool is_metric(const CaseRecord& r) { return r.station_units == 1.0f; }
+
+bool is_time_change(std::string_view answer) { return answer == "T" || answer == "t"; }
+
+// The plume is taken not to cross an inversion lid: a receptor on the other
+// side of the lid from the release sees nothing.
+bool receptor_reached(const CaseRecord& r) {
+  const float z = r.height_of_interest;
+  const float H = r.release_height;
+  const float L = r.inversion_height;
+  return (z <= L && H <= L) || (z >= L && H > L);
+}
+
+// A line holding one blank on the report file, an empty line on the printer.
+void report_blank_line(Session& s) { s.report_line(s.record.output_route == 1.0f ? "" : " "); }
+
+// After an after-result answer: a fresh screen, and on the printer an empty
+// line between this result and the next.
+void after_choice(Session& s) {
+  s.console.clear();
+  s.console.end_line();
+  if (s.record.output_route == 1.0f) s.report_line("");
+}
+
+// "HEIGHT ABOVE GROUND" question of both options.  Returns false on 999.
+bool ask_height(Session& s) {
+  CaseRecord& r = s.record;
+  const bool metric = is_metric(r);
+  s.prompt_color();
+  const float v = s.console.ask_number(metric ? "HEIGHT ABOVE GROUND(M) " : "HEIGHT ABOVE GROUND(FT)? ", false);
+  if (v == kBackUp) return false;
+  s.report_line(Line("HEIGHT ABOVE GROUND IS").number(v).text(metric ? "M" : "FT"));
+  r.height_of_interest = metric ? v : units::feet_to_metres(v);
+  return true;
+}
+
+// Back to the elapsed-time question with its default line.
+OptionExit back_to_elapsed_question(DispoutContext& ctx) {
+  ctx.elapsed_prompt_only = false;
+  return OptionExit::ElapsedTime;
+}
+
+// Back to the elapsed-time prompt without its default line.
+OptionExit back_to_elapsed_prompt(DispoutContext& ctx) {
+  ctx.elapsed_prompt_only = true;
+  return OptionExit::ElapsedTime;
+}
+
+// Screen heading of a maximum result: the time and the height searched.
+void write_maximum_heading(Session& s) {
+  const CaseRecord& r = s.record;
+  Console& con = s.console;
+  if (r.elapsed_time == kSteadyState) {
+    con.line("STEADY STATE");
+  } else {
+    con.line(Line("AT TIME =").number(r.elapsed_time).text("MIN"));
+  }
+  if (is_metric(r)) {
+    con.line(Line("HEIGHT =").number(r.height_of_interest).text("M"));
+  } else {
+    con.line(Line("HEIGHT =").number(units::metres_to_feet(r.height_of_interest)).text("FT"));
+  }
+  con.end_line();
+}
+
+}  // namespace
+
+OptionExit run_location_option(DispoutContext& ctx) {
+  Session& s = ctx.session;
+  Console& con = s.console;
+  CaseRecord& r = s.record;
+  const bool metric = is_metric(r);
+
+  enum class Step { TimeOnly, Height, Downwind, Crosswind, InversionTest, Compute, Result, Discard, Menu };
+  float c_mg_m3 = 0;
+  float ppm = 0;
+  for (Step step = Step::TimeOnly;;) {
+    switch (step) {
+      case Step::TimeOnly:
+        step = is_time_change(ctx.after_result_choice) ? Step::InversionTest : Step::Height;
+        break;
+
+      case Step::Height:
+        if (!ask_height(s)) return back_to_elapsed_prompt(ctx);
+        step = Step::Downwind;
+        break;
+
+      case Step::Downwind: {
+        s.prompt_color();
+        const float v = con.ask_number(metric ? "DOWNWIND DISTANCE X(M)? " : "DOWNWIND DISTANCE X(FT)? ", false);
+        if (v == kBackUp) {
+          step = Step::Height;
+          break;
+        }
+        const float x_km = metric ? v * 0.001f : v * units::kKilometresPerFoot;
+        // The spreads vanish at the source: a receptor there or upwind has
+        // no defined concentration.
+        if (!(x_km > 0.0f)) {
+          s.warning_color();
+          con.line("DOWNWIND DISTANCE MUST BE GREATER THAN 0--TRY AGAIN");
+          con.beep();
+          break;
+        }
+        s.report_line(Line("DOWNWIND DISTANCE IS").number(v).text(metric ? "M" : "FT"));
+        ctx.receptor_x_km = x_km;
+        step = Step::Crosswind;
+        break;
+      }
+
+      case Step::Crosswind: {
+        s.prompt_color();
+        const float v = con.ask_number(metric ? "CROSSWIND DISTANCE Y(M)? " : "CROSSWIND DISTANCE Y(FT)? ", false);
+        if (v == kBackUp) {
+          step = Step::Downwind;
+          break;
+        }
+        s.report_line(Line("CROSSWIND DISTANCE IS").number(v).text(metric ? "M" : "FT"));
+        ctx.receptor_y_m = metric ? v : units::feet_to_metres(v);
+        step = Step::InversionTest;
+        break;
+      }
+
+      case Step::InversionTest:
+        if (receptor_reached(r)) {
+          step = Step::Compute;
+          break;
+        }
+        con.clear();
+        s.text_color();
+        con.end_line();
+        con.line("MODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.");
+        c_mg_m3 = 0;
+        ppm = 0;
+        step = Step::Result;
+        break;
+
+      case Step::Compute: {
+        const float c = 1000.0f * concentration_at(r, ctx.dispersion, kLocationOption, ctx.receptor_x_km,
+                                                   ctx.receptor_y_m, false);
+        c_mg_m3 = cut_location_shown(c);
+        ppm = cut_location_shown(c * r.ppm_per_mg_m3);
+        con.clear();
+        s.text_color();
+        con.end_line();
+        s.report_line(kReportRule);
+        con.line(location_line(metric, ctx.receptor_x_km, ctx.receptor_y_m, r.height_of_interest,
+                               r.release_duration < kStillLeaking, r.elapsed_time));
+        step = Step::Result;
+        break;
+      }
+
+      case Step::Result: {
+        const bool mw_known = r.mw_unknown != 1.0f;
+        const std::string line = concentration_line(mw_known, ppm, c_mg_m3);
+        s.report_line(line);
+        if (!mw_known) report_blank_line(s);
+        con.line(line);
+        s.report_line(kReportRule);
+        step = Step::Discard;
+        break;
+      }
+
+      case Step::Discard:
+        // Each point result starts the next evaluation afresh.
+        discard_distance_values(ctx.dispersion);
+        discard_virtual_distance(ctx.dispersion);
+        con.line(kScreenRule);
+        step = Step::Menu;
+        break;
+
+      case Step::Menu: {
+        con.locate(kMenuRow, 1);
+        s.prompt_color();
+        con.line("WOULD YOU LIKE TO");
+        con.line("         CHANGE TIME? (T) (instant. or finite cont. release only)");
+        con.line("         CHANGE LOCATION? (L)");
+        con.line("         CHANGE LOCATION AND TIME? (LT) (instant. or finite cont. release only)");
+        con.line("         CHOOSE ANOTHER OPTION? (O)");
+        con.line("         RUN ANOTHER CASE? (C)");
+        con.line("         QUIT? (Q)");
+        ctx.after_result_choice = con.ask_text("ENTER CHOICE ", false);
+        after_choice(s);
+        const std::string& a = ctx.after_result_choice;
+        if (a == "T" || a == "t") return back_to_elapsed_question(ctx);
+        if (a == "LT" || a == "lt") return back_to_elapsed_prompt(ctx);
+        if (a == "L" || a == "l") {
+          step = Step::Height;
+          break;
+        }
+        if (a == "O" || a == "o") return OptionExit::OptionMenu;
+        if (a == "C" || a == "c") return OptionExit::AnotherCase;
+        if (a == "Q" || a == "q") return OptionExit::Quit;
+        con.beep();
+        break;
+      }
+    }
+  }
+}
+
+OptionExit run_maximum_option(DispoutContext& ctx) {
+  Session& s = ctx.session;
+  Console& con = s.console;
+  CaseRecord& r = s.record;
+
+  enum class Step { TimeOnly, Height, Search, Within30m, Negligible, Normal, Closing, Menu };
+  MaximumSearchResult found;
+  bool negligible_after_march = false;
+  for (Step step = Step::TimeOnly;;) {
+    switch (step) {
+      case Step::TimeOnly:
+        step = is_time_change(ctx.after_result_choice) ? Step::Search : Step::Height;
+        break;
+
+      case Step::Height:
+        if (!ask_height(s)) return back_to_elapsed_prompt(ctx);
+        if (receptor_reached(r)) {
+          step = Step::Search;
+          break;
+        }
+        s.text_color();
+        con.end_line();
+        con.line("MODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.");
+        negligible_after_march = false;
+        step = Step::Negligible;
+        break;
+
+      case Step::Search: {
+        MaximumSearchInput in;
+        in.elapsed_time = r.elapsed_time;
+        in.release_duration = r.release_duration;
+        in.wind_speed = r.wind_speed_10m;
+        in.height_of_interest = r.height_of_interest;
+        in.release_height = r.release_height;
+        s.text_color();
+        // Searches through a finished release sum many puffs per point.
+        if (in.elapsed_time > in.release_duration) {
+          con.clear();
+          con.locate(12, 34);
+          con.line("PLEASE STANDBY ");
+        }
+        con.end_line();
+        s.report_line(kReportRule);
+        ctx.receptor_y_m = 0;
+        found = search_maximum(in, [&](float x_km) {
+          return 1000.0f * concentration_at(r, ctx.dispersion, kMaximumOption, x_km, 0.0f, false);
+        });
+        ctx.receptor_x_km = found.x_max_km;
+        switch (found.outcome) {
+          case MaximumOutcome::Within30m: step = Step::Within30m; break;
+          case MaximumOutcome::Normal: step = Step::Normal; break;
+          case MaximumOutcome::Negligible:
+            negligible_after_march = true;
+            step = Step::Negligible;
+            break;
+        }
+        break;
+      }
+
+      case Step::Within30m: {
+        const float c = cut_to_decimals(found.c_max_mg_m3, 2);
+        const float ppm = cut_to_decimals(found.c_max_mg_m3 * r.ppm_per_mg_m3, 2);
+        con.clear();
+        write_maximum_heading(s);
+        con.line("THE MAXIMUM CONCENTRATION IS WITHIN 30 M (100 FT) OF THE SOURCE");
+        s.report_line(r.output_route == 1.0f ? "THE MAXIMUM CONCENTRATION IS WITHIN 30 M (100 FT) OF THE SOURCE"
+                                             : "THE MAXIMUM CONCENTRATION IS WITHIN 30 M(100 FT) OF THE SOURCE");
+        Line l;
+        if (r.mw_unknown != 1.0f) {
+          l.text("AT 30M THE CONCENTRATION IS").number(ppm).text("PPM (").number(c).text("MG M-3)");
+        } else {
+          s.text_color();
+          l.text("AT 30 M THE CONCENTRATION IS").number(c).text("MG M-3");
+        }
+        con.line(l);
+        s.report_line(l);
+        step = Step::Closing;
+        break;
+      }
+
+      case Step::Negligible:
+        if (negligible_after_march) {
+          con.clear();
+          con.beep();
+        }
+        con.line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
+        s.report_line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
+        report_blank_line(s);
+        step = Step::Closing;
+        break;
+
+      case Step::Normal: {
+        const float metres = found.x_max_km * 1000.0f;
+        const float feet = units::metres_to_feet(metres);
+        const float ppm = cut_maximum_shown(found.c_max_mg_m3 * r.ppm_per_mg_m3);
+        const float c = cut_maximum_shown(found.c_max_mg_m3);
+        con.clear();
+        write_maximum_heading(s);
+        Line value("THE MAXIMUM CONCENTRATION IS");
+        if (r.mw_unknown != 1.0f) {
+          value.number(ppm).text("PPM(").number(c).text("MG M-3)");
+        } else {
+          value.number(c).text("MG M-3");
+        }
+        Line where("IT OCCURS AT X =");
+        where.number(whole_part(metres)).text("M(").number(whole_part(feet)).text("FT)");
+        con.line(value);
+        con.line(where);
+        s.report_line(value);
+        s.report_line(where);
+        step = Step::Closing;
+        break;
+      }
+
+      case Step::Closing:
+        con.line(kScreenRule);
+        step = Step::Menu;
+        break;
+
+      case Step::Menu: {
+        con.locate(kMenuRow, 1);
+        s.prompt_color();
+        con.line("WOULD YOU LIKE TO");
+        con.line("            CHANGE TIME? (T) (instant. or finite cont. release only)");
+        con.line("            CHANGE HEIGHT? (H)");
+        con.line("            CHOOSE ANOTHER OPTION? (O)");
+        con.line("            RUN ANOTHER CASE? (C)");
+        con.line("            QUIT? (Q)");
+        ctx.after_result_choice = con.ask_text("ENTER CHOICE ", false);
+        after_choice(s);
+        const std::string& a = ctx.after_result_choice;
+        if (a == "T" || a == "t") return back_to_elapsed_question(ctx);
+        if (a == "H" || a == "h") {
+          step = Step::Height;
+          break;
+        }
+        if (a == "O" || a == "o") return OptionExit::OptionMenu;
+        if (a == "C" || a == "c") return OptionExit::AnotherCase;
+        if (a == "Q" || a == "q") return OptionExit::Quit;
+        con.beep();
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace korva
