@@ -1,10 +1,213 @@
 #include "dispersion/concentration_at.h"
 
-namespace korva {
+#include <cmath>
 
-float concentration_at(CaseRecord&, DispersionState&, int, float, float, bool) { return 0; }
-int puffs_per_minute(const CaseRecord&, int, float) { return 4; }
-bool uses_plume(const CaseRecord&, int, float) { return true; }
-float virtual_distance_km(CaseRecord&, DispersionState&) { return 0; }
+namespace korva {
+namespace {
+
+constexpr float kSteadyStateAge = 600000.0f;   // 60 s x 10000 min
+constexpr int kImageTerms = 200;
+constexpr float kInverseTwoPiToThreeHalves = 0.0634936f;
+constexpr double kSqrtTwoPi = 2.5066283;
+constexpr float kSmallestResult = 9.999999E-36f;
+// A release far longer than any real one would give more puffs than an int
+// holds; the window ends the loop long before this.
+constexpr double kMostPuffs = 1.0e9;
+
+// exp(-0.5 (h / sz)^2), 0 once the exponent is -80 or below.
+float vertical_term(float h, float sz) {
+  const float r = h / sz;
+  const float e = -0.5f * r * r;
+  return e > -80.0f ? std::exp(e) : 0.0f;
+}
+
+// A, V, I and the well-mixed decision for one distance.
+void make_puff_values(PuffDistanceValues& pv, float q, float sx, float sy, float sz, float z,
+                      float h, float lid) {
+  pv.a = q / (sz * sy * sx) * kInverseTwoPiToThreeHalves;
+  pv.v = vertical_term(z - h, sz) + vertical_term(z + h, sz);
+  pv.i = 0.0f;
+  pv.well_mixed = false;
+  if (lid != kNoInversion) {
+    bool converged = false;
+    for (int n = 1; n <= kImageTerms; ++n) {
+      const float two_nl = 2.0f * static_cast<float>(n) * lid;
+      const float term = vertical_term(z - h - two_nl, sz) + vertical_term(z + h - two_nl, sz) +
+                         vertical_term(z - h + two_nl, sz) + vertical_term(z + h + two_nl, sz);
+      pv.i += term;
+      if (term < 0.01f) {
+        converged = true;
+        break;
+      }
+    }
+    pv.well_mixed = !converged;
+  }
+}
+
+struct PuffSeriesInputs {
+  float x_m, y_m, u, lid, sx, sy, sz;
+};
+
+// One puff of age tau seconds; gy is the crosswind factor of this receptor.
+float puff(const PuffDistanceValues& pv, const PuffSeriesInputs& in, float gy, float tau) {
+  if (pv.a < 1E-30f) return 0.0f;
+  const float along = (in.x_m - in.u * tau) / in.sx;
+  const float gx = std::exp(-0.5f * along * along);
+  float c;
+  if (!pv.well_mixed) {
+    c = (pv.i + pv.v) * pv.a * gx * gy;
+  } else {
+    c = static_cast<float>(static_cast<double>(pv.a) * in.sz * gx * gy / in.lid * kSqrtTwoPi);
+  }
+  return c < kSmallestResult ? 0.0f : c;
+}
+
+}  // namespace
+
+int puffs_per_minute(const CaseRecord& r, int option, float x_km) {
+  int n;
+  if (option == 2 || option == 3) {
+    n = 20;
+  } else {
+    n = 4;
+    if (x_km < 0.3f) n = 20;
+    if (x_km >= 3.0f) n = 3;
+    const float u = r.wind_speed_10m;
+    if (u > 4.0f) {
+      // A wind far beyond any real one must not overflow the count.
+      const double scaled = std::floor(static_cast<double>(static_cast<float>(n) * u * 0.25f));
+      n = scaled > 1.0e6 ? 1000000 : static_cast<int>(scaled);
+    }
+  }
+  if (r.release_duration == kInstantaneous) n = 4;
+  return n;
+}
+
+bool uses_plume(const CaseRecord& r, int option, float sigma_z) {
+  const float t = r.elapsed_time;
+  const float tr = r.release_duration;
+  const float lid = r.inversion_height;
+  if ((option == 2 || option == 3) && t <= tr && 0.47f * lid > sigma_z) return true;
+  if (t > tr || lid != kNoInversion) return false;
+  return true;
+}
+
+float virtual_distance_km(CaseRecord& r, DispersionState& s) {
+  sigma_setup(r, s);
+  const float w = r.source_diameter;
+  if (!(w > 0.0f)) return 0.0f;  // no initial size: the source is a point
+  const float x1 = w / 10000.0f;
+  const float x2 = w / 1000.0f;
+  const float s1 = dispersion_sigmas(r, s, x1, x1).sigma_y;
+  const float s2 = dispersion_sigmas(r, s, x2, x2).sigma_y;
+  if (!(s1 > 0.0f) || !(s2 > 0.0f)) return 0.0f;
+  const float b = std::log(s1 / s2) / std::log(x1 / x2);
+  const float ln_a = std::log(s1) - b * std::log(x1);
+  const float s0 = w * 0.2325581f;
+  const float vd = std::exp((std::log(s0) - ln_a) / b);
+  return std::isfinite(vd) && vd > 0.0f ? vd : 0.0f;
+}
+
+float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km, float y_m,
+                       bool same_distance) {
+  // Step 2: the virtual distance (its first computation also runs the
+  // dispersion-coefficient set-up).
+  if (!s.virtual_distance_valid) {
+    s.virtual_distance = virtual_distance_km(r, s);
+    s.virtual_distance_valid = true;
+    s.last_sigmas_valid = false;
+  }
+  sigma_setup(r, s);
+
+  const float u = r.wind_speed_10m;
+  // A receptor at or behind the source, or no wind to carry the chemical,
+  // has no defined concentration in these formulas: 0.
+  if (!(x_km > 0.0f) || !(u > 0.0f) || !std::isfinite(x_km) || !std::isfinite(y_m)) {
+    s.last_sigmas_valid = false;
+    return 0.0f;
+  }
+
+  // Step 3: sigmas, reused only at the very distance of the previous call.
+  if (!(same_distance && s.last_sigmas_valid && s.last_x_km == x_km)) {
+    const Sigmas sg = dispersion_sigmas(r, s, x_km + s.virtual_distance, x_km);
+    s.sigma_y = sg.sigma_y;
+    s.sigma_z = sg.sigma_z;
+    s.sigma_x = sg.sigma_y;
+    s.last_x_km = x_km;
+    s.last_sigmas_valid = true;
+  }
+  const float sy = s.sigma_y;
+  const float sz = s.sigma_z;
+  const float sx = s.sigma_x;
+  if (!(sy > 0.0f) || !(sz > 0.0f)) return 0.0f;
+
+  const float q_rate = r.emission_rate;
+  const float z = r.height_of_interest;
+  const float h = r.release_height;
+  const float lid = r.inversion_height;
+  const float t = r.elapsed_time;
+  const float gy = std::exp(-0.5f * (y_m / sy) * (y_m / sy));
+
+  float c = 0.0f;
+  if (uses_plume(r, option, sz)) {
+    // Step 5: steady plume with ground reflection; Q per minute to per second.
+    const float k = q_rate / (120.0f * r.pi * u * sy * sz);
+    const float g1 = std::exp(-0.5f * ((z - h) / sz) * ((z - h) / sz));
+    const float g2 = std::exp(-0.5f * ((z + h) / sz) * ((z + h) / sz));
+    c = (g1 + g2) * k * gy;
+    // Arrival: the plume front has not passed the receptor yet.
+    if (1000.0f * x_km + sy > 60.0f * u * t) c = 0.0f;
+  } else {
+    // Step 6: the puff series.
+    const float release = r.release_duration == kStillLeaking ? t : r.release_duration;
+    float ts = 60.0f * t;
+    const int n = puffs_per_minute(r, option, x_km);
+    const double puffs = std::floor(static_cast<double>(release) * n + 0.5);
+    const long long count = puffs > kMostPuffs ? static_cast<long long>(kMostPuffs)
+                                               : static_cast<long long>(puffs);
+    const float dt = 60.0f / static_cast<float>(n);
+    const float q = q_rate / static_cast<float>(n);
+
+    const float x_m = 1000.0f * x_km;
+    const float t_far = (x_m + 4.0f * sx) / u;
+    float t_near = (x_m - 4.0f * sx) / u;
+    if (t_near < 0.0f) t_near = 0.0f;
+    if (ts == kSteadyStateAge) ts = t_far;
+    long long k0 = 1;
+    if (ts > t_far) {
+      const double skipped = std::floor(static_cast<double>((ts - t_far) / dt));
+      k0 = skipped > kMostPuffs ? static_cast<long long>(kMostPuffs) + 1
+                                : static_cast<long long>(skipped);
+      ts = t_far;
+    }
+
+    PuffDistanceValues& pv = s.puff_values;
+    if (!(pv.valid && pv.x_km == x_km && pv.sigma_y == sy && pv.sigma_z == sz &&
+          pv.sigma_x == sx && pv.puff_mass == q && pv.height_of_interest == z &&
+          pv.release_height == h && pv.inversion_height == lid)) {
+      make_puff_values(pv, q, sx, sy, sz, z, h, lid);
+      pv.x_km = x_km;
+      pv.sigma_y = sy;
+      pv.sigma_z = sz;
+      pv.sigma_x = sx;
+      pv.puff_mass = q;
+      pv.height_of_interest = z;
+      pv.release_height = h;
+      pv.inversion_height = lid;
+      pv.valid = true;
+    }
+
+    const PuffSeriesInputs in{x_m, y_m, u, lid, sx, sy, sz};
+    for (long long k = k0; k <= count; ++k) {
+      c += puff(pv, in, gy, ts);
+      ts -= dt;
+      if (ts < t_near) break;
+    }
+  }
+
+  // Step 8.
+  s.virtual_distance_valid = true;
+  return std::isfinite(c) && c > 0.0f ? c : 0.0f;
+}
 
 }  // namespace korva
