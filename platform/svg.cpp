@@ -81,14 +81,17 @@ std::vector<TextRun> screen_text(const Console& console) {
       run.row = r;
       run.column = c;
       run.colour = first.fg;
-      // Blanks stay inside a run as long as text of the same colour follows.
+      // A single blank stays inside a run when text of the same colour
+      // follows; a wider gap starts a new run.
       int end = c;
-      int k = c;
+      int k = c + 1;
       while (k <= Console::kColumns) {
         const Cell& cell = console.cell(r, k);
         if (cell.ch != ' ') {
           if (cell.fg != run.colour) break;
           end = k;
+        } else if (k - end >= 2) {
+          break;
         }
         ++k;
       }
