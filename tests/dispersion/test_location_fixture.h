@@ -1,0 +1,88 @@
+// A DISPOUT run state for testing options 2 and 3 directly: scripted
+// answers, a scratch folder for KRV.DAT and the printer file, and a record
+// as the source stage leaves it for a ground-level continuous release.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/session.h"
+#include "dispersion/dispout_context.h"
+#include "platform/test_console.h"
+#include "support/test_support.h"
+
+namespace korva::testing {
+
+struct PointOptionRun {
+  explicit PointOptionRun(std::vector<std::string> answers = {})
+      : console(std::move(answers)), session(console, dir.settings()), ctx(session) {
+    CaseRecord& r = session.record;
+    r.output_route = 2;
+    r.report_file_open = 1;
+    r.station_units = 1;
+    r.release_type = 1;
+    r.chemical_number = 3;
+    r.ppm_per_mg_m3 = 0.5f;
+    r.mw_unknown = 0;
+    r.emission_rate = 60000;  // g/min
+    r.release_duration = 60;
+    r.elapsed_time = 10;
+    r.source_diameter = 1;
+    r.release_height = 0;
+    r.height_of_interest = 2;
+    r.wind_speed_10m = 2;
+    r.inversion_height = kNoInversion;
+    // Class D both ways; roughness 3 cm and 10-minute averaging leave the
+    // sigmas at their table values.
+    r.horizontal_stability = 3.5f;
+    r.vertical_stability = 3.5f;
+    r.sd_available = 1;
+    r.averaging_time = 10;
+    r.spill_roughness = 3;
+    r.wind_roughness = 3;
+    r.pi = 3.141593f;
+    r.text_color = 14;
+    r.prompt_color = 15;
+    r.warning_color = 12;
+    r.graphics_code = 2;
+  }
+
+  CaseRecord& record() { return session.record; }
+  std::vector<std::string> report() const { return crlf_lines(dir.read("KRV.DAT")); }
+  std::vector<std::string> printed() const { return crlf_lines(dir.read("PRINTER.TXT")); }
+  bool screen_has(const std::string& text) const { return console.transcript().find(text) != std::string::npos; }
+
+  ScratchDir dir;
+  TestConsole console;
+  Session session;
+  DispoutContext ctx;
+};
+
+// The class-D steady plume worked out from its definition, independently of
+// the engine: sigma-y = c x^0.9 with c = 0.479 - 0.1232 P + 0.00904 P^2 at
+// P = 3.5 (79.46 m at 1 km), taken at x plus the virtual distance where it
+// equals W / 4.3; sigma-z = 0.0975 x^0.8414 up to 1100 m (32.60 m at 1 km).
+// Concentration in mg/m3 with ground reflection.
+struct ClassDPlume {
+  double c = 0.479 - 0.1232 * 3.5 + 0.00904 * 3.5 * 3.5;
+  double source_m = 1;
+
+  double virtual_m() const { return std::pow(source_m / 4.3 / c, 1 / 0.9); }
+  double sigma_y(double x_m) const { return c * std::pow(x_m + virtual_m(), 0.9); }
+  double sigma_z(double x_m) const { return 0.0975 * std::pow(x_m, 0.8414); }
+  double mg_m3(double q_g_min, double u, double x_m, double y_m, double z_m, double h_m) const {
+    const double sy = sigma_y(x_m);
+    const double sz = sigma_z(x_m);
+    const double k = q_g_min / (120 * 3.141593 * u * sy * sz);
+    const double gy = std::exp(-0.5 * (y_m / sy) * (y_m / sy));
+    const double g1 = std::exp(-0.5 * ((z_m - h_m) / sz) * ((z_m - h_m) / sz));
+    const double g2 = std::exp(-0.5 * ((z_m + h_m) / sz) * ((z_m + h_m) / sz));
+    return 1000 * k * gy * (g1 + g2);
+  }
+};
+
+inline const std::string kReportRule(49, '-');
+inline const std::string kScreenRule(79, '-');
+
+}  // namespace korva::testing
