@@ -1,0 +1,42 @@
+// SD.DAT: any bytes give whole records or a DataFileError naming the file;
+// records that read are written back and read again to the same text.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/item_reader.h"
+#include "common/session.h"
+#include "station_editor/station_file.h"
+
+namespace {
+std::vector<korva::StationRecord> read_all(const std::string& bytes) {
+  korva::ItemReader in("SD.DAT", bytes);
+  std::vector<korva::StationRecord> out;
+  for (int n = 1; !in.at_end() && n <= 10000; ++n) out.push_back(korva::read_station(in, n));
+  return out;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<korva::StationRecord> records;
+  try {
+    records = read_all(bytes);
+  } catch (const korva::DataFileError& e) {
+    if (std::string(e.what()).rfind("SD.DAT", 0) != 0) std::abort();
+    return 0;
+  }
+  std::string written;
+  for (const auto& r : records) written += korva::station_joined_layout(r);
+  std::vector<korva::StationRecord> again;
+  try {
+    again = read_all(written);
+  } catch (const korva::DataFileError&) {
+    std::abort();  // what the writer wrote must read back
+  }
+  std::string rewritten;
+  for (const auto& r : again) rewritten += korva::station_joined_layout(r);
+  if (again.size() != records.size() || rewritten != written) std::abort();
+  return 0;
+}

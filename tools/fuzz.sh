@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a fixed time on a
+# seed corpus made from the shipped data files.
+#   tools/fuzz.sh [seconds per target]      (default 20)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-20}"
+build="$here/build-fuzz"
+cxx="$(command -v clang++ || command -v clang++-14)"
+CXX="$cxx" cmake -S "$here" -B "$build" -DKORVA_FUZZ=ON -DKORVA_BENCH=OFF -DKORVA_WERROR=OFF >/dev/null
+targets=(number_parser device_file station_file chemical_file evap_file)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null 2>&1
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+for t in "${targets[@]}"; do mkdir -p "$corpus/$t"; done
+cp "$here/data/DEVICE.DAT" "$corpus/device_file/"
+cp "$here/data/SD.DAT" "$corpus/station_file/"
+cp "$here/data/CH.DAT" "$corpus/chemical_file/"
+cp "$here/data/EVAP.DAT" "$corpus/evap_file/"
+for v in 0 .25 -3 38.5 1.234568E+07 1E-08 -.5 2D2; do printf '%s' "$v" > "$corpus/number_parser/$v"; done
+for t in "${targets[@]}"; do
+  printf '%-16s ' "$t"
+  "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+    "$corpus/$t" 2>&1 | grep -E '^stat::number_of_executed_units|^==.*ERROR|^SUMMARY' | tr '\n' ' '
+  echo
+done
