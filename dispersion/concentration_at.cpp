@@ -35,7 +35,7 @@ void make_puff_values(PuffDistanceValues& pv, float q, float sx, float sy, float
       const float term = vertical_term(z - h - two_nl, sz) + vertical_term(z + h - two_nl, sz) +
                          vertical_term(z - h + two_nl, sz) + vertical_term(z + h + two_nl, sz);
       pv.i += term;
-      if (term < 0.01f) {
+      if (term < 0.0f) {
         converged = true;
         break;
       }

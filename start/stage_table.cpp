@@ -1,3 +1,5 @@
+#include "source/sourceq.h"
+#include "stack/stackq.h"
 #include "start/korva.h"
 #include "start/program.h"
 
@@ -6,6 +8,8 @@ namespace korva {
 StageTable all_stages() {
   StageTable t;
   t.korva = run_korva;
+  t.sourceq = run_sourceq;
+  t.stackq = run_stackq;
   return t;
 }
 

@@ -14,6 +14,32 @@
 
 namespace korva::testing {
 
+// The test screen, also noting where each piece of text was written, for
+// texts that a later clear of the screen wipes away.
+class WatchedConsole : public TestConsole {
+ public:
+  using TestConsole::TestConsole;
+  struct Placed {
+    int row, column, fg;
+    std::string text;
+  };
+  // The first placement of a text, or nothing.
+  const Placed* find(const std::string& text) const {
+    for (const auto& p : placed_)
+      if (p.text == text) return &p;
+    return nullptr;
+  }
+
+ protected:
+  void on_text(std::string_view s) override {
+    placed_.push_back({row(), column(), foreground(), std::string(s)});
+    TestConsole::on_text(s);
+  }
+
+ private:
+  std::vector<Placed> placed_;
+};
+
 struct PointOptionRun {
   explicit PointOptionRun(std::vector<std::string> answers = {})
       : console(std::move(answers)), session(console, dir.settings()), ctx(session) {
@@ -54,7 +80,7 @@ struct PointOptionRun {
   bool screen_has(const std::string& text) const { return console.transcript().find(text) != std::string::npos; }
 
   ScratchDir dir;
-  TestConsole console;
+  WatchedConsole console;
   Session session;
   DispoutContext ctx;
 };

@@ -1,0 +1,181 @@
+#include "dispersion/corridor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/number_format.h"
+#include "common/report.h"
+#include "common/units.h"
+#include "dispersion/concentration_at.h"
+
+namespace korva {
+
+float corridor_angle_degrees(const CaseRecord& r) {
+  if (r.wind_speed <= 1.8f) return 360;
+  if (r.sd_available == 2) {
+    const float ta = std::min(r.release_duration, 60.0f);
+    const float s = std::pow(ta / r.sd_averaging_time, 0.2f) * r.sigma_theta;
+    float angle = std::max(6 * s, 30.0f);
+    if (angle > 180) angle = 180.5f;
+    return angle;
+  }
+  if (r.horizontal_stability < 3.5f) return 165 - 30 * r.horizontal_stability;
+  return r.wind_speed > 5.15f ? 45.0f : 90.0f;
+}
+
+namespace {
+
+// Sets the record's elapsed time for the march and puts it back at the end.
+class MarchTime {
+ public:
+  explicit MarchTime(CaseRecord& r) : r_(r), kept_(r.elapsed_time) {}
+  ~MarchTime() { r_.elapsed_time = kept_; }
+  MarchTime(const MarchTime&) = delete;
+  MarchTime& operator=(const MarchTime&) = delete;
+
+ private:
+  CaseRecord& r_;
+  float kept_;
+};
+
+float axis_mg_m3(CaseRecord& r, DispersionState& state, float x_km, float t, int& evaluations) {
+  r.elapsed_time = t;
+  ++evaluations;
+  return 1000.0f * concentration_at(r, state, 1, x_km, 0, false);
+}
+
+}  // namespace
+
+CorridorMarch instantaneous_march(CaseRecord& r, DispersionState& state, float level) {
+  MarchTime keep(r);
+  CorridorMarch m;
+  const float u = r.wind_speed_10m;
+  const float t0 = r.elapsed_time;
+  float t = t0;
+  bool before_above = false;
+  for (;;) {
+    const float x = u * t * 0.06f;
+    if (x > kMarchLimitKm || t - t0 > kMarchLimitMinutes) {
+      m.distance_km = std::min(x, kMarchLimitKm);
+      break;
+    }
+    const float c = axis_mg_m3(r, state, x, t, m.evaluations);
+    if (c > level) {
+      before_above = true;
+      t += 1;
+      continue;
+    }
+    m.distance_km = x;
+    break;
+  }
+  if (before_above) t -= 1;
+  m.time_min = t;
+  return m;
+}
+
+CorridorMarch finite_march(CaseRecord& r, DispersionState& state, float level, float plot_scale) {
+  MarchTime keep(r);
+  CorridorMarch m;
+  const float T = r.release_duration;
+  const float u = r.wind_speed_10m;
+  float x = plot_scale > 0.1f ? 0.1f : 0.01f;
+  float t = std::max(T, 1.0f);
+  const int patience = t < 90 ? 5 : (t < 150 ? 4 : (t < 210 ? 3 : 2));
+  const float dt = 1;
+  // Past this time the tail of the cloud has gone beyond the march's reach.
+  float t_limit = t + kMarchLimitMinutes;
+  if (u > 0) t_limit = std::min(t_limit, t + kMarchLimitKm / (0.06f * u) + 1);
+  int k = 0;
+  float previous = 0;
+  const auto advance = [&] { x += std::clamp(0.02f * x, 0.01f, 0.1f); };
+  for (;;) {
+    const float c = axis_mg_m3(r, state, x, t, m.evaluations);
+    if (c > level) {
+      advance();
+      previous = c;
+      k = 0;
+    } else if (previous > level) {
+      previous = 0;
+      t += dt;
+    } else if (c < level && t == T) {
+      advance();
+      previous = c;
+      k = 0;
+    } else {
+      ++k;
+      if (k == patience) break;
+      previous = 0;
+      t += dt;
+    }
+    if (x > kMarchLimitKm) {
+      x = kMarchLimitKm;
+      break;
+    }
+    if (t > t_limit) break;
+  }
+  m.time_min = t - dt * static_cast<float>(k);
+  m.distance_km = x;
+  return m;
+}
+
+float continuous_corridor_km(float max_distance, float station_units) {
+  return station_units == 1 ? max_distance : max_distance * units::kKilometresPerMile;
+}
+
+float corridor_floor_km(float march_km, float max_distance, float station_units) {
+  return std::max(march_km, continuous_corridor_km(max_distance, station_units));
+}
+
+float corridor_length_m(float distance_km) { return 2100 * distance_km; }
+
+float pixel_scale(float plot_scale, float station_units) {
+  return station_units == 1 ? plot_scale * 6.1f : plot_scale * 9.817608f;
+}
+
+std::string corridor_length_screen(float length_m, float station_units) {
+  Line line("TOXIC CORRIDOR LENGTH =");
+  if (station_units == 1) {
+    if (length_m <= 1000) return line.number(whole_part(length_m)).text("M").str();
+    return line.number(whole_part(length_m / 10) / 100).text("KM").str();
+  }
+  if (length_m <= units::kMetresPerMile)
+    return line.number(whole_part(length_m * units::kFeetPerMetre4)).text("FT").str();
+  return line.number(whole_part(length_m * units::kHundredthMilesPerMetre) / 100).text("MI").str();
+}
+
+std::string corridor_length_report(float length_m, float station_units, float output_route,
+                                   bool finite, float corridor_time) {
+  Line line("MAXIMUM TOXIC CORRIDOR LENGTH =");
+  if (station_units == 1) {
+    if (length_m <= 1000) {
+      line.number(whole_part(length_m)).text("M ");
+    } else {
+      line.number(whole_part(length_m / 10) / 100).text(output_route == 1 ? "KM" : "KM ");
+    }
+  } else if (length_m <= units::kMetresPerMile) {
+    line.number(whole_part(length_m * units::kFeetPerMetre4)).text("FT ");
+  } else {
+    line.number(whole_part(length_m * units::kHundredthMilesPerMetre) / 100).text("MI ");
+  }
+  if (finite) line.text(" AT").number(whole_part(corridor_time + 0.5f)).text("MIN");
+  return line.str();
+}
+
+float corridor_bearing(float wind_direction) {
+  float bearing = wind_direction + 180;
+  if (bearing > 360) bearing -= 360;
+  return bearing;
+}
+
+float corridor_half_width(float angle_degrees) { return whole_part(angle_degrees / 2); }
+
+std::string corridor_direction_screen(float bearing, float half_width) {
+  if (half_width == 180) return Line("DIRECTION & WIDTH").number(bearing).text(" (CIRCLE)").str();
+  return Line("DIRECTION & WIDTH ").number(bearing).text("+/-").number(half_width).text("DEG").str();
+}
+
+std::string corridor_direction_report(float bearing, float half_width) {
+  return Line(" DIRECTION & WIDTH ").number(bearing).text("+/-").number(half_width).text("DEG").str();
+}
+
+}  // namespace korva

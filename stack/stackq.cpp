@@ -1,0 +1,244 @@
+#include "stack/stackq.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/number_format.h"
+#include "common/report.h"
+#include "common/units.h"
+#include "stack/plume_rise.h"
+
+namespace korva {
+
+namespace {
+
+enum class Step {
+  Entry,
+  MolecularWeight,
+  EmissionRate,
+  StillEmitted,
+  ElapsedTime,
+  StackHeight,
+  GasTemperature,
+  FlowRate,
+  AboveInversion,
+  PlumeRise,
+};
+
+constexpr float kPpmFactor = 2870400.0f;
+constexpr float kAirMolecularWeight = 28.966f;
+
+struct Work {
+  explicit Work(Session& session) : s(session), r(session.record), con(session.console) {}
+  Session& s;
+  CaseRecord& r;
+  Console& con;
+  // Units of the prompts; a back-up from the inversion warning goes on in
+  // metres whatever the station uses.
+  bool english = false;
+  bool still_emitted = false;
+};
+
+float ask_number(Work& w, std::string_view prompt) {
+  w.s.prompt_color();
+  return w.con.ask_number(prompt, false);
+}
+
+std::string ask_text(Work& w, std::string_view prompt) {
+  w.s.prompt_color();
+  return w.con.ask_text(prompt, false);
+}
+
+void report_value(Work& w, std::string_view label, float value) {
+  w.s.report_line(Line(label).number(value));
+}
+
+}  // namespace
+
+StageId run_stackq(Session& session) {
+  Work w(session);
+  CaseRecord& r = w.r;
+  Console& con = w.con;
+  w.english = r.station_units != 1.0f;
+  for (Step step = Step::Entry;;) {
+    switch (step) {
+      case Step::Entry:
+        con.clear();
+        if (r.change_mode == 1) {
+          step = Step::PlumeRise;
+          break;
+        }
+        if (r.output_route == 1) w.s.report_line("");
+        step = Step::MolecularWeight;
+        break;
+
+      case Step::MolecularWeight: {
+        const std::string answer = ask_text(w, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ");
+        if (is_yes(answer)) {
+          r.mw_unknown = 0;
+          con.line("");
+          const float mw = ask_number(w, "MOLECULAR WEIGHT? ");
+          r.stack_molecular_weight = mw;
+          if (mw == kBackUp) break;
+          // The ppm factor divides by the molecular weight: none at or below 0.
+          const float factor = kPpmFactor / (r.pressure_mb * mw) * kAirMolecularWeight * r.air_temp_k * 1e-06f;
+          if (mw <= 0 || !std::isfinite(factor)) {
+            con.beep();
+            break;
+          }
+          report_value(w, "MOLECULAR WEIGHT =", mw);
+          r.ppm_per_mg_m3 = factor;
+          step = Step::EmissionRate;
+        } else if (is_no(answer)) {
+          r.mw_unknown = 1;
+          step = Step::EmissionRate;
+        } else if (is_backup(answer)) {
+          w.s.warning_color();
+          con.line("SORRY, YOU CAN NOT BACK UP AT THIS POINT.");
+          con.line("IF YOU WISH TO CHANGE PREVIOUS DATA, YOU MUST START OVER.");
+          con.beep();
+        } else {
+          con.beep();
+        }
+        break;
+      }
+
+      case Step::EmissionRate: {
+        const float rate = ask_number(w, w.english ? "EMISSION RATE(LBS/MIN)? " : "EMISSION RATE(KG/MIN)? ");
+        r.emission_rate = rate;
+        if (rate == kBackUp) {
+          step = Step::MolecularWeight;
+          break;
+        }
+        const float grams = w.english ? units::gas_pounds_to_grams(rate) : units::kilograms_to_grams(rate);
+        if (!std::isfinite(grams)) {
+          con.beep();
+          break;
+        }
+        report_value(w, w.english ? "EMISSION RATE(LBS/MIN) =" : "EMISSION RATE(KG/MIN) =", rate);
+        r.emission_rate = grams;
+        step = Step::StillEmitted;
+        break;
+      }
+
+      case Step::StillEmitted: {
+        const std::string answer = ask_text(w, "IS EFFLUENT STILL BEING EMITTED(Y/N)? ");
+        if (is_yes(answer)) {
+          w.s.report_line(r.output_route == 1 ? "EFFLUENT IS STILL BEING EMITTED." : "EFFLUENT IS STILL BEING EMITTED");
+          r.release_duration = kStillLeaking;
+          w.still_emitted = true;
+          step = Step::StackHeight;
+        } else if (is_no(answer)) {
+          w.still_emitted = false;
+          step = Step::ElapsedTime;
+        } else if (is_backup(answer)) {
+          step = Step::EmissionRate;
+        } else {
+          con.beep();
+        }
+        break;
+      }
+
+      case Step::ElapsedTime: {
+        const float minutes = ask_number(w, "ELAPSED TIME OF EMISSION(MIN)? ");
+        r.release_duration = minutes;
+        if (minutes == kBackUp) {
+          step = Step::StillEmitted;
+          break;
+        }
+        w.s.report_line(Line("ELAPSED TIME OF EMISSIONS IS").number(minutes).text("MIN"));
+        step = Step::StackHeight;
+        break;
+      }
+
+      case Step::StackHeight: {
+        const float h = ask_number(w, w.english ? "STACK HEIGHT ABOVE GROUND(FT)? " : "STACK HEIGHT ABOVE GROUND(M)? ");
+        r.stack_height = h;
+        if (h == kBackUp) {
+          step = w.still_emitted ? Step::StillEmitted : Step::ElapsedTime;
+          break;
+        }
+        report_value(w, w.english ? "STACK HEIGHT ABOVE GROUND(FT) =" : "STACK HEIGHT ABOVE GROUND(M) =", h);
+        if (w.english) r.stack_height = units::feet_to_metres(h);
+        step = r.stack_height > r.inversion_height ? Step::AboveInversion : Step::GasTemperature;
+        break;
+      }
+
+      case Step::GasTemperature: {
+        const float t = ask_number(w, w.english ? "GAS STACK TEMP(F)? " : "GAS STACK TEMP(C)? ");
+        r.stack_gas_temp = t;
+        if (t == kBackUp) {
+          step = Step::StackHeight;
+          break;
+        }
+        report_value(w, w.english ? "GAS STACK TEMP(F) =" : "GAS STACK TEMP(C) =", t);
+        r.stack_gas_temp = w.english ? units::stack_fahrenheit_to_kelvin(t) : units::stack_celsius_to_kelvin(t);
+        if (r.stack_gas_temp < r.air_temp_k) {
+          con.beep();
+          w.s.warning_color();
+          con.line("ERROR-STACK TEMP LOWER THAN AMBIENT TEMP - TRY AGAIN");
+          break;
+        }
+        step = Step::FlowRate;
+        break;
+      }
+
+      case Step::FlowRate: {
+        const float flow = ask_number(w, w.english ? "VOLUME FLOW RATE(FT3/MIN)? " : "VOLUME FLOW RATE(M3/MIN)? ");
+        r.stack_flow_rate = flow;
+        if (flow == kBackUp) {
+          step = Step::GasTemperature;
+          break;
+        }
+        report_value(w, w.english ? "VOLUME FLOW RATE(FT3/MIN) =" : "VOLUME FLOW RATE(M3/MIN) =", flow);
+        r.stack_flow_rate = w.english ? units::cubic_feet_per_minute_to_cubic_metres_per_second(flow)
+                                      : units::cubic_metres_per_minute_to_per_second(flow);
+        step = Step::PlumeRise;
+        break;
+      }
+
+      case Step::AboveInversion: {
+        con.beep();
+        w.s.warning_color();
+        con.line("                -----WARNING-----");
+        con.line("STACK IS ABOVE INVERSION AND THEREFORE GIVEN MET CONDITIONS DO NOT APPLY");
+        con.line("--NO CALCULATION--");
+        con.line("");
+        w.s.report_line("STACK IS ABOVE INVERSION--NO CALCULATION");
+        w.s.prompt_color();
+        const std::string answer = con.ask_text("DO YOU WISH TO RUN ANOTHER CASE", true);
+        if (is_backup(answer)) {
+          w.english = false;
+          step = Step::StackHeight;
+          break;
+        }
+        return is_yes(answer) ? StageId::Korva : StageId::End;
+      }
+
+      case Step::PlumeRise: {
+        const float f = buoyancy_flux(r.stack_gas_temp, r.air_temp_k, r.stack_flow_rate, r.pi);
+        const PlumeRise rise = plume_rise(f, stack_stability_class(r.horizontal_stability), r.wind_speed_10m,
+                                          r.air_temp_k);
+        r.release_height = effective_plume_height(r.stack_height, rise.rise, r.inversion_height);
+        w.s.text_color();
+        const std::string line =
+            w.english ? Line("EFFECTIVE PLUME HEIGHT(FT) =")
+                            .number(whole_part(units::metres_to_feet(r.release_height)))
+                            .text("AT DISTANCE(FT) =")
+                            .number(whole_part(units::metres_to_feet(rise.distance)))
+                            .str()
+                      : Line("EFFECTIVE PLUME HEIGHT(M) =")
+                            .number(whole_part(r.release_height))
+                            .text("AT DISTANCE(M) =")
+                            .number(whole_part(rise.distance))
+                            .str();
+        con.line(line);
+        w.s.report_line(line);
+        r.source_diameter = 1;
+        return StageId::Dispout;
+      }
+    }
+  }
+}
+
+}  // namespace korva
