@@ -1,3 +1,4 @@
+#include "dispersion/dispout.h"
 #include "source/sourceq.h"
 #include "stack/stackq.h"
 #include "start/korva.h"
@@ -10,6 +11,7 @@ StageTable all_stages() {
   t.korva = run_korva;
   t.sourceq = run_sourceq;
   t.stackq = run_stackq;
+  t.dispout = run_dispout;
   return t;
 }
 
