@@ -7,6 +7,7 @@ namespace {
 
 constexpr float kSteadyStateAge = 600000.0f;   // 60 s x 10000 min
 constexpr int kImageTerms = 200;
+constexpr float kImageSumSmallTerm = 0.01f;
 constexpr float kInverseTwoPiToThreeHalves = 0.0634936f;
 constexpr double kSqrtTwoPi = 2.5066283;
 constexpr float kSmallestResult = 9.999999E-36f;
@@ -35,7 +36,7 @@ void make_puff_values(PuffDistanceValues& pv, float q, float sx, float sy, float
       const float term = vertical_term(z - h - two_nl, sz) + vertical_term(z + h - two_nl, sz) +
                          vertical_term(z - h + two_nl, sz) + vertical_term(z + h + two_nl, sz);
       pv.i += term;
-      if (term < 0.0f) {
+      if (term < kImageSumSmallTerm) {
         converged = true;
         break;
       }

@@ -160,7 +160,8 @@ TEST(MaximumOption, HeightWithNothingIsNegligibleAfterABeep) {
     run.record().output_route = route;
     EXPECT_EQ(run_maximum_option(run.ctx), OptionExit::Quit);
     EXPECT_EQ(run.console.beeps(), 1);
-    EXPECT_TRUE(run.screen_has("\n\nCONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE\n" + kScreenRule + "\n"));
+    // The bell stands on a line of its own, right before the result.
+    EXPECT_TRUE(run.screen_has("\n\a\nCONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE\n" + kScreenRule + "\n"));
     if (route == 2) {
       EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 2000 M", kReportRule,
                                      "CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE", " "}));
@@ -182,8 +183,11 @@ TEST(MaximumOption, ReceptorAcrossTheInversionIsNegligibleWithoutASearch) {
 }
 
 TEST(MaximumOption, EnglishStationAsksAndShowsFeet) {
+  // A receptor at 6 ft under a release at 20 m: the peak lies out on the
+  // ground axis, so the normal result with its distance line is shown.
   PointOptionRun run({"6", "Q"});
   run.record().station_units = 2;
+  run.record().release_height = 20;
   EXPECT_EQ(run_maximum_option(run.ctx), OptionExit::Quit);
   EXPECT_EQ(run.console.prompts()[0], "HEIGHT ABOVE GROUND(FT)? ");
   EXPECT_NEAR(run.record().height_of_interest, 1.8288f, 1e-5f);
