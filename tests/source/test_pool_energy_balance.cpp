@@ -121,9 +121,16 @@ TEST(PoolEnergyBalance, HydrazineAfternoonClosesTheBalance) {
   // The balance closes to within the 0.1 K step at the result.
   const PoolTerms terms = pool_terms(hydrazine, in, pool.pool_temperature_k);
   EXPECT_LT(std::fabs(terms.residual / terms.slope), 0.1f);
-  // The sun warms the pool above the air; the evaporation is the mass
-  // transfer at that temperature.
-  EXPECT_GT(pool.pool_temperature_k, in.air_temp_k);
+  // Hydrazine evaporates fast enough under a 3 m/s wind that its
+  // evaporative loss at the air temperature outweighs the net radiation
+  // gained: the residual there is positive, so the pool settles a little
+  // below the air.  The side of the air temperature follows that sign.
+  const PoolTerms at_air = pool_terms(hydrazine, in, in.air_temp_k);
+  EXPECT_GT(at_air.evaporative_flux, at_air.radiation);
+  EXPECT_GT(at_air.residual, 0);
+  EXPECT_LT(pool.pool_temperature_k, in.air_temp_k);
+  EXPECT_GT(pool.pool_temperature_k, in.air_temp_k - 5);
+  // The evaporation is the mass transfer at the settled temperature.
   EXPECT_GT(pool.evaporation_rate, 0);
   EXPECT_NEAR(pool.evaporation_rate, terms.evaporation_rate, 1e-3f * terms.evaporation_rate);
   // Little hydrazine is in the surface air: the mixture is close to air,
