@@ -14,11 +14,11 @@ int next_zone_column(int column) {
 }
 
 Console::Console() {
-  for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_});
+  for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_, false});
 }
 
 void Console::clear() {
-  for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_});
+  for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_, false});
   row_ = 1;
   column_ = 1;
   wrap_pending_ = false;
@@ -48,7 +48,7 @@ void Console::newline_model() {
     return;
   }
   for (int r = 0; r + 1 < kRows; ++r) cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r + 1)];
-  cells_[kRows - 1].fill(Cell{' ', fg_, bg_});
+  cells_[kRows - 1].fill(Cell{' ', fg_, bg_, false});
 }
 
 void Console::put(std::string_view s) {

@@ -25,7 +25,10 @@ struct Cell {
   char ch = ' ';
   int fg = 15;
   int bg = 0;
-  bool operator==(const Cell&) const = default;
+  // Printed since the last clear (blanks too).  On the graphics screen a
+  // printed cell covers the drawing under it.  Not part of the comparison.
+  bool written = true;
+  bool operator==(const Cell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
 };
 
 // Start column of the next 14-column print zone after `column` (1-based),

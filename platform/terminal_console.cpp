@@ -96,27 +96,30 @@ void TerminalConsole::show_graphics_screen() {
   const BrailleScreen dots(canvas);
   const bool mono = canvas.monochrome();
   const int bg = mono ? 0 : canvas.background();
-  std::string out = "\x1b[H";
-  int shown_fg = -1;
+  const std::string background = std::to_string(ansi_background(bg));
+  int shown_fg = 15;
+  std::string out = "\x1b[H\x1b[" + std::to_string(ansi_foreground(shown_fg)) + ";" + background + "m";
   for (int r = 1; r <= kRows; ++r) {
     out += "\x1b[" + std::to_string(r) + ";1H";
     for (int c = 1; c <= kColumns; ++c) {
       const Cell& text = cell(r, c);
       const BrailleCell& b = dots.cell(r, c);
-      // Text written on the graphics screen shows over the drawing.
-      const bool is_text = text.ch != ' ';
+      // A printed cell (a blank too) covers the drawing, as text written on
+      // the graphics screen does; the other cells show their dots.
+      const bool is_text = text.written;
+      if (!is_text && b.dots == 0) {
+        out += ' ';  // the colour of an empty cell does not matter
+        continue;
+      }
       const int fg = mono ? 15 : (is_text ? text.fg : b.colour);
       if (fg != shown_fg) {
-        out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" +
-               std::to_string(ansi_background(bg)) + "m";
+        out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" + background + "m";
         shown_fg = fg;
       }
       if (is_text) {
         out += text.ch;
-      } else if (b.dots != 0) {
-        out += braille_utf8(b.dots);
       } else {
-        out += ' ';
+        out += braille_utf8(b.dots);
       }
     }
   }

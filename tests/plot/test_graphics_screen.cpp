@@ -198,22 +198,38 @@ TEST(TerminalView, GraphicsScreenShowsBrailleWithTheTextOnTop) {
   std::string answer;
   {
     TerminalConsole con(0);
+    con.background(1);  // the blue screen of a colour monitor
     con.set_graphics_mode(true);
     con.canvas().line(0, 0, 639, 0, 12);
+    con.canvas().line(0, 315, 639, 315, 12);  // under the prompt on row 23
     con.locate(1, 10);
     con.color(14);
     con.text("AB");
+    con.locate(1, 30);
+    con.text(" ");  // a printed blank covers the drawing too
     con.locate(23, 1);
     answer = con.ask_text("CHANGE ANYTHING(Y/N)? <N>", false);
   }
   EXPECT_EQ(answer, "Y");
   const std::string out = io.out.str();
-  // Row 1: braille in red (ANSI 91) up to column 9, then the text in yellow
-  // over the line, then braille again.
-  const std::string row1 = out.substr(out.rfind("\x1b[1;1H"));
+  // The last full screen starts at its first row.
+  const std::string screen = out.substr(out.rfind("\x1b[1;1H"));
+  const std::string row1 = screen.substr(0, screen.find("\x1b[2;1H"));
+  // Row 1: braille in red (ANSI 91) on blue (44) up to column 9, then the
+  // text in yellow over the line, then braille again.
   EXPECT_NE(row1.find("\x1b[91;44m\u2809\u2809"), std::string::npos);
   EXPECT_NE(row1.find("\u2809\x1b[93;44mAB\x1b[91;44m\u2809"), std::string::npos);
-  EXPECT_NE(out.find("CHANGE ANYTHING(Y/N)? <N>"), std::string::npos);
+  EXPECT_NE(row1.find("\u2809\x1b[93;44m \x1b[91;44m\u2809"), std::string::npos);
+  // 78 cells of the line show, the two letters and the blank do not.
+  std::size_t dots = 0;
+  for (std::size_t at = row1.find("\u2809"); at != std::string::npos; at = row1.find("\u2809", at + 1))
+    ++dots;
+  EXPECT_EQ(dots, 77u);
+  // The prompt (yellow, the colour still set) stands whole over the line
+  // under it, and the line goes on after it.
+  const std::string row23 = screen.substr(screen.find("\x1b[23;1H"));
+  EXPECT_NE(row23.find("\x1b[23;1H\x1b[93;44mCHANGE ANYTHING(Y/N)? <N>\x1b[91;44m\u2824"),
+            std::string::npos) << row23;
   // The cursor goes to the end of the prompt before the answer is read.
   EXPECT_NE(out.find("\x1b[23;26H"), std::string::npos);
 }
