@@ -94,6 +94,9 @@ DispoutStage::Step DispoutStage::option_menu() {
       continue;
     }
     ctx_.dispersion_option = static_cast<int>(choice);
+    // An option chosen here always asks its questions, even after a
+    // remembered "T" of an after-result menu.
+    ctx_.after_result_choice.clear();
     return Step::ElapsedTime;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/number_format.h"
+#include "dispersion/dispout.h"
 #include "dispersion/location_result.h"
 #include "dispersion/point_options.h"
 #include "test_location_fixture.h"
@@ -230,6 +231,19 @@ TEST(LocationOption, BackUpsStepToThePreviousQuestion) {
                    "DOWNWIND DISTANCE X(M)? ", "HEIGHT ABOVE GROUND(M) "}));
   // Accepted answers were reported as they were given.
   EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 2 M", "DOWNWIND DISTANCE IS 500 M"}));
+}
+
+TEST(LocationOption, OptionChosenFromTheMenuAsksItsQuestionsAfterARememberedT) {
+  // Through the whole stage: a result, T, then 999 at the elapsed time back
+  // to the option menu and option 2 again.  The remembered T must not skip
+  // the location questions of the option chosen anew.
+  PointOptionRun run({"", "2", "", "2", "500", "0", "T", "999", "2", "", "3", "400", "0", "Q"});
+  EXPECT_EQ(run_dispout(run.ctx), StageId::End);
+  int height_prompts = 0;
+  for (const auto& p : run.console.prompts()) height_prompts += p == "HEIGHT ABOVE GROUND(M) ";
+  EXPECT_EQ(height_prompts, 2);
+  EXPECT_TRUE(run.screen_has("AT X = 400 M,  Y = 0 M,  Z = 3 M, and T = 60 MIN"));
+  EXPECT_EQ(run.console.answers_left(), 0u);
 }
 
 }  // namespace
