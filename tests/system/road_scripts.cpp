@@ -1,0 +1,86 @@
+#include "system/road_scripts.h"
+
+namespace korva::system_test {
+
+namespace {
+const char* kDayClock = "06-15-1992 14:30:00";
+const char* kEgaColour = " 1            1 \r\n";
+const char* kNoGraphics = " 2            1 \r\n";
+}  // namespace
+
+const std::vector<Script>& road_scripts() {
+  static const std::vector<Script> roads = {
+      // The typical case: continuous liquid spill in gallons per minute at a
+      // metric station without wind-direction deviation, STEL contour,
+      // corridor plot, no change, no further case; report to KRV.DAT.
+      {"typical_liquid_spill", "korva", kDayClock, kEgaColour,
+       {"", "", "N",            // title, instructions, printer off
+        "5", "",                // VALLEY FERTILIZER PLANT, current date and time
+        "1", "3",               // continuous release, ACETONE from the first page
+        "20", "270", "3", "",   // 20 C, from 270 degrees at 3 m/s, confirmed
+        "0", "", "", "",        // no cloud, dry ground, no inversion, confirmed
+        "",                     // spill-site roughness as at the wind site
+        "", "2", "10", "",      // source known, GAL/MIN, 10, still leaking
+        "",                     // default pool area
+        "", "1", "",            // averaging time, corridor plot, plot the STEL
+        "",                     // height of interest 2 m
+        "", ""}},               // no change, no other case
+      // Instantaneous gas release at an English station with a measured
+      // wind-direction deviation; levels in ppm; report to the printer.
+      {"instantaneous_gas_english_sigma_printer", "korva", kDayClock, kNoGraphics,
+       {"", "", "Y",           // printer on (no graphics: no driver advice)
+        "4", "",               // DESERT TEST RANGE
+        "2", "",               // instantaneous; list goes on past the first page
+        "16",                  // CHLORINE from the end-of-list prompt
+        "68", "180", "6", "",  // 68 F, from 180 degrees at 6 knots
+        "12", "",              // sigma-theta 12 degrees, confirmed
+        "2", "2",              // cloud 2/8, middle cloud
+        "", "", "",            // no snow question at 20 C, dry, no inversion
+        "",                    // confirmed
+        "",                    // roughness as at the wind site
+        "", "0",               // source known, leak at ground level
+        "2", "500",            // 500 kg
+        "", "1", "",           // averaging time, option 1, elapsed time 10 min
+        "N", "2", "2", "10", "1",  // own levels: ppm, two contours 10 and 1 ppm
+        "",                    // height of interest 6 ft
+        "", ""}},              // no change, no other case
+      // Buoyant stack by night at a metric station with a measured deviation.
+      {"stack_metric_sigma_night", "korva", "06-15-1992 23:30:00", kNoGraphics,
+       {"", "", "N",
+        "2", "",               // LAKESIDE TERMINAL
+        "3",                   // stack
+        "15", "90", "2", "",   // 15 C, from 90 degrees at 2 m/s
+        "6", "",               // sigma-theta 6 degrees
+        "3",                   // 3/8 cloud (night: no type)
+        "", "", "", "",        // no snow, dry, no inversion, confirmed
+        "Y", "30",             // molecular weight 30
+        "0.5", "Y",            // 0.5 kg/min, still emitted
+        "30", "150", "300",    // 30 m stack, 150 C gas, 300 m3/min
+        "", "1",               // averaging time, option 1
+        "N", "1", "1", "0.5",  // mg/m3, one contour of 0.5 mg/m3
+        "",                    // height of interest 2 m
+        "", ""}},
+  };
+  return roads;
+}
+
+const std::vector<Script>& editor_scripts() {
+  static const std::vector<Script> scripts = {
+      {"add_station", "stnedit", kDayClock, "",
+       {"4", "0", "HILL SITE", "1", "N", "40", "90", "10", "10", "6", "200", "", "N", "N"}},
+      {"edit_station", "stnedit", kDayClock, "",
+       {"3", "1", "", "EDITED SITE", "2", "Y", "15", "38.5", "77.25", "10", "33", "5", "150", "",
+        "N"}},
+      {"delete_station", "stnedit", kDayClock, "", {"5", "2", "", "N", "N"}},
+      {"list_stations", "stnedit", kDayClock, "", {"1", "S", "", "", "N"}},
+      {"edit_limits", "chemedit", kDayClock, "", {"2", "3", "", "1", "2", "3", "4", "", "6"}},
+      {"add_chemical_at_end", "chemedit", kDayClock, "",
+       {"4", "N", "Y", "NEW CHEMICAL", "1", "2", "3", "4", "50", "300", "500", "40", "200", "7",
+        "1500", "-40", "1", "0", "4", "300", "", "N", "6"}},
+      {"delete_chemical", "chemedit", kDayClock, "", {"5", "2", "", "6"}},
+      {"list_chemicals", "chemedit", kDayClock, "", {"1", "Y", "S", "", "", "", "6"}},
+  };
+  return scripts;
+}
+
+}  // namespace korva::system_test
