@@ -1,0 +1,325 @@
+// Scripted passes of the source stage: rates and amounts in the operator's
+// units, the still-leaking question, the default pool area, the empirical
+// model, the instantaneous puff, the back-ups, and the record and report
+// lines handed on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/number_format.h"
+#include "source/source_run.h"
+
+namespace korva {
+namespace {
+
+using testing::SourceRun;
+using Lines = std::vector<std::string>;
+
+// Empirical evaporation worked from its definition (g/min).
+double empirical_rate(double wind, double area, double pool_c, double vp_atm, double mw) {
+  const double factor = pool_c < 0 ? 1 : 1 + 0.0043 * pool_c * pool_c;
+  return std::pow(wind, 0.75) * area * factor * (vp_atm * mw / 0.6771108) * 0.08 * 1000 / 60;
+}
+
+TEST(SourceqLiquid, StillLeakingInGallonsPerMinuteWithTheDefaultArea) {
+  // 4.6 rounds to 5 and is refused; 2.4 rounds to 2, gallons.
+  SourceRun run({"", "4.6", "2.4", "100", "", "", ""});
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  const CaseRecord& r = run.record();
+  const double spill = 100 * 0.8 * 3785.41;
+  const double area = spill * 10 / 0.8 * 0.0001;  // ten minutes of leak, 1 cm deep
+  const double rate = empirical_rate(3, area, 20, 0.03, 92.14);
+  EXPECT_EQ(r.rate_units, 2.0f);
+  EXPECT_NEAR(r.spill_rate, spill, 1e-5 * spill);
+  EXPECT_NEAR(r.total_release_mass, spill * 10, 1e-5 * spill * 10);
+  EXPECT_NEAR(r.spill_area, area, 1e-4 * area);
+  EXPECT_NEAR(r.source_diameter, std::sqrt(area), 1e-4);
+  EXPECT_NEAR(r.emission_rate, rate, 1e-4 * rate);
+  EXPECT_EQ(r.release_duration, kStillLeaking);
+  EXPECT_EQ(r.release_height, 0.0f);
+  EXPECT_EQ(run.console.beeps(), 1);
+  const std::string shown = format_number(static_cast<float>(std::floor(rate * 0.22046) / 100));
+  EXPECT_EQ(run.report(), (Lines{"THIS IS A LIQUID RELEASE", "SPILL RATE IS 100 GAL/MIN", "CHEMICAL IS STILL LEAKING",
+                                 "AREA OF SPILL IS 378 SQ M", "POOL TEMPERATURE IS  20 C",
+                                 "EVAPORATION RATE IS" + shown + "LBS/MIN"}));
+  EXPECT_TRUE(run.screen_has("DEFAULT SPILL AREA IS 378 SQ M"));
+  EXPECT_TRUE(run.screen_has("MODEL ASSUMES POOL TEMP = AIR TEMP"));
+  EXPECT_FALSE(run.screen_has("TOTAL AMOUNT SPILLED"));
+  EXPECT_FALSE(run.screen_has("WILL EVAPORATE"));
+  EXPECT_EQ(run.asked("SPILL RATE THROUGH RUPTURE(GAL/MIN)? "), 1);
+  EXPECT_TRUE(run.console.pauses().empty());
+}
+
+TEST(SourceqLiquid, FiniteSpillWhoseEvaporationExceedsTheSpillRate) {
+  // 1 kg/min for 29.6 minutes onto 1000 m2 at a known 10 C: the pool could
+  // evaporate far more than is poured in, so it hands on the spill rate.
+  SourceRun run({"Y", "3", "0", "-1", "1", "N", "0", "29.6", "1000", "Y", "10"});
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  const CaseRecord& r = run.record();
+  EXPECT_EQ(run.console.beeps(), 3);  // rate 0, rate -1, duration 0
+  EXPECT_EQ(r.spill_rate, 1000.0f);
+  EXPECT_EQ(r.emission_rate, 1000.0f);
+  EXPECT_NEAR(r.total_release_mass, 29600, 0.01);
+  EXPECT_NEAR(r.release_duration, 29.6, 1e-4);  // the time to evaporate is the spill's
+  EXPECT_EQ(r.spill_area, 1000.0f);
+  EXPECT_EQ(run.report(),
+            (Lines{"THIS IS A LIQUID RELEASE", "SPILL RATE IS 1 KG/MIN", "ELAPSED TIME OF SPILL IS 30 MIN",
+                   "TOTAL AMOUNT SPILLED IS 29 KG", "AREA OF SPILL IS 1000 SQ M", "POOL TEMPERATURE IS  10 C",
+                   "EVAPORATION RATE IS 1 KG/MIN", "THE CHEMICAL WILL EVAPORATE IN 29.6 MIN"}));
+  EXPECT_TRUE(run.screen_has("TOTAL AMOUNT SPILLED IS 29 KG"));
+  EXPECT_TRUE(run.screen_has("DEFAULT SPILL AREA IS 3 SQ M"));
+  EXPECT_EQ(run.asked("ENTER POOL TEMP(C)? "), 1);
+}
+
+TEST(SourceqLiquid, EveryBackUpReturnsToItsStep) {
+  SourceRun run({"",            // source known
+                 "999", "",     // units menu: back to the entry, source question again
+                 "2", "999",    // spill rate: back to the liquid line and the menu
+                 "2", "100",    //
+                 "N", "999",    // duration: back to the still-leaking question
+                 "N", "10",     //
+                 "999",         // spill area: back to the still-leaking question
+                 "", "", ""});  // still leaking, default area, pool at air temperature
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.asked("ENTER UNITS FOR SPILL RATE "), 3);
+  EXPECT_EQ(run.asked("IS CHEMICAL STILL LEAKING(Y/N)? <Y>"), 3);
+  EXPECT_EQ(run.asked("ENTER SPILL AREA IN SQ M"), 2);
+  const std::string screen = run.console.transcript();
+  std::size_t questions = 0;
+  for (std::size_t at = screen.find("IS INFORMATION ON SOURCE STRENGTH"); at != std::string::npos;
+       at = screen.find("IS INFORMATION ON SOURCE STRENGTH", at + 1))
+    ++questions;
+  EXPECT_EQ(questions, 2u);
+  const Lines report = run.report();
+  ASSERT_GE(report.size(), 7u);
+  EXPECT_EQ(Lines(report.begin(), report.begin() + 7),
+            (Lines{"THIS IS A LIQUID RELEASE", "THIS IS A LIQUID RELEASE", "THIS IS A LIQUID RELEASE",
+                   "SPILL RATE IS 100 GAL/MIN", "ELAPSED TIME OF SPILL IS 10 MIN", "TOTAL AMOUNT SPILLED IS 6676 LBS",
+                   "CHEMICAL IS STILL LEAKING"}));
+  // The area is worked from ten minutes of leak once it is still leaking.
+  EXPECT_EQ(run.record().release_duration, kStillLeaking);
+  EXPECT_NEAR(run.record().total_release_mass, 10 * 100 * 0.8 * 3785.41, 1.0);
+}
+
+TEST(SourceqLiquid, EnglishStationPoolInSquareFeetAndFahrenheit) {
+  // An instantaneous 5 kg spill: the English default area is 5.38 square
+  // feet with no lower limit, shown and reported cut to 5.
+  SourceRun run({"", "3", "5", "", "Y", "50"});
+  run.record().station_units = 2;
+  run.record().release_type = 2;
+  run.record().liquid_density = 1;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  const CaseRecord& r = run.record();
+  const double area = 5000 * 0.001076 * 0.09290304;
+  EXPECT_NEAR(r.spill_area, area, 1e-4 * area);
+  EXPECT_TRUE(run.screen_has("DEFAULT SPILL AREA IS 5 SQ FT"));
+  const double rate = empirical_rate(3, area, 10, 0.03, 92.14);
+  EXPECT_NEAR(r.emission_rate, rate, 1e-4 * rate);
+  const double minutes = 5000 / rate;
+  EXPECT_NEAR(r.release_duration, minutes, 1e-4 * minutes);
+  const Lines report = run.report();
+  ASSERT_EQ(report.size(), 6u);
+  EXPECT_EQ(report[1], "TOTAL AMOUNT SPILLED IS 5 KG");
+  EXPECT_EQ(report[2], "AREA OF SPILL IS 5 SQ FT");
+  EXPECT_EQ(report[3], "POOL TEMPERATURE IS  50 F");
+  EXPECT_EQ(report[5], "THE CHEMICAL WILL EVAPORATE IN" +
+                           format_number(static_cast<float>(std::floor(minutes * 10) / 10)) + "MIN");
+  EXPECT_EQ(run.asked("ENTER POOL TEMP(F)? "), 1);
+}
+
+TEST(SourceqLiquid, NoEvaporationGivesALastingPoolNotAnInfiniteTime) {
+  // No wind: the empirical model gives 0, so there is no time to evaporate.
+  SourceRun run({"", "3", "2", "N", "10", "", ""});
+  run.record().wind_speed_10m = 0;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  const CaseRecord& r = run.record();
+  EXPECT_EQ(r.emission_rate, 0.0f);
+  EXPECT_EQ(r.release_duration, kStillLeaking);
+  const Lines report = run.report();
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report[report.size() - 2], "EVAPORATION RATE IS 0 KG/MIN");
+  EXPECT_EQ(report.back(), "THE CHEMICAL WILL NOT EVAPORATE UNDER THESE CONDITIONS");
+}
+
+TEST(SourceqLiquid, UnknownChemicalDeclaredLiquidSkipsTheEvaporation) {
+  // Boiling point 999 and no vapour pressure: no liquid line, and the spill
+  // itself is the source.
+  SourceRun run({"", "3", "5", ""});
+  CaseRecord& r = run.record();
+  r.chemical_number = 0;
+  r.chemical_name = "UNKNOWN";
+  r.boiling_point_k = 999;
+  r.vapor_pressure_atm = 0;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.emission_rate, 5000.0f);
+  EXPECT_EQ(r.source_diameter, 1.0f);
+  EXPECT_EQ(r.release_duration, kStillLeaking);
+  EXPECT_EQ(run.report(), (Lines{"SPILL RATE IS 5 KG/MIN", "CHEMICAL IS STILL LEAKING"}));
+  EXPECT_EQ(run.asked("ENTER SPILL AREA"), 0);
+}
+
+TEST(SourceqLiquid, UnknownChemicalDeclaredLiquidSpilledAtOnceIsAPuff) {
+  SourceRun run({"", "0", "3", "-2", "2"});
+  CaseRecord& r = run.record();
+  r.release_type = 2;
+  r.chemical_number = 0;
+  r.chemical_name = "UNKNOWN";
+  r.boiling_point_k = 999;
+  r.vapor_pressure_atm = 0;
+  r.vapor_density = 0.001f;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.console.beeps(), 2);  // menu 0, amount -2
+  EXPECT_EQ(r.total_release_mass, 2000.0f);
+  EXPECT_NEAR(r.source_diameter, 2 * std::cbrt(2 / 3.141593), 1e-5);  // 2 m3 of vapour
+  EXPECT_EQ(r.release_duration, kInstantaneous);
+  EXPECT_EQ(r.spill_rate, 8000.0f);
+  EXPECT_EQ(r.emission_rate, 8000.0f);
+  EXPECT_EQ(run.report(), (Lines{"TOTAL AMOUNT SPILLED IS 2 KG"}));
+}
+
+TEST(SourceqGas, InstantaneousReleaseInPounds) {
+  SourceRun run({"", "0", "3", "1", "-5", "100.7"});
+  CaseRecord& r = run.record();
+  r.release_type = 2;
+  r.boiling_point_k = 239.1f;
+  r.vapor_density = 0.0029f;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.console.beeps(), 2);  // menu 3; a negative amount has no puff size
+  const double grams = 100.7 * 453.597;
+  const double volume = grams / (1e6 * 0.0029);
+  EXPECT_NEAR(r.total_release_mass, grams, 1e-5 * grams);
+  EXPECT_NEAR(r.source_diameter, 2 * std::cbrt(volume / 3.141593), 1e-4);
+  EXPECT_EQ(r.release_duration, kInstantaneous);
+  EXPECT_NEAR(r.emission_rate, grams / 0.25, 1e-5 * grams / 0.25);
+  EXPECT_EQ(r.spill_rate, r.emission_rate);
+  EXPECT_EQ(r.release_height, 0.0f);
+  EXPECT_EQ(r.rate_units, 1.0f);
+  EXPECT_EQ(run.report(),
+            (Lines{"THIS IS A GAS RELEASE", "SPILL IS AT GROUND LEVEL", "TOTAL AMOUNT RELEASED IS 100 LBS"}));
+  EXPECT_EQ(run.asked("TOTAL AMOUNT RELEASED IN LBS? "), 2);
+}
+
+TEST(SourceqGas, AmountOfZeroIsAPuffOfNothingAndKilogramsStoreThree) {
+  SourceRun run({"", "0", "2", "0"});
+  CaseRecord& r = run.record();
+  r.release_type = 2;
+  r.boiling_point_k = 239.1f;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.rate_units, 3.0f);
+  EXPECT_EQ(r.source_diameter, 0.0f);
+  EXPECT_EQ(r.emission_rate, 0.0f);
+  EXPECT_EQ(run.report().back(), "TOTAL AMOUNT RELEASED IS 0 KG");
+}
+
+TEST(SourceqGas, LeakAtAHeightInFeet) {
+  SourceRun run({"",           // source known
+                 "-3", "30",   // a negative height is refused with a message
+                 "1.5",        // 1.5 is accepted and means pounds
+                 "999", "1.5", // rate: back to the units menu
+                 "3.33",       //
+                 "999", "1.5", // still leaking: back to the units menu
+                 "3.33", "N", "2.5"});
+  CaseRecord& r = run.record();
+  r.station_units = 2;
+  r.boiling_point_k = 239.1f;
+  r.chemical_number = 0;  // an unknown vapour: no gas line
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_NEAR(r.release_height, 30 * 0.3048, 1e-5);
+  const double rate = 3.33 * 0.453597 * 1000;
+  EXPECT_EQ(r.rate_units, 1.0f);
+  EXPECT_NEAR(r.spill_rate, rate, 1e-5 * rate);
+  EXPECT_EQ(r.emission_rate, r.spill_rate);
+  EXPECT_EQ(r.release_duration, 2.5f);  // reported as 3, kept as 2.5
+  EXPECT_EQ(r.source_diameter, 1.0f);
+  EXPECT_NEAR(r.total_release_mass, 2.5 * rate, 1e-5 * 2.5 * rate);
+  // 8.325 pounds in all, cut to one decimal.
+  EXPECT_EQ(run.report(), (Lines{"HEIGHT OF LEAK ABOVE GROUND IS 30 FT", "EMISSION RATE IS 3.33 LB/MIN",
+                                 "EMISSION RATE IS 3.33 LB/MIN", "ELAPSED TIME OF SPILL IS 3 MIN",
+                                 "TOTAL AMOUNT SPILLED IS 8.3 LBS"}));
+  EXPECT_TRUE(run.screen_has("NEGATIVE HEIGHTS NOT ACCEPTABLE"));
+  EXPECT_EQ(run.console.beeps(), 1);
+  EXPECT_EQ(run.asked("HEIGHT OF LEAK ABOVE GROUND(FT)? "), 2);
+  EXPECT_EQ(run.asked("ENTER UNITS FOR EMISSION RATE "), 3);
+  EXPECT_EQ(run.asked("EMISSION RATE THROUGH RUPTURE(LB/MIN)? "), 3);
+  EXPECT_FALSE(run.screen_has("AREA"));
+}
+
+TEST(SourceqGas, KilogramsStoreThreeAndTotalsShowKilograms) {
+  SourceRun run({"", "0", "3", "2", "12.7", "N", "1"});
+  run.record().boiling_point_k = 239.1f;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.record().rate_units, 3.0f);
+  EXPECT_EQ(run.console.beeps(), 1);  // 3 is not on the menu
+  EXPECT_EQ(run.report(), (Lines{"THIS IS A GAS RELEASE", "SPILL IS AT GROUND LEVEL", "EMISSION RATE IS 12.7 KG/MIN",
+                                 "ELAPSED TIME OF SPILL IS 1 MIN", "TOTAL AMOUNT SPILLED IS 12 KG"}));
+}
+
+TEST(SourceqChangeMode, SourceChangeSkipsOnlyTheFirstQuestion) {
+  SourceRun run({"3"});
+  run.record().change_mode = 2;
+  EXPECT_THROW(run.run(), EndOfInput);  // stops at the spill rate
+  EXPECT_FALSE(run.screen_has("IS INFORMATION ON SOURCE STRENGTH"));
+  EXPECT_EQ(run.asked("ENTER UNITS FOR SPILL RATE "), 1);
+  EXPECT_EQ(run.asked("SPILL RATE THROUGH RUPTURE(KG/MIN)? "), 1);
+}
+
+TEST(SourceqChangeMode, WeatherChangeRecomputesTheSamePool) {
+  // The first pass left 5 kg/min for 30 minutes on 50 m2; the weather
+  // change keeps all of that and only the model's question is asked.
+  SourceRun run({""});
+  CaseRecord& r = run.record();
+  r.change_mode = 1;
+  r.rate_units = 3;
+  r.spill_rate = 5000;
+  r.release_duration = 30;
+  r.total_release_mass = 150000;
+  r.spill_area = 50;
+  r.source_diameter = std::sqrt(50.0f);
+  r.wind_speed_10m = 2;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.console.prompts().size(), 1u);
+  EXPECT_EQ(r.spill_area, 50.0f);
+  const double rate = empirical_rate(2, 50, 20, 0.03, 92.14);
+  EXPECT_NEAR(r.emission_rate, rate, 1e-4 * rate);
+  EXPECT_NEAR(r.release_duration, 150000 / rate, 1e-4 * 150000 / rate);
+  EXPECT_EQ(run.console.pauses(), std::vector<int>{15000});
+  EXPECT_TRUE(run.screen_has("THE CHEMICAL WILL EVAPORATE IN"));
+}
+
+TEST(SourceqChangeMode, WeatherChangeAsksAGasAtItsBoilingPointInFull) {
+  SourceRun run({"5"});
+  CaseRecord& r = run.record();
+  r.change_mode = 1;
+  r.boiling_point_k = r.air_temp_k;
+  EXPECT_THROW(run.run(), EndOfInput);
+  ASSERT_EQ(run.console.prompts().size(), 2u);
+  EXPECT_EQ(run.console.prompts()[0], "HEIGHT OF LEAK ABOVE GROUND(M)? ");
+  EXPECT_EQ(run.report(), (Lines{"THIS IS A GAS RELEASE", "HEIGHT OF LEAK ABOVE GROUND IS 5 M"}));
+}
+
+TEST(SourceqEntry, SourceQuestionScreenAndItsAnswers) {
+  // A wrong answer only beeps; the question is not shown again.
+  SourceRun run({"YES", "y"});
+  EXPECT_THROW(run.run(), EndOfInput);
+  EXPECT_EQ(run.console.beeps(), 1);
+  EXPECT_EQ(run.asked("ENTER UNITS FOR SPILL RATE "), 1);
+  const std::string screen = run.console.transcript();
+  EXPECT_EQ(screen.find("IS INFORMATION ON SOURCE STRENGTH AVAILABLE (Y/N)? <Y>"),
+            screen.rfind("IS INFORMATION ON SOURCE STRENGTH AVAILABLE (Y/N)? <Y>"));
+  EXPECT_TRUE(run.screen_has("CAUTION-- Enter 'N' only if you have absolutely no"));
+  EXPECT_TRUE(run.screen_has("hazard distance, especially for liquid spills."));
+}
+
+TEST(SourceqEntry, ZeroLiquidDensityIsTakenAsOne) {
+  SourceRun run({"", "2", "1", ""});
+  CaseRecord& r = run.record();
+  r.liquid_density = 0;
+  r.vapor_pressure_atm = 0;
+  r.boiling_point_k = 999;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.liquid_density, 1.0f);
+  EXPECT_NEAR(r.emission_rate, 3785.41, 0.01);
+}
+
+}  // namespace
+}  // namespace korva
