@@ -1,0 +1,86 @@
+// Cost of one maximum-concentration search of option 3 (coarse and fine
+// marches along the axis), as the option runs it, without the console: for a
+// release that has ended (puff series over the whole march) and at steady
+// state.  The "evaluations" counter is the number of concentration calls of
+// one search.
+#include <benchmark/benchmark.h>
+
+#include "common/case_record.h"
+#include "dispersion/concentration_at.h"
+#include "dispersion/dispersion_state.h"
+#include "dispersion/maximum_search.h"
+
+namespace korva {
+namespace {
+
+constexpr int kMaximumOption = 3;
+
+// A release at 20 m seen at the ground, class D, 3 m/s.
+CaseRecord elevated_case() {
+  CaseRecord r;
+  r.pi = 3.141593f;
+  r.horizontal_stability = 3.5f;
+  r.vertical_stability = 3.5f;
+  r.averaging_time = 10;
+  r.spill_roughness = 10;
+  r.wind_roughness = 3;
+  r.sd_available = 1;
+  r.wind_speed_10m = 3;
+  r.emission_rate = 60000;  // g/min
+  r.release_duration = kStillLeaking;
+  r.elapsed_time = kSteadyState;
+  r.release_height = 20;
+  r.height_of_interest = 0;
+  r.inversion_height = kNoInversion;
+  r.source_diameter = 1;
+  return r;
+}
+
+void run_search(benchmark::State& state, CaseRecord r) {
+  MaximumSearchInput in;
+  in.elapsed_time = r.elapsed_time;
+  in.release_duration = r.release_duration;
+  in.wind_speed = r.wind_speed_10m;
+  in.height_of_interest = r.height_of_interest;
+  in.release_height = r.release_height;
+  int evaluations = 0;
+  for (auto _ : state) {
+    // Each search starts as the option starts it after a point result.
+    DispersionState s;
+    const MaximumSearchResult found = search_maximum(in, [&](float x_km) {
+      return 1000.0f * concentration_at(r, s, kMaximumOption, x_km, 0.0f, false);
+    });
+    benchmark::DoNotOptimize(found);
+    evaluations = found.evaluations;
+  }
+  state.counters["evaluations"] = evaluations;
+}
+
+// A release of 60 minutes that ended 30 minutes ago: the search starts at
+// the tail of the cloud (5.4 km) and sums the puffs of the window at every
+// point.  Argument 1: a height the cloud never reaches, so the coarse march
+// runs all the way to its limit (1.2 times the travel distance, 16.2 km).
+void BM_MaximumSearchFinishedRelease(benchmark::State& state) {
+  CaseRecord r = elevated_case();
+  r.release_duration = 60;
+  r.elapsed_time = 90;
+  if (state.range(0) == 1) r.height_of_interest = 3000;
+  run_search(state, r);
+}
+BENCHMARK(BM_MaximumSearchFinishedRelease)->Arg(0)->Arg(1)->ArgName("to_limit")->Unit(benchmark::kMillisecond);
+
+// A release going on, at steady state, where the limit of the coarse march
+// is 2160 km away.  Argument 0: the plume, which peaks near the source.
+// 1: under an inversion of 40 m the puff series takes over once sigma-z
+// passes 0.47 of the lid.  2: a receptor 3 km up, which the plume reaches
+// only very far out, so the march climbs for thousands of points.
+void BM_MaximumSearchSteadyState(benchmark::State& state) {
+  CaseRecord r = elevated_case();
+  if (state.range(0) == 1) r.inversion_height = 40;
+  if (state.range(0) == 2) r.height_of_interest = 3000;
+  run_search(state, r);
+}
+BENCHMARK(BM_MaximumSearchSteadyState)->Arg(0)->Arg(1)->Arg(2)->ArgName("case")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korva
