@@ -75,12 +75,12 @@ TEST(MaximumOption, UnknownMolecularWeightNearTheSource) {
 }
 
 // Highest value of the class-D plume on the ground axis under a release at
-// 20 m, by a dense scan of the definition: (distance m, value mg/m3).
-std::pair<double, double> ground_peak_under_20m(double q) {
+// h metres, by a dense scan of the definition: (distance m, value mg/m3).
+std::pair<double, double> ground_peak_under(double h, double q) {
   const ClassDPlume plume{};
   std::pair<double, double> best{0, 0};
   for (double x = 30; x <= 1100; x += 0.1) {
-    const double c = plume.mg_m3(q, 2, x, 0, 0, 20);
+    const double c = plume.mg_m3(q, 2, x, 0, 0, h);
     if (c > best.second) best = {x, c};
   }
   return best;
@@ -90,7 +90,7 @@ TEST(MaximumOption, GroundReceptorUnderAnElevatedReleaseAtSteadyState) {
   // The value rises from the source, the coarse march passes the peak and
   // the fine march puts it within 10 m.  ppm per mg/m3 is 0.5; from 0.1 up
   // both values are cut to two decimals, below 0.1 they are shown as found.
-  const auto unit_peak = ground_peak_under_20m(1);
+  const auto unit_peak = ground_peak_under(20, 1);
   struct Case {
     double mg_m3;
     std::string value_line;  // empty: checked by value
@@ -132,6 +132,29 @@ TEST(MaximumOption, GroundReceptorUnderAnElevatedReleaseAtSteadyState) {
     // A search while the release goes on shows no standby notice.
     EXPECT_FALSE(run.screen_has("PLEASE STANDBY"));
   }
+}
+
+TEST(MaximumOption, PeakInsideTheFirstCoarseStepIsReportedWhereItLies) {
+  // A release at 5.6 m: the ground peak lies near 80 m, between the coarse
+  // points 30 m and 130 m, so the fine march steps below 30 m on its way
+  // back.  The maximum found is not at the source: the normal result with
+  // its distance, not "within 30 m".
+  const auto unit_peak = ground_peak_under(5.6, 1);
+  ASSERT_GT(unit_peak.first, 60);
+  ASSERT_LT(unit_peak.first, 100);
+  PointOptionRun run({"0", "Q"});
+  run.record().release_height = 5.6f;
+  run.record().release_duration = kStillLeaking;
+  run.record().elapsed_time = kSteadyState;
+  run.record().emission_rate = static_cast<float>(20 / unit_peak.second);
+  EXPECT_EQ(run_maximum_option(run.ctx), OptionExit::Quit);
+  EXPECT_FALSE(run.screen_has("WITHIN 30 M"));
+  const auto report = run.report();
+  ASSERT_EQ(report.size(), 4u);
+  const double mg = number_after(report[2], "PPM(");
+  EXPECT_LE(mg, 20 * 1.0001);
+  EXPECT_GT(mg, 19.9);
+  EXPECT_NEAR(number_after(report[3], "IT OCCURS AT X ="), unit_peak.first, 10.0);
 }
 
 TEST(MaximumOption, CloudThatLeftTheSourceIsSearchedFromItsTail) {
