@@ -1,3 +1,4 @@
+#include "case_input/casein.h"
 #include "dispersion/dispout.h"
 #include "source/sourceq.h"
 #include "stack/stackq.h"
@@ -9,6 +10,7 @@ namespace korva {
 StageTable all_stages() {
   StageTable t;
   t.korva = run_korva;
+  t.casein = run_casein;
   t.sourceq = run_sourceq;
   t.stackq = run_stackq;
   t.dispout = run_dispout;

@@ -1,0 +1,332 @@
+// Release type and chemical selection: the paged listing of CH.DAT, a listed
+// chemical with its exposure limits and constants, or a chemical not on the
+// list with what the operator knows of it.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "case_input/casein_steps.h"
+#include "case_input/exposure_limits.h"
+#include "chemical_editor/chemical_file.h"
+#include "common/number_format.h"
+#include "common/report.h"
+
+namespace korva::casein {
+
+namespace {
+
+constexpr int kPageSize = 38;  // 19 chemicals in each of two columns
+
+std::vector<ChemicalRecord> load_chemicals(Work& w) { return read_chemical_file(w.s.settings.file("CH.DAT")); }
+
+bool whole(float n) { return n == std::floor(n); }
+
+// A number typed during the listing or at its end names a chemical read so
+// far; one with a fraction names none.
+bool names_listed(float n, float last) { return n > 0 && n <= last && whole(n); }
+
+}  // namespace
+
+// Stage step 3.
+Step release_type(Work& w) {
+  for (;;) {
+    w.con.clear();
+    w.con.line("");
+    menu_line(w, " 1  ", "-----CONTINUOUS RELEASE");
+    menu_line(w, " 2  ", "-----INSTANTANEOUS RELEASE");
+    menu_line(w, " 3  ", "-----CONTINUOUS BUOYANT PLUME(STACK)");
+    w.con.locate(7, 4);
+    w.s.text_color();
+    w.con.text("(If unknown, enter <2>)");
+    w.con.locate(6, 1);
+    const float type = ask_number(w, "ENTER TYPE OF SPILL ", false);
+    if (type == kBackUp) {
+      w.con.clear();
+      return Step::ReadClock;
+    }
+    if (type <= 0 || type >= 4) {
+      w.con.beep();
+      continue;
+    }
+    w.r.release_type = type;
+    report_two_blank_line(w);
+    if (type == 1) w.s.report_line("CONTINUOUS RELEASE");
+    if (type == 2) w.s.report_line("INSTANTANEOUS RELEASE");
+    if (type == 3) w.s.report_line("CONTINUOUS BUOYANT PLUME");
+    w.con.clear();
+    return w.stack() ? Step::SunPosition : Step::ChemicalListing;
+  }
+}
+
+// Chemical listing, 1 to 3: pages of 38, the number typed at a page checked
+// against the chemicals read so far.
+Step chemical_listing(Work& w) {
+  w.s.text_color();
+  w.con.clear();
+  w.page_count = 0;
+  w.r.chemical_number = 0;
+  const std::vector<ChemicalRecord> chemicals = load_chemicals(w);
+  for (const ChemicalRecord& c : chemicals) {
+    w.listed_chemical_number = c.chemical_number;
+    ++w.page_count;
+    w.s.text_color();
+    if (w.page_count >= 20) w.con.locate(w.page_count - 19, 40);
+    w.con.number(c.chemical_number).line(c.chemical_name);
+    if (w.page_count < kPageSize) continue;
+    w.con.locate(23, 1);
+    float n = ask_number(w, "(-ENTER CHEM NO. or press <ENTER> to continue list-)", false);
+    for (;;) {
+      if (n == kBackUp) return Step::ReleaseType;
+      if (n == 0) {
+        w.con.clear();
+        w.page_count = 0;
+        break;
+      }
+      if (names_listed(n, w.listed_chemical_number)) {
+        w.r.chemical_count = w.listed_chemical_number;
+        w.r.chemical_number = n;
+        return Step::ChemicalDecision;
+      }
+      w.con.beep();
+      warn(w, "CHEMICAL NO. IS OUT OF RANGE--PLEASE ENTER ANOTHER NUMBER, OR");
+      w.con.tab(31);
+      n = w.con.ask_number("PRESS <ENTER> TO CONTINUE LIST", true);
+    }
+  }
+  return Step::ChemicalMenu;
+}
+
+// 4 and 5: the end-of-list menu.
+Step chemical_menu(Work& w) {
+  w.con.line("");
+  w.s.prompt_color();
+  w.con.locate(20, 1);
+  w.con.line("ENTER CHEMICAL NO.-----------------------------|");
+  w.con.line("TO REPEAT LIST, PRESS <R>----------------------|");
+  w.con.line("");
+  w.con.line("TO ENTER CHEMICAL NOT ON LIST, PRESS <ENTER>---|");
+  const std::string answer = ask_text(w, std::string(47, ' '), false);
+  if (answer == "R" || answer == "r") return Step::ChemicalListing;
+  w.r.chemical_count = w.listed_chemical_number;
+  w.r.chemical_number = numeric_value(answer);
+  return Step::ChemicalDecision;
+}
+
+// 6.  A weather change enters here with the chemical of the case.
+Step chemical_decision(Work& w) {
+  w.con.clear();
+  const float n = w.r.chemical_number;
+  if (names_listed(n, w.r.chemical_count)) return Step::ChosenChemical;
+  if (n == kBackUp) return Step::ReleaseType;
+  if (n != 0) {
+    warn(w, "CHEMICAL NO. INCORRECT - TRY AGAIN");
+    return Step::ChemicalMenu;
+  }
+  return Step::UnlistedName;
+}
+
+// 7 and 8: the record at the chosen position.
+Step chosen_chemical(Work& w) {
+  CaseRecord& r = w.r;
+  const std::vector<ChemicalRecord> chemicals = load_chemicals(w);
+  const auto position = static_cast<std::size_t>(r.chemical_number);
+  if (position > chemicals.size())
+    throw DataFileError("CH.DAT: chemical " + std::to_string(position) + " is no longer in the file");
+  const ChemicalRecord& c = chemicals[position - 1];
+  r.chemical_name = c.chemical_name;
+  r.twa_ppm = c.twa_ppm;
+  r.twa_mg_m3 = c.twa_mg_m3;
+  r.stel_ppm = c.stel_ppm;
+  r.stel_mg_m3 = c.stel_mg_m3;
+
+  w.con.clear();
+  w.con.line("");
+  show_line(w, "CHEMICAL = " + r.chemical_name);
+  report_two_blank_line(w);
+  w.s.report_line(r.chemical_name);
+  if (!w.weather_change()) {
+    const ExposureLimitLines limits = exposure_limit_lines(r.twa_ppm, r.twa_mg_m3, r.stel_ppm, r.stel_mg_m3,
+                                                           r.output_route);
+    for (const std::string& l : limits.screen) show_line(w, l);
+    for (const std::string& l : limits.report) w.s.report_line(l);
+  }
+
+  r.molecular_weight = c.molecular_weight;
+  r.boiling_point_k = c.boiling_point_k;
+  r.critical_temp_k = c.critical_temp_k;
+  r.molecular_diameter = c.molecular_diameter;
+  r.molecular_interaction_energy = c.molecular_interaction_energy;
+  // A listed chemical's molecular weight is known unless the file says 0;
+  // a flag left by an earlier choice in this pass must not stand.
+  r.mw_unknown = c.molecular_weight > 0 ? 0.0f : 1.0f;
+  ChemicalConstants& k = w.constants;
+  k.molecular_weight = c.molecular_weight;
+  k.critical_temp_k = c.critical_temp_k;
+  k.critical_pressure_atm = c.critical_pressure_atm;
+  k.critical_volume = c.critical_volume;
+  k.vp_constant_a = c.vp_constant_a;
+  k.vp_constant_b = c.vp_constant_b;
+  k.vp_constant_c = c.vp_constant_c;
+  k.density_constant_a = c.density_constant_a;
+  k.density_constant_b = c.density_constant_b;
+  return Step::SunPosition;
+}
+
+// Chemical not on the list, 1 to 4.
+Step unlisted_name(Work& w) {
+  CaseRecord& r = w.r;
+  w.s.prompt_color();
+  w.con.text("INPUT CHEMICAL NAME: ");
+  w.s.text_color();
+  const std::string name = w.con.ask_text("(if unknown, press <ENTER>) ", false);
+  if (is_backup(name)) return Step::ReleaseType;
+  r.chemical_name = name.empty() ? "UNKNOWN" : name;
+  r.mw_unknown = 0;
+  r.vapor_pressure_atm = 0;
+  r.critical_temp_k = 0;
+  r.boiling_point_k = 999;
+  // Nothing of an earlier chemical stays: its limits, molecular weight and
+  // the constants that choose the evaporation model and size the liquid.
+  r.molecular_weight = 0;
+  r.molecular_diameter = 0;
+  r.molecular_interaction_energy = 0;
+  r.liquid_density = 1;
+  r.twa_ppm = 0;
+  r.twa_mg_m3 = 0;
+  r.stel_ppm = 0;
+  r.stel_mg_m3 = 0;
+  w.constants = ChemicalConstants{};
+  w.typed_vapor_pressure_mm_hg = 0;
+  if (r.chemical_name == "UNKNOWN") {
+    w.s.report_line("CHEMICAL IS UNKNOWN");
+    r.mw_unknown = 1;
+    w.con.clear();
+    show_line(w, "IF LIQUID, MODEL WILL ASSUME EVAP. RATE = SPILL RATE (WORST CASE)");
+    return Step::SunPosition;
+  }
+  w.s.text_color();
+  w.con.locate(4, 1);
+  w.con.line("  If no, concentrations will be in mg/m3, and if liquid,");
+  w.con.line("  model will assume evap. rate = spill rate (worst case)");
+  return Step::KnowMolecularWeight;
+}
+
+// 5.
+Step know_molecular_weight(Work& w) {
+  for (;;) {
+    w.con.locate(3, 1);
+    const std::string answer = ask_text(w, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false);
+    if (is_yes(answer)) return Step::MolecularWeight;
+    if (is_no(answer)) {
+      w.r.mw_unknown = 1;
+      w.r.molecular_weight = 0;
+      w.con.clear();
+      return Step::ChemicalSummary;
+    }
+    if (is_backup(answer)) {
+      w.con.clear();
+      return Step::UnlistedName;
+    }
+    w.con.beep();
+  }
+}
+
+// 6.  A molecular weight of 0 or below would divide by zero in the ppm
+// factor: it is refused with a beep.
+Step molecular_weight(Work& w) {
+  for (;;) {
+    w.con.locate(7, 1);
+    const float mw = ask_number(w, "MOLECULAR WEIGHT? ", false);
+    if (mw == kBackUp) return Step::KnowMolecularWeight;
+    if (mw > 0) {
+      w.r.molecular_weight = mw;
+      w.r.mw_unknown = 0;
+      return Step::LiquidOrVapor;
+    }
+    w.con.beep();
+  }
+}
+
+// 7.
+Step liquid_or_vapor(Work& w) {
+  for (;;) {
+    const std::string answer = ask_text(w, "IS CHEMICAL A LIQUID OR VAPOR AFTER RELEASE (L/V)? ", false);
+    if (answer == "V" || answer == "v") {
+      w.r.boiling_point_k = 0;  // a gas at any temperature
+      w.typed_vapor_pressure_mm_hg = 0;
+      w.con.clear();
+      return Step::ChemicalSummary;
+    }
+    if (answer == "L" || answer == "l") {
+      w.r.boiling_point_k = 999;  // a liquid at any temperature
+      return Step::KnowVaporPressure;
+    }
+    if (is_backup(answer)) return Step::MolecularWeight;
+    w.con.beep();
+  }
+}
+
+// 8.  A negative vapour pressure is refused with a beep.
+Step know_vapor_pressure(Work& w) {
+  for (;;) {
+    const std::string answer = ask_text(w, "DO YOU KNOW VAPOR PRESSURE OF LIQUID (Y/N)? ", false);
+    if (is_yes(answer)) {
+      for (;;) {
+        const float mm_hg = ask_number(w, "VAPOR PRESSURE (mm Hg.)? ", false);
+        if (mm_hg == kBackUp) break;
+        if (mm_hg < 0) {
+          w.con.beep();
+          continue;
+        }
+        w.typed_vapor_pressure_mm_hg = mm_hg;
+        w.con.clear();
+        return Step::ChemicalSummary;
+      }
+      continue;  // 999: the question again
+    }
+    if (is_no(answer)) {
+      w.typed_vapor_pressure_mm_hg = 0;
+      w.con.clear();
+      w.con.line("");
+      show_line(w, "MODEL ASSUMES EVAPORATION RATE = SPILL RATE (WORST CASE)");
+      return Step::ChemicalSummary;
+    }
+    if (is_backup(answer)) return Step::LiquidOrVapor;
+    w.con.beep();
+  }
+}
+
+// 9 and 10.
+Step chemical_summary(Work& w) {
+  CaseRecord& r = w.r;
+  const float vp = w.typed_vapor_pressure_mm_hg;
+  const std::string mw_line = Line("MOLECULAR WEIGHT = ").number(r.molecular_weight).str();
+  const std::string vp_line = Line("VAPOR PRESSURE = ").number(vp).text("mm Hg.").str();
+  w.con.line("");
+  show_line(w, "CHEMICAL IS " + r.chemical_name);
+  if (r.mw_unknown == 1) {
+    show_line(w, "MOLECULAR WEIGHT IS UNKNOWN");
+  } else {
+    show_line(w, mw_line);
+    if (vp > 0) show_line(w, vp_line);
+  }
+  w.con.line("");
+  for (;;) {
+    const std::string answer = ask_text(w, "ARE THESE DATA CORRECT (Y/N)? <Y> ", false);
+    if (answer.empty() || is_yes(answer)) break;
+    if (is_no(answer) || is_backup(answer)) {
+      w.con.clear();
+      return Step::UnlistedName;
+    }
+    w.con.beep();
+    w.con.line("");
+  }
+  w.s.report_line("CHEMICAL = " + r.chemical_name);
+  if (r.mw_unknown == 0) w.s.report_line(mw_line);
+  if (vp > 0) w.s.report_line(vp_line);
+  r.vapor_pressure_atm = vp / 760;
+  w.con.clear();
+  return Step::SunPosition;
+}
+
+}  // namespace korva::casein
