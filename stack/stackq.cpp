@@ -77,18 +77,22 @@ StageId run_stackq(Session& session) {
         if (is_yes(answer)) {
           r.mw_unknown = 0;
           con.line("");
-          const float mw = ask_number(w, "MOLECULAR WEIGHT? ");
-          r.stack_molecular_weight = mw;
-          if (mw == kBackUp) break;
-          // The ppm factor divides by the molecular weight: none at or below 0.
-          const float factor = kPpmFactor / (r.pressure_mb * mw) * kAirMolecularWeight * r.air_temp_k * 1e-06f;
-          if (mw <= 0 || !std::isfinite(factor)) {
-            con.beep();
+          for (;;) {
+            const float mw = ask_number(w, "MOLECULAR WEIGHT? ");
+            r.stack_molecular_weight = mw;
+            if (mw == kBackUp) break;
+            // The ppm factor divides by the molecular weight: a weight of 0
+            // or less has none and is asked again.
+            const float factor = kPpmFactor / (r.pressure_mb * mw) * kAirMolecularWeight * r.air_temp_k * 1e-06f;
+            if (mw <= 0 || !std::isfinite(factor)) {
+              con.beep();
+              continue;
+            }
+            report_value(w, "MOLECULAR WEIGHT =", mw);
+            r.ppm_per_mg_m3 = factor;
+            step = Step::EmissionRate;
             break;
           }
-          report_value(w, "MOLECULAR WEIGHT =", mw);
-          r.ppm_per_mg_m3 = factor;
-          step = Step::EmissionRate;
         } else if (is_no(answer)) {
           r.mw_unknown = 1;
           step = Step::EmissionRate;
