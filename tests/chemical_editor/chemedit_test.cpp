@@ -9,6 +9,7 @@
 #include "chemical_editor/chemedit.h"
 #include "chemical_editor/chemical_file.h"
 #include "common/atomic_file.h"
+#include "common/number_format.h"
 #include "common/report.h"
 #include "platform/test_console.h"
 #include "support/test_support.h"
@@ -239,6 +240,23 @@ TEST(ChemeditEdit, ExposureLimitsChangeAndEverythingElseStays) {
                        "STEL(mg/m3):  205 \n\n\nIS THIS THE CHEMICAL"));
   EXPECT_FALSE(ed.shows("MOLECULAR WEIGHT "));
   EXPECT_FALSE(ed.dir.exists("copy"));
+}
+
+// The shipped file is all in the joined layout: an edit that gives a chemical
+// its own limits again writes every record back byte for byte.
+TEST(ChemeditEdit, UnchangedEditOfTheShippedFileReproducesItExactly) {
+  ScratchDir shipped;
+  shipped.copy_shipped("CH.DAT");
+  const std::string original = shipped.read("CH.DAT");
+  const ChemicalRecord udmh = read_chemical_file(shipped.file("CH.DAT")).at(17);
+  ASSERT_EQ(udmh.chemical_name, "DIMETHYLHYDRAZINE(UDMH)");
+  std::vector<std::string> answers{"2", "18", ""};
+  for (float v : {udmh.twa_ppm, udmh.twa_mg_m3, udmh.stel_ppm, udmh.stel_mg_m3}) answers.push_back(format_number(v));
+  answers.insert(answers.end(), {"", "6"});
+  Chemedit ed(original);
+  EXPECT_TRUE(ed.run(answers));
+  EXPECT_EQ(ed.ch_dat(), original);
+  EXPECT_TRUE(ed.shows(" 18           DIMETHYLHYDRAZINE(UDMH)\nTWA(ppm): "));
 }
 
 TEST(ChemeditEdit, AllDataChangeWithTheNameAndTheListingLabels) {
