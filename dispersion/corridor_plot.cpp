@@ -178,7 +178,9 @@ void CorridorPlot::draw_corridor(float corridor_angle, float corridor_radius) {
 }
 
 std::optional<std::filesystem::path> CorridorPlot::finish() {
-  if (!graphics() || !frame_drawn_) return std::nullopt;
+  // The printer layout goes to its own numbered file (save_printout);
+  // PLOT.SVG keeps the plot as the operator saw it.
+  if (!graphics() || !frame_drawn_ || printout_mode_) return std::nullopt;
   const std::filesystem::path file = session_.settings.file("PLOT.SVG");
   const Console& con = session_.console;
   if (!write_svg(file, con.canvas(), screen_text(con))) return std::nullopt;

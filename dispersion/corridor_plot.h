@@ -49,7 +49,9 @@ class CorridorPlot {
   void draw_corridor(float corridor_angle, float corridor_radius);
 
   // Writes the finished plot, as shown on the screen, to PLOT.SVG in the
-  // working folder.  Returns the file written, nothing without graphics.
+  // working folder (call it when the drawing is complete, also when a later
+  // contour was not reached).  Returns the file written; nothing without
+  // graphics, before a frame, or for the printout layout.
   std::optional<std::filesystem::path> finish();
 
   // The screen dump of the printout layout: writes the screen to the first

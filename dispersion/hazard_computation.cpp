@@ -71,6 +71,7 @@ DispoutStage::Step DispoutStage::hazard_computation() {
     slot.searched = true;
     if (result.outcome == ContourOutcome::NotReached) {
       contour_not_reached(i, result);
+      plot_.finish();  // what was drawn before this contour
       return after_not_reached();
     }
     if (result.outcome == ContourOutcome::Beyond100km) plume_beyond(result);

@@ -83,6 +83,8 @@ std::vector<ArcPoint> arc_points(const Primitive& arc, float max_step_px) {
   if (sweep < 0) sweep += Canvas::kTwoPi;
   const float r = std::fabs(arc.radius);
   const float length = r * sweep;
+  // A radius from a zero scale draws nothing.
+  if (!std::isfinite(length) || !std::isfinite(arc.x1) || !std::isfinite(arc.y1)) return {};
   const int steps =
       std::clamp(static_cast<int>(std::ceil(length / std::max(max_step_px, 0.1f))), 1, 20000);
   std::vector<ArcPoint> pts;

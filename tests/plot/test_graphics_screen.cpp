@@ -171,6 +171,10 @@ TEST(Braille, FarOffLinesAreClippedAndBadValuesSkipped) {
   Canvas c(350);
   c.line(-1e7f, 175, 1e7f, 175, 12);
   c.line(NAN, 0, 10, 10, 12);
+  c.arc(316, 160, INFINITY, 0, 1, 0.72f, 12);  // a radius from a zero scale
+  c.circle(316, 160, NAN, 0.72f, 12);
+  EXPECT_TRUE(arc_points(c.primitives()[2], 2.0f).empty());
+  EXPECT_TRUE(arc_points(c.primitives()[3], 2.0f).empty());
   const BrailleScreen b(c);
   // y = 175 px is dot row 50: the third dot row (dots 3 and 6) of cell row 13.
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(b.cell(13, col).dots, 0x04 | 0x20) << col;
