@@ -28,6 +28,20 @@ void show_and_report(Work& w, const std::string& line) {
 
 bool english_pool(const Work& w) { return w.r.station_units != 1.0f; }
 
+// The EVAP.DAT record of a special chemical: records 1 to `number` are read
+// in turn, so only the records up to the chemical's own must be present.
+EvapRecord evap_record_of(const std::filesystem::path& path, int number) {
+  ItemReader in = ItemReader::open(path);
+  EvapRecord record;
+  for (int i = 1; i <= number; ++i) {
+    if (in.at_end())
+      throw DataFileError(in.file_name() + ": record " + std::to_string(number) + " is missing (the file holds " +
+                          std::to_string(i - 1) + ")");
+    record = read_evap_record(in, i);
+  }
+  return record;
+}
+
 }  // namespace
 
 // Step E1, item 1.
@@ -154,11 +168,7 @@ Step pool_temperature(Work& w) {
 // Model 3: the energy balance of the pool with the properties of EVAP.DAT.
 Step energy_balance(Work& w) {
   CaseRecord& r = w.r;
-  const std::filesystem::path path = w.s.settings.file("EVAP.DAT");
-  const std::vector<EvapRecord> records = read_evap_file(path);
-  if (static_cast<int>(records.size()) < w.special_chemical)
-    throw DataFileError("EVAP.DAT: record " + std::to_string(w.special_chemical) + " is missing");
-  const EvapRecord& chemical = records[static_cast<std::size_t>(w.special_chemical - 1)];
+  const EvapRecord chemical = evap_record_of(w.s.settings.file("EVAP.DAT"), w.special_chemical);
   r.chemical_name = chemical.name;
   r.molecular_weight = chemical.molecular_weight;
   r.boiling_point_k = chemical.boiling_point;

@@ -390,6 +390,10 @@ Step liquid_amount(Work& w) {
     }
     w.s.report_line(Line("TOTAL AMOUNT SPILLED IS").number(whole_part(amount)).text(kAmountUnits[unit - 1]));
     r.total_release_mass = grams;
+    // A spill of this amount is not still leaking, whatever time an earlier
+    // pass left (an evaporation time cut to 10000 would read as a leak and
+    // replace the amount with ten minutes of a spill rate).
+    r.release_duration = 0;
     if (r.vapor_pressure_atm == 0 && w.special_chemical == 0) return Step::Puff;
     return Step::SpillArea;
   }

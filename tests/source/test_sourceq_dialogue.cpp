@@ -263,6 +263,24 @@ TEST(SourceqChangeMode, SourceChangeSkipsOnlyTheFirstQuestion) {
   EXPECT_EQ(run.asked("SPILL RATE THROUGH RUPTURE(KG/MIN)? "), 1);
 }
 
+TEST(SourceqChangeMode, SourceChangeOfASpillKeepsTheNewAmount) {
+  // The earlier pass's evaporation time was cut to 10000; the new amount
+  // is a spill, not a leak: its area and its time come from that amount.
+  SourceRun run({"3", "50", "", ""});
+  CaseRecord& r = run.record();
+  r.change_mode = 2;
+  r.release_type = 2;
+  r.release_duration = kStillLeaking;
+  r.spill_rate = 0;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.total_release_mass, 50000.0f);
+  const double area = 50000 / 0.8 * 0.0001;
+  EXPECT_NEAR(r.spill_area, area, 1e-4 * area);
+  const double rate = empirical_rate(3, area, 20, 0.03, 92.14);
+  EXPECT_NEAR(r.release_duration, 50000 / rate, 1e-4 * 50000 / rate);
+  EXPECT_TRUE(run.screen_has("THE CHEMICAL WILL EVAPORATE IN"));
+}
+
 TEST(SourceqChangeMode, WeatherChangeRecomputesTheSamePool) {
   // The first pass left 5 kg/min for 30 minutes on 50 m2; the weather
   // change keeps all of that and only the model's question is asked.

@@ -109,8 +109,30 @@ TEST(SourceqSpecialChemical, MissingOrShortEvapFileStopsNamingTheFile) {
     run.dir.write("EVAP.DAT", evap_layout(records[0]));
     const std::string message = message_of(run);
     EXPECT_NE(message.find("EVAP.DAT"), std::string::npos) << message;
+    EXPECT_NE(message.find("record 2"), std::string::npos) << message;
     EXPECT_EQ(run.record().chemical_name, "HYDRAZINE");
     EXPECT_EQ(run.record().emission_rate, 0.0f);  // nothing handed on
+  }
+  {
+    // A malformed record after hydrazine's is never read.
+    SourceRun run({"", "3", "1000", ""});
+    hydrazine_spill(run.record());
+    run.dir.copy_shipped("EVAP.DAT");
+    const std::vector<EvapRecord> records = read_evap_file(run.dir.file("EVAP.DAT"));
+    run.dir.write("EVAP.DAT", evap_layout(records[0]) + evap_layout(records[1]) + "3 BROKEN, x\r\n");
+    EXPECT_EQ(run.run(), StageId::Dispout);
+    EXPECT_EQ(run.record().molecular_weight, records[1].molecular_weight);
+    EXPECT_GT(run.record().emission_rate, 0.0f);
+  }
+  {
+    // A malformed hydrazine record names the file and the record.
+    SourceRun run({"", "3", "1000", ""});
+    hydrazine_spill(run.record());
+    run.dir.copy_shipped("EVAP.DAT");
+    const std::vector<EvapRecord> records = read_evap_file(run.dir.file("EVAP.DAT"));
+    run.dir.write("EVAP.DAT", evap_layout(records[0]) + "2 HYDRAZINE, 32.046, x\r\n");
+    const std::string message = message_of(run);
+    EXPECT_NE(message.find("EVAP.DAT: record 2"), std::string::npos) << message;
   }
 }
 
