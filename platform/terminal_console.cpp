@@ -23,6 +23,9 @@ int ansi_foreground(int colour) {
 int ansi_background(int colour) { return 40 + kAnsiOrder[colour & 7]; }
 
 TerminalConsole::~TerminalConsole() {
+  // The graphics screen is drawn only when the operator is asked something;
+  // the last words of a program are shown before it ends.
+  if (graphics_mode()) show_graphics_screen();
   std::cout << "\x1b[0m";
   std::cout.flush();
 }

@@ -200,6 +200,7 @@ struct SwappedStreams {
 TEST(TerminalView, GraphicsScreenShowsBrailleWithTheTextOnTop) {
   SwappedStreams io("Y\n");
   std::string answer;
+  std::size_t prompt_screen_end = 0;
   {
     TerminalConsole con(0);
     con.background(1);  // the blue screen of a colour monitor
@@ -213,10 +214,16 @@ TEST(TerminalView, GraphicsScreenShowsBrailleWithTheTextOnTop) {
     con.text(" ");  // a printed blank covers the drawing too
     con.locate(23, 1);
     answer = con.ask_text("CHANGE ANYTHING(Y/N)? <N>", false);
+    con.locate(24, 1);
+    con.text("LAST WORDS");
+    prompt_screen_end = io.out.str().size();
   }
   EXPECT_EQ(answer, "Y");
-  const std::string out = io.out.str();
-  // The last full screen starts at its first row.
+  const std::string all = io.out.str();
+  // What is written after the last question shows when the console ends.
+  EXPECT_NE(all.find("LAST WORDS", prompt_screen_end), std::string::npos);
+  // The full screen shown at the question starts at its first row.
+  const std::string out = all.substr(0, prompt_screen_end);
   const std::string screen = out.substr(out.rfind("\x1b[1;1H"));
   const std::string row1 = screen.substr(0, screen.find("\x1b[2;1H"));
   // Row 1: braille in red (ANSI 91) on blue (44) up to column 9, then the
