@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/number_format.h"
+#include "source/evaporation.h"
 #include "source/source_run.h"
 
 namespace korva {
@@ -139,6 +140,51 @@ TEST(SourceqLiquid, NoEvaporationGivesALastingPoolNotAnInfiniteTime) {
   ASSERT_GE(report.size(), 2u);
   EXPECT_EQ(report[report.size() - 2], "EVAPORATION RATE IS 0 KG/MIN");
   EXPECT_EQ(report.back(), "THE CHEMICAL WILL NOT EVAPORATE UNDER THESE CONDITIONS");
+}
+
+TEST(SourceqLiquid, FlatPlateModelKeepsItsWorkingValuesAndClearsTheScreen) {
+  // Both molecular parameters known: mass transfer from a flat plate, no
+  // question.  1 kg/min still leaking gives a 1.25 m2 default pool.
+  SourceRun run({"", "3", "1", "", ""});
+  CaseRecord& r = run.record();
+  r.molecular_interaction_energy = 377;
+  r.molecular_diameter = 5.93f;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  FlatPlateInput in;
+  in.air_temp_k = r.air_temp_k;
+  in.pressure_mb = r.pressure_mb;
+  in.molecular_weight = r.molecular_weight;
+  in.molecular_interaction_energy = 377;
+  in.molecular_diameter = 5.93f;
+  in.air_kinematic_viscosity = r.air_kinematic_viscosity;
+  in.wind_speed_10m = r.wind_speed_10m;
+  in.area_m2 = 1.25f;
+  in.source_diameter = std::sqrt(1.25f);
+  in.vapor_density = r.vapor_density;
+  const FlatPlateResult plate = flat_plate_evaporation(in);
+  EXPECT_NEAR(r.pool_reynolds_number, 3 * std::sqrt(1.25) / 0.15 * 10000, 1.0);
+  EXPECT_FLOAT_EQ(r.mass_transfer_coefficient, plate.mass_transfer_coefficient);
+  ASSERT_LT(plate.evaporation_rate, 1000);
+  EXPECT_FLOAT_EQ(r.emission_rate, plate.evaporation_rate);
+  EXPECT_EQ(run.asked("DO YOU KNOW POOL TEMPERATURE"), 0);
+  // The result stands alone on the cleared screen.
+  EXPECT_EQ(run.console.row_text(1).substr(0, 19), "EVAPORATION RATE IS");
+  EXPECT_EQ(run.report().back(), "EVAPORATION RATE IS" +
+                                     format_number(evaporation_rate_shown_kilograms(plate.evaporation_rate)) + "KG/MIN");
+}
+
+TEST(SourceqLiquid, UndefinedFiguresFromBadChemicalDataNeverReachTheRecord) {
+  // A negative interaction energy has no collision integral: the rate is
+  // not a number, so the pool hands on the spill rate it is fed.
+  SourceRun run({"", "3", "1", "", ""});
+  CaseRecord& r = run.record();
+  r.molecular_interaction_energy = -5;
+  r.molecular_diameter = 5.93f;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.emission_rate, 1000.0f);
+  EXPECT_TRUE(std::isfinite(r.pool_reynolds_number));
+  EXPECT_EQ(r.mass_transfer_coefficient, 0.0f);
+  EXPECT_EQ(run.report().back(), "EVAPORATION RATE IS 1 KG/MIN");
 }
 
 TEST(SourceqLiquid, UnknownChemicalDeclaredLiquidSkipsTheEvaporation) {
@@ -302,6 +348,28 @@ TEST(SourceqChangeMode, WeatherChangeRecomputesTheSamePool) {
   EXPECT_NEAR(r.release_duration, 150000 / rate, 1e-4 * 150000 / rate);
   EXPECT_EQ(run.console.pauses(), std::vector<int>{15000});
   EXPECT_TRUE(run.screen_has("THE CHEMICAL WILL EVAPORATE IN"));
+}
+
+TEST(SourceqChangeMode, PoolQuestionBacksUpToTheAreaEvenOnAWeatherChange) {
+  // 999 at the pool question asks the area again; 999 at the pool
+  // temperature asks the pool question again.
+  SourceRun run({"999", "20", "Y", "999", "", ""});
+  CaseRecord& r = run.record();
+  r.change_mode = 1;
+  r.rate_units = 3;
+  r.spill_rate = 5000;
+  r.release_duration = kStillLeaking;
+  r.spill_area = 50;
+  r.source_diameter = std::sqrt(50.0f);
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.asked("ENTER SPILL AREA IN SQ M, OR PRESS <ENTER> FOR DEFAULT AREA "), 1);
+  EXPECT_EQ(run.asked("DO YOU KNOW POOL TEMPERATURE (Y/N)? <N>"), 3);
+  EXPECT_EQ(run.asked("ENTER POOL TEMP(C)? "), 1);
+  EXPECT_EQ(r.spill_area, 20.0f);
+  EXPECT_NEAR(r.total_release_mass, 50000, 0.01);  // ten minutes of the leak
+  // Still leaking: no evaporation time and no pause.
+  EXPECT_TRUE(run.console.pauses().empty());
+  EXPECT_EQ(r.release_duration, kStillLeaking);
 }
 
 TEST(SourceqChangeMode, WeatherChangeAsksAGasAtItsBoilingPointInFull) {
