@@ -10,6 +10,8 @@ namespace {
 constexpr float kGravity = 9.8f;
 constexpr float kFluxSwitch = 55.0f;   // m4/s3: the two forms of the distance
 constexpr float kCalmWind = 1.0f;      // m/s: at most this, the calm stable form
+constexpr float kPpmFactor = 2870400.0f;
+constexpr float kAirMolecularWeight = 28.966f;
 }  // namespace
 
 float buoyancy_flux(float stack_gas_temp_k, float air_temp_k, float flow_m3_s, float pi) {
@@ -44,6 +46,10 @@ PlumeRise plume_rise(float f, int stability_class, float wind_speed_10m, float a
   }
   p.distance = 2.07f * u / std::pow(s, 0.5f);
   return p;
+}
+
+float stack_ppm_per_mg_m3(float pressure_mb, float molecular_weight, float air_temp_k) {
+  return kPpmFactor / (pressure_mb * molecular_weight) * kAirMolecularWeight * air_temp_k * 1e-06f;
 }
 
 float effective_plume_height(float stack_height_m, float rise_m, float inversion_height_m) {

@@ -21,6 +21,11 @@ struct PlumeRise {
 };
 PlumeRise plume_rise(float buoyancy_flux, int stability_class, float wind_speed_10m, float air_temp_k);
 
+// ppm per mg/m3 of a gas of the given molecular weight (g/mol) at the
+// station pressure (mb) and air temperature (K), in the stack stage's own
+// form; not finite for a molecular weight of 0.
+float stack_ppm_per_mg_m3(float pressure_mb, float molecular_weight, float air_temp_k);
+
 // Stack height plus rise, cut to the inversion base.
 float effective_plume_height(float stack_height_m, float rise_m, float inversion_height_m);
 

@@ -25,9 +25,6 @@ enum class Step {
   PlumeRise,
 };
 
-constexpr float kPpmFactor = 2870400.0f;
-constexpr float kAirMolecularWeight = 28.966f;
-
 struct Work {
   explicit Work(Session& session) : s(session), r(session.record), con(session.console) {}
   Session& s;
@@ -83,7 +80,7 @@ StageId run_stackq(Session& session) {
             if (mw == kBackUp) break;
             // The ppm factor divides by the molecular weight: a weight of 0
             // or less has none and is asked again.
-            const float factor = kPpmFactor / (r.pressure_mb * mw) * kAirMolecularWeight * r.air_temp_k * 1e-06f;
+            const float factor = stack_ppm_per_mg_m3(r.pressure_mb, mw, r.air_temp_k);
             if (mw <= 0 || !std::isfinite(factor)) {
               con.beep();
               continue;

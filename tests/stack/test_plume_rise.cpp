@@ -77,6 +77,13 @@ TEST(PlumeRise, StableFormsAndTheCalmFormula) {
   }
 }
 
+TEST(StackPpmFactor, IsTheMolarVolumeOverTheMolecularWeight) {
+  // An ideal gas at 1013 mb and 20 C takes 24.06 litres a mole: 24.06 / 44
+  // ppm per mg/m3 for a weight of 44.
+  EXPECT_NEAR(stack_ppm_per_mg_m3(1013, 44, 293.16f), 24.06f / 44, 0.001f);
+  EXPECT_FALSE(std::isfinite(stack_ppm_per_mg_m3(1013, 0, 293.16f)));
+}
+
 TEST(PlumeRise, EffectiveHeightIsCappedByTheInversion) {
   EXPECT_EQ(effective_plume_height(50, 30, 10000), 80.0f);
   EXPECT_EQ(effective_plume_height(50, 30, 80), 80.0f);
