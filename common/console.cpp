@@ -49,6 +49,7 @@ void Console::newline_model() {
   }
   for (int r = 0; r + 1 < kRows; ++r) cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r + 1)];
   cells_[kRows - 1].fill(Cell{' ', fg_, bg_, false});
+  if (graphics_mode_) canvas_.scroll_up(canvas_.cell_height());
 }
 
 void Console::put(std::string_view s) {

@@ -74,7 +74,8 @@ class Console {
   void set_graphics_mode(bool on);
   bool graphics_mode() const { return graphics_mode_; }
   // The pixels of the graphics screen; its text is in the cells.  Clearing
-  // the screen in graphics mode clears it too.
+  // the screen in graphics mode clears it too, and scrolling moves it up
+  // with the text.
   Canvas& canvas() { return canvas_; }
   const Canvas& canvas() const { return canvas_; }
 

@@ -27,6 +27,14 @@ void Canvas::clear(int background) {
   ++revision_;
 }
 
+void Canvas::scroll_up(float pixels) {
+  for (Primitive& p : primitives_) {
+    p.y1 -= pixels;
+    if (p.kind == Primitive::Kind::Line) p.y2 -= pixels;
+  }
+  ++revision_;
+}
+
 void Canvas::line(float x1, float y1, float x2, float y2, int colour) {
   Primitive p;
   p.kind = Primitive::Kind::Line;

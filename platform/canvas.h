@@ -36,6 +36,10 @@ class Canvas {
   void reset(int height, int background);
   void clear(int background);
 
+  // The text of the screen scrolled up: the drawing moves up with it (what
+  // leaves the top is gone from view).
+  void scroll_up(float pixels);
+
   void line(float x1, float y1, float x2, float y2, int colour);
   void circle(float cx, float cy, float radius, float aspect, int colour);
   // Angles are normalised to 0 .. 2 pi; an end below the start passes 0.

@@ -65,6 +65,31 @@ TEST(Canvas, ClearingTheGraphicsScreenClearsTheDrawing) {
   EXPECT_EQ(con.canvas().background(), 1);
 }
 
+TEST(Canvas, ScrollingTheGraphicsScreenMovesTheDrawingUpWithTheText) {
+  TestConsole con;
+  con.set_graphics_mode(true);
+  con.canvas().line(141, 160, 491, 160, 14);
+  con.canvas().circle(316, 160, 166, 0.72f, 15);
+  con.locate(12, 17);
+  con.text("W");
+  con.locate(25, 1);
+  con.end_line();  // one row of 14 px up
+  con.end_line();
+  const auto& p = con.canvas().primitives();
+  EXPECT_FLOAT_EQ(p[0].y1, 132);
+  EXPECT_FLOAT_EQ(p[0].y2, 132);
+  EXPECT_FLOAT_EQ(p[0].x1, 141);
+  EXPECT_FLOAT_EQ(p[1].y1, 132);
+  EXPECT_FLOAT_EQ(p[1].radius, 166);
+  EXPECT_EQ(con.cell(10, 17).ch, 'W');
+  // In text mode the (hidden) drawing stays.
+  TestConsole text;
+  text.canvas().line(0, 100, 10, 100, 15);
+  text.locate(25, 1);
+  text.end_line();
+  EXPECT_FLOAT_EQ(text.canvas().primitives()[0].y1, 100);
+}
+
 TEST(Svg, LinesEllipsesArcsAndTextInTheScreenColours) {
   Canvas c(350);
   c.clear(1);
