@@ -96,13 +96,14 @@ void BM_ImageSumUnderInversion(benchmark::State& state) {
 BENCHMARK(BM_ImageSumUnderInversion)->Arg(1)->Arg(5)->Arg(20)->ArgName("km");
 
 // The hazard search's crosswind sweep: 100 points 10 m apart at one
-// distance, the first computing the sigmas, the rest reusing them.
-// Argument: 0 the plume, 1 the puff series of a finished release.
+// distance between 2 and 3 km, the first computing the sigmas, the rest
+// reusing them.  Argument: 0 the plume, 1 the puff series of a release of
+// 60 minutes that ended 5 minutes ago (its tail is 1.5 km out).
 void BM_CrosswindSweepSameDistance(benchmark::State& state) {
   CaseRecord r = spill_case();
   if (state.range(0) == 1) {
     r.release_duration = 60;
-    r.elapsed_time = 70;
+    r.elapsed_time = 65;
   }
   DispersionState s;
   constexpr int kPoints = 100;
