@@ -2,14 +2,18 @@
 # Builds the libFuzzer targets with clang and runs each for a fixed time on a
 # seed corpus made from the shipped data files.
 #   tools/fuzz.sh [seconds per target]      (default 20)
+# KORVA_FUZZ_BUILD names the build folder, KORVA_JOBS the parallel jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
-build="$here/build-fuzz"
+build="${KORVA_FUZZ_BUILD:-$here/build-fuzz}"
 cxx="$(command -v clang++ || command -v clang++-14)"
 CXX="$cxx" cmake -S "$here" -B "$build" -DKORVA_FUZZ=ON -DKORVA_BENCH=OFF -DKORVA_WERROR=OFF >/dev/null
 targets=(number_parser device_file station_file chemical_file evap_file)
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null 2>&1
+if ! log="$(cmake --build "$build" -j"${KORVA_JOBS:-2}" --target "${targets[@]/#/fuzz_}" 2>&1)"; then
+  echo "$log" | tail -40
+  exit 1
+fi
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 for t in "${targets[@]}"; do mkdir -p "$corpus/$t"; done
@@ -18,9 +22,12 @@ cp "$here/data/SD.DAT" "$corpus/station_file/"
 cp "$here/data/CH.DAT" "$corpus/chemical_file/"
 cp "$here/data/EVAP.DAT" "$corpus/evap_file/"
 for v in 0 .25 -3 38.5 1.234568E+07 1E-08 -.5 2D2; do printf '%s' "$v" > "$corpus/number_parser/$v"; done
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
 for t in "${targets[@]}"; do
   printf '%-16s ' "$t"
   "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$t-" \
     "$corpus/$t" 2>&1 | grep -E '^stat::number_of_executed_units|^==.*ERROR|^SUMMARY' | tr '\n' ' '
   echo
 done

@@ -1,5 +1,8 @@
 // EVAP.DAT: any bytes give whole records or a DataFileError naming the file;
-// records that read are written back and read again to the same text.
+// records that read are written back and read again; from the second
+// writing on the text stays the same.  (The first writing may move a value
+// by one in its seventh digit: seven digits do not always survive the trip
+// to a float and back, but once written they do.)
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,6 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string rewritten;
   for (const auto& r : again) rewritten += korva::evap_layout(r);
-  if (again.size() != records.size() || rewritten != written) std::abort();
+  if (again.size() != records.size()) std::abort();
+  std::vector<korva::EvapRecord> third;
+  try {
+    third = read_all(rewritten);
+  } catch (const korva::DataFileError&) {
+    std::abort();
+  }
+  std::string third_text;
+  for (const auto& r : third) third_text += korva::evap_layout(r);
+  if (third.size() != records.size() || third_text != rewritten) std::abort();
   return 0;
 }

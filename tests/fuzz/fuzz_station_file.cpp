@@ -1,5 +1,8 @@
 // SD.DAT: any bytes give whole records or a DataFileError naming the file;
-// records that read are written back and read again to the same text.
+// records that read are written back and read again; from the second
+// writing on the text stays the same.  (The first writing may move a value
+// by one in its seventh digit: seven digits do not always survive the trip
+// to a float and back, but once written they do.)
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,6 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string rewritten;
   for (const auto& r : again) rewritten += korva::station_joined_layout(r);
-  if (again.size() != records.size() || rewritten != written) std::abort();
+  if (again.size() != records.size()) std::abort();
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    if (again[i].station_name != records[i].station_name) std::abort();  // names come back unchanged
+  }
+  std::vector<korva::StationRecord> third;
+  try {
+    third = read_all(rewritten);
+  } catch (const korva::DataFileError&) {
+    std::abort();
+  }
+  std::string third_text;
+  for (const auto& r : third) third_text += korva::station_joined_layout(r);
+  if (third.size() != records.size() || third_text != rewritten) std::abort();
   return 0;
 }

@@ -16,7 +16,7 @@ const std::vector<Script>& road_scripts() {
       {"typical_liquid_spill", "korva", kDayClock, kEgaColour,
        {"", "", "N",            // title, instructions, printer off
         "5", "",                // VALLEY FERTILIZER PLANT, current date and time
-        "1", "3",               // continuous release, ACETONE from the first page
+        "1", "10",              // continuous release, BENZENE from the first page
         "20", "270", "3", "",   // 20 C, from 270 degrees at 3 m/s, confirmed
         "0", "", "", "",        // no cloud, dry ground, no inversion, confirmed
         "",                     // spill-site roughness as at the wind site
@@ -31,7 +31,7 @@ const std::vector<Script>& road_scripts() {
        {"", "", "Y",           // printer on (no graphics: no driver advice)
         "4", "",               // DESERT TEST RANGE
         "2", "",               // instantaneous; list goes on past the first page
-        "16",                  // CHLORINE from the end-of-list prompt
+        "15",                  // CHLORINE from the end-of-list prompt
         "68", "180", "6", "",  // 68 F, from 180 degrees at 6 knots
         "12", "",              // sigma-theta 12 degrees, confirmed
         "2", "2",              // cloud 2/8, middle cloud

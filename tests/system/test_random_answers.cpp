@@ -157,9 +157,18 @@ std::string show_answers(const std::vector<std::string>& answers) {
   return s;
 }
 
-void run_and_check(Workspace& w, std::mt19937& rng, const std::string& program,
+// A scratch folder and every answer typed into it so far: a station or a
+// chemical named "nan" by the operator may show up again in a later run.
+struct Scratch {
+  Workspace w;
+  std::set<std::string> typed;
+};
+
+void run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
                    const std::vector<std::string>& answers, int seed) {
-  const std::set<std::string> typed(answers.begin(), answers.end());
+  Workspace& w = s.w;
+  s.typed.insert(answers.begin(), answers.end());
+  const std::set<std::string>& typed = s.typed;
   const RunResult r = w.run_raw(program, as_input(rng, answers), std::chrono::seconds(20));
   auto& t = tally();
   ++t.runs;
@@ -204,7 +213,7 @@ class RandomAnswers : public ::testing::Test {
 TEST_F(RandomAnswers, EditorsKeepTheirFilesReadable) {
   for (int seed = first_seed; seed < first_seed + seeds; ++seed) {
     std::mt19937 rng(static_cast<unsigned>(seed));
-    Workspace w;
+    Scratch w;
     for (int round = 0; round < 3; ++round) {
       run_and_check(w, rng, "stnedit", random_sequence(rng, kStneditWords), seed);
       run_and_check(w, rng, "chemedit", random_sequence(rng, kChemeditWords), seed);
@@ -218,7 +227,7 @@ TEST_F(RandomAnswers, EditorsKeepTheirFilesReadable) {
     // A case on whatever the editors left.
     run_and_check(w, rng, "korva", random_sequence(rng, kKorvaWords), seed);
     for (const auto& road : road_scripts()) {
-      w.set_clock(road.clock);
+      w.w.set_clock(road.clock);
       run_and_check(w, rng, "korva", mutated(rng, road.answers, kKorvaWords), seed);
     }
   }
@@ -227,11 +236,11 @@ TEST_F(RandomAnswers, EditorsKeepTheirFilesReadable) {
 TEST_F(RandomAnswers, CasesOnTheShippedFilesEndCleanly) {
   for (int seed = first_seed; seed < first_seed + seeds; ++seed) {
     std::mt19937 rng(static_cast<unsigned>(seed) * 7919u);
-    Workspace w;
+    Scratch w;
     for (int i = 0; i < 3; ++i) run_and_check(w, rng, "korva", random_sequence(rng, kKorvaWords), seed);
     for (const auto& road : road_scripts()) {
-      w.set_clock(road.clock);
-      if (!road.device.empty()) w.write("DEVICE.DAT", road.device);
+      w.w.set_clock(road.clock);
+      if (!road.device.empty()) w.w.write("DEVICE.DAT", road.device);
       run_and_check(w, rng, "korva", mutated(rng, road.answers, kKorvaWords), seed);
       if (HasFatalFailure()) return;
     }
