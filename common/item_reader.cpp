@@ -95,6 +95,9 @@ std::string ItemReader::unquoted_name(std::string_view item) {
   while (pos_ < text_.size() && text_[pos_] != ',' && !is_line_end(text_[pos_]) && text_[pos_] != kEndMark)
     out += text_[pos_++];
   while (!out.empty() && is_blank(out.back())) out.pop_back();
+  // An empty name (the item starts with a comma) could not be written back:
+  // the next line would be read as the name.
+  if (out.empty()) fail(item, "the name is empty");
   end_item();
   return out;
 }

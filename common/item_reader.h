@@ -24,7 +24,7 @@ class ItemReader {
   float number(std::string_view item);
   std::string name(std::string_view item);
   // A name that is never quoted (SD.DAT, CH.DAT): a leading double quote is
-  // part of the name, as the editor wrote it.
+  // part of the name, as the editor wrote it.  An empty one is refused.
   std::string unquoted_name(std::string_view item);
 
   const std::string& file_name() const { return file_name_; }
