@@ -173,6 +173,8 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
   PlotCase c(2, computation({"", ""}));  // no change, no other case
   EXPECT_EQ(run_dispout(c.session), StageId::End);
   ASSERT_TRUE(c.dir.exists("PLOT.SVG"));
+  // The piped console wrote no braille; the image is written all the same.
+  EXPECT_EQ(c.console.transcript().find("\xE2\xA0"), std::string::npos);
   const std::vector<Element> svg = elements(c.dir.read("PLOT.SVG"));
   const std::vector<std::string> report = testing::crlf_lines(c.dir.read("KRV.DAT"));
 
@@ -254,6 +256,26 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
       EXPECT_LE(std::hypot(dx, up), rx + 0.05);
     }
   }
+}
+
+TEST(PlotOfACase, CalmWindGivesAFullCircleCorridor) {
+  PlotCase c(2, computation({"", ""}));
+  c.session.record.wind_speed = 1.5f;  // at most 1.8 m/s: 360 degrees
+  c.session.record.wind_speed_10m = 1.5f;
+  EXPECT_EQ(run_dispout(c.session), StageId::End);
+  const std::vector<Element> svg = elements(c.dir.read("PLOT.SVG"));
+  // No sector edges: the only red lines are the contours, and the corridor
+  // is a whole ellipse around the source, 2.1 times the farthest distance.
+  EXPECT_TRUE(named(svg, "path", "#FF5555").empty());
+  const std::vector<Element> rings = named(svg, "ellipse", "#FF5555");
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_DOUBLE_EQ(rings[0].num("cx"), 316);
+  EXPECT_DOUBLE_EQ(rings[0].num("cy"), 160);
+  EXPECT_NEAR(rings[0].num("ry"), rings[0].num("rx") * 0.72, 0.01);
+  const auto closing = closing_points(named(svg, "line", "#FF5555"));
+  ASSERT_EQ(closing.size(), 3u);
+  EXPECT_NEAR(rings[0].num("rx"), 2.1 * std::hypot(closing[0].first - 316, (160 - closing[0].second) / 0.72), 0.05);
+  EXPECT_TRUE(has_text(svg, "(CIRCLE)"));
 }
 
 TEST(PlotOfACase, PrintoutsGoToNumberedFilesAndANewScaleRedrawsThePlot) {
