@@ -26,7 +26,6 @@ Step sun_position_step(Work& w) {
   w.s.text_color();
   w.con.line("");
   w.con.line(w.sun.is_daytime ? "DAYTIME RELEASE" : "NIGHTTIME RELEASE");
-  w.weather_visited = false;
   return Step::Temperature;
 }
 
@@ -118,6 +117,7 @@ Step estimates(Work& w) {
       }
       const LiquidDensity density = liquid_density(c, r.air_temp_k, r.chemical_name);
       if (density.missing_volume_notice) {
+        w.s.text_color();
         w.con.line("SORRY, CRITICAL TEMP AND VOL MUST BE IN CHEM DATA FILE TO COMPUTE");
         w.con.line("       LIQUID DENSITY.  WILL ASSUME LIQUID DENSITY = 1 G/CM3");
         w.con.pause(30000);

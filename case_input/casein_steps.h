@@ -100,7 +100,6 @@ struct Work {
 
   // Sun and weather.
   SunPosition sun;
-  bool weather_visited = false;
   float wind_speed_shown = 0;
   std::string sd_confirm_answer;
   float cloud_type = 0;

@@ -291,7 +291,8 @@ Step before_inversion(Work& w) {
   return Step::Inversion;
 }
 
-// 19: the entry of a back-up from the spill-site roughness.
+// 19: where a back-up from the spill-site roughness enters the weather
+// input again.
 Step inversion(Work& w) {
   CaseRecord& r = w.r;
   const bool english = w.english();
@@ -346,7 +347,6 @@ Step ground_summary(Work& w) {
   if (!type_line.empty()) w.s.report_line(type_line);
   if (!ground_line(r).empty()) w.s.report_line(ground_line(r));
   w.s.report_line(inversion_line(w));
-  w.weather_visited = true;
   return Step::Stability;
 }
 

@@ -63,9 +63,9 @@ struct LiquidDensity {
 // the notice.
 LiquidDensity liquid_density(const ChemicalConstants& c, float air_temp_k, std::string_view chemical_name);
 
-// Density of the saturated vapour (g/cm3): the air density when Tc, Pc or
-// the vapour pressure is unknown; else the ideal gas with a virial
-// correction.
+// Density of the saturated vapour (g/cm3): the air density when Tc, Pc, the
+// vapour pressure or the molecular weight is unknown; else the ideal gas
+// with a virial correction.
 float vapor_density(float vapor_pressure_atm, float molecular_weight, float critical_temp_k,
                     float critical_pressure_atm, float air_temp_k, float air_density);
 

@@ -197,6 +197,22 @@ TEST(CaseinChemical, ListedChemicalWithPpmLimitsOnly) {
   EXPECT_TRUE(run.shows("  TIME WEIGHTED AVERAGE (TWA) IS 10 PPM\n"));
 }
 
+TEST(CaseinChemical, ListedChemicalOfUnknownWeightGivesMgOnly) {
+  // 0 in the file means unknown: no ppm factor from a division by zero,
+  // and the vapour is taken as dense as air.
+  CaseinRun run(join(join({"1", "", "1", "1"}, metric_clear_weather()), {""}));
+  ChemicalRecord c = testing::antoine_liquid();
+  c.molecular_weight = 0;
+  run.dir.write("CH.DAT", testing::chemical_file({c}));
+  run.record().ppm_per_mg_m3 = 0.25f;
+  EXPECT_EQ(run.run(), StageId::Sourceq);
+  const CaseRecord& r = run.record();
+  EXPECT_EQ(r.mw_unknown, 1.0f);
+  EXPECT_EQ(r.ppm_per_mg_m3, 0.25f);
+  EXPECT_NEAR(r.vapor_pressure_atm, 1000.0 / 760, 1e-4);
+  EXPECT_NEAR(r.vapor_density, r.pressure_mb / r.air_temp_k * 0.00034838, 1e-8);
+}
+
 TEST(CaseinChemical, UnlistedChemicalBackUpsAndRefusals) {
   CaseinRun run({"1", "", "1", "",
                  "MYSTERY", "x", "999",      // beep, then back to the name

@@ -213,6 +213,7 @@ TEST(VaporDensity, AirDensityWhenUnknownElseCorrectedIdealGas) {
   EXPECT_EQ(vapor_density(0.5f, 30, 0, 50, 280, 1.2e-3f), 1.2e-3f);
   EXPECT_EQ(vapor_density(0.5f, 30, 400, 0, 280, 1.2e-3f), 1.2e-3f);
   EXPECT_EQ(vapor_density(0, 30, 400, 50, 280, 1.2e-3f), 1.2e-3f);
+  EXPECT_EQ(vapor_density(0.5f, 0, 400, 50, 280, 1.2e-3f), 1.2e-3f);  // molecular weight unknown
   // Ideal gas: 1 atm of M 28.966 at 273.16 K is 1.2922e-3 g/cm3; below
   // sqrt(6) Tc the correction z is below 1, above it z exceeds 1.
   const float ideal = 28.966f / (82.06f * 273.16f);
