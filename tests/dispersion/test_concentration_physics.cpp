@@ -176,6 +176,93 @@ TEST(ConcentrationPhysics, ImageSumSwitchesToWellMixedWithoutAStep) {
   }
 }
 
+// Every puff the release gave off, each at its true age, summed in double:
+// what the window and the skip of passed puffs must reproduce.  The sigmas
+// are those the engine used at x; L 10000 means no lid.
+struct PuffSum {
+  double sum = 0;       // g/m3
+  double one_puff = 0;  // the most a single puff gives here (at its centre)
+};
+PuffSum every_puff(const CaseRecord& r, int per_minute, double x_km, double y_m, double sx, double sy,
+                  double sz) {
+  const double u = r.wind_speed_10m, z = r.height_of_interest, h = r.release_height;
+  const double lid = r.inversion_height;
+  const double release = r.release_duration == kStillLeaking ? r.elapsed_time : r.release_duration;
+  const long count = std::lround(std::floor(release * per_minute + 0.5));
+  const double dt = 60.0 / per_minute, q = r.emission_rate / per_minute;
+  auto e = [sz](double d) { return std::exp(-0.5 * (d / sz) * (d / sz)); };
+  double vertical = e(z - h) + e(z + h);
+  if (lid != kNoInversion) {
+    for (int n = 1; n <= 400; ++n) {
+      const double l2 = 2.0 * n * lid;
+      vertical += e(z - h - l2) + e(z + h - l2) + e(z - h + l2) + e(z + h + l2);
+    }
+  }
+  const double a = q / (std::pow(2 * 3.14159265358979, 1.5) * sx * sy * sz);
+  const double gy = std::exp(-0.5 * (y_m / sy) * (y_m / sy));
+  PuffSum c;
+  c.one_puff = a * vertical * gy;
+  for (long k = 0; k < count; ++k) {
+    const double age = 60.0 * r.elapsed_time - k * dt;
+    if (age < 0) break;
+    const double along = (1000 * x_km - u * age) / sx;
+    c.sum += c.one_puff * std::exp(-0.5 * along * along);
+  }
+  return c;
+}
+
+TEST(ConcentrationPhysics, PuffWindowLosesNothingOfTheWholeSeries) {
+  // Only the puffs inside the window of +-4 sigma-x are summed, starting
+  // from its far edge; the sum over every puff ever released must agree.
+  // The first puff summed is given the age of the far edge and the count
+  // runs on from the index INT(passed time / dt), so the series is shifted
+  // by less than one interval and may reach up to two puffs beyond the
+  // youngest one released: at the tail of a finished release's cloud the
+  // sum may differ from the true one by that much.
+  struct Row {
+    const char* what;
+    int option;
+    float duration, elapsed, lid, x_km, y_m;
+    bool at_tail;
+  };
+  const Row rows[] = {
+      {"finished release, receptor in the cloud, hazard option", 1, 60, 70, kNoInversion, 4, 0, false},
+      {"finished release, point option, off the axis", 2, 60, 70, kNoInversion, 5, 150, false},
+      {"finished release, at the cloud's tail", 3, 60, 70, kNoInversion, 3, 0, true},
+      {"finished release under a lid, at the cloud's tail", 1, 30, 50, 200, 6, 0, true},
+      {"finished release under a lid, in the cloud", 1, 30, 50, 200, 9, 0, false},
+      {"release going on under a lid, after 20 minutes", 1, kStillLeaking, 20, 200, 3, 0, false},
+      {"release going on under a lid, steady state", 1, kStillLeaking, kSteadyState, 200, 3, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CaseRecord r = base_case(3.5f, 5);
+    r.release_height = 10;
+    r.release_duration = row.duration;
+    r.elapsed_time = row.elapsed;
+    r.inversion_height = row.lid;
+    DispersionState s;
+    const float c = concentration(r, s, row.option, row.x_km, row.y_m, 2);
+    ASSERT_FALSE(uses_plume(r, row.option, s.sigma_z));
+    ASSERT_FALSE(s.puff_values.well_mixed);
+    PuffSum expected;
+    if (row.elapsed == kSteadyState) {
+      // Steady state: the first puff is taken at the window's far edge, so
+      // the series is the one of a release that has gone on long enough.
+      CaseRecord long_enough = r;
+      long_enough.elapsed_time = 200;
+      expected = every_puff(long_enough, puffs_per_minute(r, row.option, row.x_km), row.x_km, row.y_m,
+                            s.sigma_x, s.sigma_y, s.sigma_z);
+    } else {
+      expected = every_puff(r, puffs_per_minute(r, row.option, row.x_km), row.x_km, row.y_m, s.sigma_x,
+                            s.sigma_y, s.sigma_z);
+    }
+    ASSERT_GT(expected.sum, 1e-6);
+    const double tolerance = 0.01 * expected.sum + (row.at_tail ? 2 * expected.one_puff : 0);
+    EXPECT_NEAR(c, expected.sum, tolerance);
+  }
+}
+
 TEST(ConcentrationPhysics, ConcentrationFallsBeyondThePeak) {
   // Ground-level axis values of an elevated release rise to one peak and
   // then fall all the way out.
