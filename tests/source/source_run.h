@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/session.h"
-#include "platform/test_console.h"
+#include "source/colour_watch.h"
 #include "source/sourceq.h"
 #include "support/test_support.h"
 
@@ -65,7 +65,7 @@ struct SourceRun {
   }
 
   ScratchDir dir;
-  TestConsole console;
+  ColourWatch console;
   Session session;
 };
 

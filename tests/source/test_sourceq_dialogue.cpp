@@ -396,6 +396,42 @@ TEST(SourceqEntry, SourceQuestionScreenAndItsAnswers) {
   EXPECT_TRUE(run.screen_has("hazard distance, especially for liquid spills."));
 }
 
+TEST(SourceqEntry, ColoursAndPlacesOfTheTexts) {
+  // Question and menu numbers in the prompt colour, notes and menu texts in
+  // the text colour, the refusal in the warning colour.
+  SourceRun run({"", "-1", "0", "1"});
+  run.record().boiling_point_k = 239.1f;
+  EXPECT_THROW(run.run(), EndOfInput);
+  struct Expected {
+    const char* text;
+    int row, column, fg;  // row or column 0: not checked
+  };
+  const Expected cases[] = {
+      {"IS INFORMATION ON SOURCE STRENGTH AVAILABLE (Y/N)? <Y>", 2, 1, 15},
+      {"CAUTION-- Enter 'N' only if you have absolutely no", 5, 10, 14},
+      {"idea on source strength or amount spilled.", 6, 20, 14},
+      {"- Entering 'N' may result in a conservative", 8, 18, 14},
+      {"hazard distance, especially for liquid spills.", 9, 20, 14},
+      {"THIS IS A GAS RELEASE", 0, 1, 14},
+      {"HEIGHT OF LEAK ABOVE GROUND(M)", 0, 1, 15},
+      {"NEGATIVE HEIGHTS NOT ACCEPTABLE", 0, 1, 12},
+      {"   1 ", 0, 1, 15},
+      {"- LB/MIN", 0, 6, 14},
+      {"ENTER UNITS FOR EMISSION RATE ", 0, 1, 15},
+  };
+  for (const Expected& e : cases) {
+    const auto* placed = run.console.find(e.text);
+    ASSERT_NE(placed, nullptr) << e.text;
+    if (e.row > 0) {
+      EXPECT_EQ(placed->row, e.row) << e.text;
+    }
+    if (e.column > 0) {
+      EXPECT_EQ(placed->column, e.column) << e.text;
+    }
+    EXPECT_EQ(placed->fg, e.fg) << e.text;
+  }
+}
+
 TEST(SourceqEntry, ZeroLiquidDensityIsTakenAsOne) {
   SourceRun run({"", "2", "1", ""});
   CaseRecord& r = run.record();

@@ -7,7 +7,7 @@
 
 #include "common/number_format.h"
 #include "common/session.h"
-#include "platform/test_console.h"
+#include "source/colour_watch.h"
 #include "stack/stackq.h"
 #include "support/test_support.h"
 
@@ -51,7 +51,7 @@ struct StackRun {
   }
 
   ScratchDir dir;
-  TestConsole console;
+  testing::ColourWatch console;
   Session session;
 };
 
@@ -212,6 +212,25 @@ TEST(StackqDialogue, BackUpFromTheInversionWarningGoesOnInMetres) {
   EXPECT_EQ(report[3], "STACK IS ABOVE INVERSION--NO CALCULATION");
   EXPECT_EQ(report[4], "STACK HEIGHT ABOVE GROUND(M) = 100 ");
   EXPECT_EQ(report[7], "EFFECTIVE PLUME HEIGHT(M) = 100 AT DISTANCE(M) =" + format_number(std::floor(p.distance)));
+}
+
+TEST(StackqDialogue, ColoursOfQuestionsWarningsAndTheResult) {
+  StackRun run({"999", "N", "1", "N", "5", "20", "10", "150", "60"});
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  const std::pair<const char*, int> cases[] = {
+      {"DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", 15},
+      {"SORRY, YOU CAN NOT BACK UP AT THIS POINT.", 12},
+      {"ERROR-STACK TEMP LOWER THAN AMBIENT TEMP - TRY AGAIN", 12},
+      {"GAS STACK TEMP(C)? ", 15},
+      {"VOLUME FLOW RATE(M3/MIN)? ", 15},
+  };
+  for (const auto& [text, fg] : cases) {
+    const auto* placed = run.console.find(text);
+    ASSERT_NE(placed, nullptr) << text;
+    EXPECT_EQ(placed->fg, fg) << text;
+  }
+  EXPECT_EQ(run.console.cell(run.console.row() - 1, 1).fg, 14);  // the result line
+  EXPECT_EQ(run.console.row_text(run.console.row() - 1).substr(0, 27), "EFFECTIVE PLUME HEIGHT(M) =");
 }
 
 TEST(StackqDialogue, GasAtTheAirTemperatureHasNoRise) {
