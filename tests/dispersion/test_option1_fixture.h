@@ -12,6 +12,7 @@
 #include "dispersion/dispout_context.h"
 #include "platform/test_console.h"
 #include "support/test_support.h"
+#include "test_location_fixture.h"
 
 namespace korva::testing {
 
@@ -71,6 +72,13 @@ struct Option1Run {
       if (p.find(prompt) != std::string::npos) return true;
     return false;
   }
+  // The prompts whose text holds `prompt`, in the order they were asked.
+  int times_asked(const std::string& prompt) const {
+    int n = 0;
+    for (const std::string& p : console.prompts())
+      if (p.find(prompt) != std::string::npos) ++n;
+    return n;
+  }
   // Debugging aid: everything the run showed and wrote.
   void dump() const {
     std::printf("--- screen\n%s\n--- report\n", console.transcript().c_str());
@@ -79,7 +87,7 @@ struct Option1Run {
   }
 
   ScratchDir dir;
-  TestConsole console;
+  WatchedConsole console;
   Session session;
   DispoutContext ctx;
 };
