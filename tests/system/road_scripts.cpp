@@ -18,9 +18,10 @@ const std::vector<Script>& road_scripts() {
         "5", "",                // VALLEY FERTILIZER PLANT, current date and time
         "1", "10",              // continuous release, BENZENE from the first page
         "20", "270", "3", "",   // 20 C, from 270 degrees at 3 m/s, confirmed
-        "0", "", "", "",        // no cloud, dry ground, no inversion, confirmed
-        "",                     // spill-site roughness as at the wind site
-        "", "2", "10", "",      // source known, GAL/MIN, 10, still leaking
+        "8", "3",               // overcast, low cloud
+        "", "", "",             // dry ground, no inversion, confirmed
+        "3",                    // spill-site roughness 3 cm
+        "", "2", "50", "",      // source known, GAL/MIN, 50, still leaking
         "",                     // default pool area
         "", "1", "",            // averaging time, corridor plot, plot the STEL
         "",                     // height of interest 2 m
@@ -43,7 +44,7 @@ const std::vector<Script>& road_scripts() {
         "", "1", "",           // averaging time, option 1, elapsed time 10 min
         "N", "2", "2", "10", "1",  // own levels: ppm, two contours 10 and 1 ppm
         "",                    // height of interest 6 ft
-        "", ""}},              // no change, no other case
+        "", "", ""}},          // no change, none at the bottom line either, no other case
       // Buoyant stack by night at a metric station with a measured deviation.
       {"stack_metric_sigma_night", "korva", "06-15-1992 23:30:00", kNoGraphics,
        {"", "", "N",
@@ -57,9 +58,28 @@ const std::vector<Script>& road_scripts() {
         "0.5", "Y",            // 0.5 kg/min, still emitted
         "30", "150", "300",    // 30 m stack, 150 C gas, 300 m3/min
         "", "1",               // averaging time, option 1
-        "N", "1", "1", "0.5",  // mg/m3, one contour of 0.5 mg/m3
+        "1", "1", "0.01",      // mg/m3 (no limits for a stack), one contour of 0.01 mg/m3
         "",                    // height of interest 2 m
         "", ""}},
+      // Continuous gas leak above ground at an English station, then a change
+      // of the weather: the case goes back through the case input and
+      // straight on to the dispersion stage, which appends to CONCXY.DAT.
+      {"gas_leak_english_weather_change", "korva", "06-15-1992 09:15:00", kNoGraphics,
+       {"", "", "N",
+        "1", "",               // NORTH RIVER WORKS
+        "1", "8",              // continuous, AMMONIA
+        "50", "45", "10", "",  // 50 F, from 45 degrees at 10 knots
+        "4", "1",              // 4/8 high cloud
+        "", "", "", "",        // no snow, dry, no inversion, confirmed
+        "",                    // roughness as at the wind site
+        "", "10",              // source known, leak 10 ft up
+        "1", "100", "",        // 100 LB/MIN, still leaking
+        "", "1", "", "",       // averaging time, option 1, the STEL, 6 ft
+        "Y", "1",              // change the time and weather
+        "",                    // same date and time
+        "40", "45", "10", "",  // now 40 F
+        "4", "1", "", "", "", "",
+        "", ""}},              // no change, no other case
   };
   return roads;
 }
