@@ -152,6 +152,30 @@ TEST(CaseinReleaseType, RefusalsAndTheBackUpToTheDate) {
   EXPECT_EQ(count_lines(report, "INSTANTANEOUS RELEASE"), 1);
 }
 
+TEST(CaseinReleaseType, MenuLayoutAndColours) {
+  CaseinRun run({"1", ""});
+  EXPECT_THROW(run.run(), EndOfInput);  // at the type prompt
+  EXPECT_EQ(run.con.row_text(2).substr(0, 27), " 1  -----CONTINUOUS RELEASE");
+  EXPECT_EQ(run.con.row_text(3).substr(0, 30), " 2  -----INSTANTANEOUS RELEASE");
+  EXPECT_EQ(run.con.row_text(4).substr(0, 40), " 3  -----CONTINUOUS BUOYANT PLUME(STACK)");
+  EXPECT_EQ(run.con.cell(2, 2).fg, 15);
+  EXPECT_EQ(run.con.cell(2, 5).fg, 14);
+  EXPECT_EQ(run.con.row_text(7).substr(3, 23), "(If unknown, enter <2>)");
+  EXPECT_EQ(run.con.row_text(6).substr(0, 20), "ENTER TYPE OF SPILL ");
+  EXPECT_EQ(run.con.cell(6, 1).fg, 15);
+}
+
+TEST(CaseinChemical, UnlistedChemicalScreen) {
+  CaseinRun run({"1", "", "1", "", "MYSTERY"});
+  EXPECT_THROW(run.run(), EndOfInput);  // at the molecular weight question
+  EXPECT_EQ(run.con.row_text(1).substr(0, 49), "INPUT CHEMICAL NAME: (if unknown, press <ENTER>) ");
+  EXPECT_EQ(run.con.cell(1, 22).fg, 14);
+  EXPECT_EQ(run.con.row_text(3).substr(0, 39), "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ");
+  EXPECT_EQ(run.con.cell(3, 1).fg, 15);
+  EXPECT_EQ(run.con.row_text(4).substr(0, 56), "  If no, concentrations will be in mg/m3, and if liquid,");
+  EXPECT_EQ(run.con.row_text(5).substr(0, 56), "  model will assume evap. rate = spill rate (worst case)");
+}
+
 TEST(CaseinChemical, FortyChemicalsInPagesOfThirtyEight) {
   std::vector<ChemicalRecord> chemicals;
   for (int i = 1; i <= 40; ++i) chemicals.push_back(testing::numbered_chemical(i));
