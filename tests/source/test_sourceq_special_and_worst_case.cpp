@@ -76,6 +76,29 @@ TEST(SourceqSpecialChemical, HydrazineThroughTheEnergyBalance) {
   }
 }
 
+TEST(SourceqSpecialChemical, ABalanceThatCannotCloseIsSaidSoAndStaysFinite) {
+  // A critical temperature below the pool's makes the heat of vaporisation
+  // undefined, so the iteration cannot go on: the starting temperature is
+  // kept, the operator is told, and the record gets finite figures.
+  SourceRun run({"", "3", "1000", ""});
+  hydrazine_spill(run.record());
+  run.dir.copy_shipped("EVAP.DAT");
+  std::vector<EvapRecord> records = read_evap_file(run.dir.file("EVAP.DAT"));
+  records[1].critical_temp = 250;
+  records[1].reference_temp = 200;
+  run.dir.write("EVAP.DAT", evap_layout(records[0]) + evap_layout(records[1]));
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_TRUE(run.screen_has("WARNING:  POOL TEMPERATURE DID NOT CONVERGE; BEST ESTIMATE USED"));
+  const Lines report = run.report();
+  ASSERT_GE(report.size(), 5u);
+  EXPECT_EQ(report[4], "POOL TEMPERATURE DID NOT CONVERGE; BEST ESTIMATE USED");
+  const CaseRecord& r = run.record();
+  EXPECT_TRUE(std::isfinite(r.emission_rate));
+  EXPECT_GT(r.emission_rate, 0.0f);
+  EXPECT_TRUE(std::isfinite(r.release_duration));
+  EXPECT_TRUE(std::isfinite(r.vapor_density));
+}
+
 TEST(SourceqSpecialChemical, NamesMustMatchExactly) {
   // "Hydrazine" is not a special chemical: no EVAP.DAT is needed, and the
   // empirical model asks its question.
