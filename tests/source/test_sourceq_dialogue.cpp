@@ -245,6 +245,48 @@ TEST(SourceqGas, InstantaneousReleaseInPounds) {
   EXPECT_EQ(run.asked("TOTAL AMOUNT RELEASED IN LBS? "), 2);
 }
 
+TEST(SourceqGas, BackUpsOfTheInstantaneousRelease) {
+  SourceRun run({"",
+                 "999", "",  // leak height: back to the entry
+                 "2", "999", // amount units: back to the leak height
+                 "3", "1",
+                 "999",      // amount: back to its units menu
+                 "2", "4"});
+  CaseRecord& r = run.record();
+  r.release_type = 2;
+  r.boiling_point_k = 239.1f;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.asked("HEIGHT OF LEAK ABOVE GROUND(M)? "), 3);
+  EXPECT_EQ(run.asked("ENTER UNITS FOR SPILL AMOUNT "), 3);
+  EXPECT_EQ(run.asked("TOTAL AMOUNT RELEASED IN LBS? "), 1);
+  EXPECT_EQ(run.asked("TOTAL AMOUNT RELEASED IN KG? "), 1);
+  EXPECT_EQ(r.release_height, 3.0f);
+  EXPECT_EQ(r.total_release_mass, 4000.0f);
+  EXPECT_EQ(run.report(), (Lines{"THIS IS A GAS RELEASE", "THIS IS A GAS RELEASE", "HEIGHT OF LEAK ABOVE GROUND IS 2 M",
+                                 "HEIGHT OF LEAK ABOVE GROUND IS 3 M", "TOTAL AMOUNT RELEASED IS 4 KG"}));
+}
+
+TEST(SourceqLiquid, BackUpsOfTheSpilledAmount) {
+  SourceRun run({"",
+                 "999", "",  // amount units: back to the entry
+                 "3", "999", // amount: back to its units menu
+                 "3", "5",
+                 "999",      // spill area: back to the amount units menu
+                 "1", "11", "", ""});
+  run.record().release_type = 2;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.asked("ENTER UNITS FOR SPILL AMOUNT "), 4);
+  EXPECT_EQ(run.asked("TOTAL AMOUNT SPILLED IN KG? "), 2);
+  EXPECT_EQ(run.asked("TOTAL AMOUNT SPILLED IN LBS? "), 1);
+  EXPECT_EQ(run.asked("ENTER SPILL AREA IN SQ M"), 2);
+  EXPECT_NEAR(run.record().total_release_mass, 11 * 453.597, 0.01);
+  const Lines report = run.report();
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_EQ(Lines(report.begin(), report.begin() + 4),
+            (Lines{"THIS IS A LIQUID RELEASE", "THIS IS A LIQUID RELEASE", "TOTAL AMOUNT SPILLED IS 5 KG",
+                   "TOTAL AMOUNT SPILLED IS 11 LBS"}));
+}
+
 TEST(SourceqGas, AmountOfZeroIsAPuffOfNothingAndKilogramsStoreThree) {
   SourceRun run({"", "0", "2", "0"});
   CaseRecord& r = run.record();
