@@ -228,6 +228,68 @@ TEST(HazardSearch, SigmasAreReusedOnlyAtTheSameDistance) {
   EXPECT_TRUE(seen);
 }
 
+// Records the calls of a real field.
+class RecordingField : public ConcentrationField {
+ public:
+  explicit RecordingField(ConcentrationField& f) : f_(f) {}
+  float at(float x_km, float y_m, bool same_distance) override {
+    const float c = f_.at(x_km, y_m, same_distance);
+    calls.push_back({x_km, y_m, c, same_distance});
+    return c;
+  }
+  struct Call {
+    float x, y, c;
+    bool same;
+  };
+  std::vector<Call> calls;
+
+ private:
+  ConcentrationField& f_;
+};
+
+TEST(HazardSearch, OneKilogramPuffMeetsZeroAfterAnOutwardStepAndStillCloses) {
+  // 1 kg puff from 0.5 m, 1 m/s, class F, 1-minute averaging, roughness
+  // 0.5 cm, level 1 mg/m3, one minute after the release.
+  CaseRecord r;
+  r.pi = 3.141593f;
+  r.emission_rate = 4000;  // 1000 g in a quarter minute
+  r.release_duration = kInstantaneous;
+  r.elapsed_time = 1;
+  r.source_diameter = 0.5f;
+  r.release_height = 0.5f;
+  r.height_of_interest = 2;
+  r.wind_speed = 1;
+  r.wind_speed_10m = 1;
+  r.horizontal_stability = 6;
+  r.vertical_stability = 6;
+  r.sd_available = 1;
+  r.averaging_time = 1;
+  r.spill_roughness = 0.5f;
+  r.wind_roughness = 0.5f;
+  r.inversion_height = kNoInversion;
+  DispersionState state;
+  const float scale = plot_scale_from_scan(preliminary_scan_km(r, state, 1), 1);
+  CaseField field(r, state);
+  RecordingField rec(field);
+  ContourSearchInput in = input(1, scale);
+  in.elapsed_time = 1;
+  in.release_duration = kInstantaneous;
+  in.wind_speed = 1;
+  const ContourSearchResult res = search_contour(rec, in);
+  EXPECT_EQ(res.outcome, ContourOutcome::Closed);
+  EXPECT_LT(res.evaluations, 1000);
+  int zero_branches = 0;
+  for (std::size_t k = 1; k < rec.calls.size(); ++k) {
+    const auto& before = rec.calls[k - 1];
+    const auto& now = rec.calls[k];
+    if (before.y > 0 && before.c == 0 && now.x > before.x && now.y == 0) {
+      ++zero_branches;
+      EXPECT_FALSE(now.same);  // new distance, new sigmas
+    }
+  }
+  EXPECT_GE(zero_branches, 1);
+}
+
 TEST(HazardSearch, ContoursLongerThanFiveHundredPointsAreKeptWhole) {
   // Constant width: the step stays 0.1 km, so 90 km take about 900 points.
   FakeField f = area([](float) { return 45.0f; }, 90.0f);

@@ -387,9 +387,9 @@ TEST(Option1Stage, InstantaneousGasReleaseGivesTheCorridorTime) {
 
 TEST(Option1Stage, TheIssuedLoopingPuffEnds) {
   // A 1 kg puff from 0.5 m in 1 m/s wind, class F, 1-minute averaging,
-  // roughness 0.5 cm, level 1 mg/m3: the edge trace meets a concentration
-  // of 0 after outward steps.
-  Option1Run run({"", "1", "", "1", "1", "1", "", "N", "N"});
+  // roughness 0.5 cm, level 1 mg/m3, one minute after the release: the edge
+  // trace meets a concentration of 0 after an outward step.
+  Option1Run run({"", "1", "1", "1", "1", "1", "", "N", "N"});
   CaseRecord& r = run.record();
   r.release_duration = kInstantaneous;
   r.emission_rate = 4000;  // 1000 g over a quarter minute
@@ -404,10 +404,11 @@ TEST(Option1Stage, TheIssuedLoopingPuffEnds) {
   r.wind_roughness = 0.5f;
   EXPECT_EQ(run.run(), StageId::End);
   EXPECT_EQ(run.console.answers_left(), 0u);
-  // Whatever the result, the case ended with a report sentence.
   const auto report = run.report();
-  EXPECT_TRUE(line_with(report, "THE MAXIMUM DISTANCE FOR 1 MG/M3") != "" ||
-              line_with(report, "1 MG/M3 IS TOO HIGH") != "");
+  EXPECT_EQ(report[0], "CONCENTRATION AVERAGING TIME IS 1 MIN");
+  EXPECT_EQ(report[1], "ELAPSED TIME SINCE START OF SPILL IS 1 MIN");
+  EXPECT_NE(line_with(report, "AT 1 MIN, THE MAXIMUM DISTANCE FOR 1 MG/M3 IS"), "");
+  EXPECT_EQ(contour_sections(run.contour_file()).size(), 1u);
 }
 
 TEST(Option1Stage, PlumeAboveAnInversion) {
