@@ -312,6 +312,18 @@ TEST(HazardSearch, FinishedReleaseStartsNearTheCloudTail) {
   EXPECT_NEAR(f.calls.front().x, 1.68f, 1e-5f);
 }
 
+TEST(HazardSearch, DistanceThatIsNotANumberEndsTheWalk) {
+  // A wind speed that overflowed puts the cloud's tail at no number.
+  FakeField f([](float x, float) { return x > 0 ? 20.0f : 0.0f; });
+  ContourSearchInput in = input(10);
+  in.elapsed_time = 50;
+  in.release_duration = 30;
+  in.wind_speed = std::nanf("");
+  const ContourSearchResult r = search_contour(f, in);
+  EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
+  EXPECT_LT(f.calls.size(), 10u);
+}
+
 TEST(HazardSearch, PlotScaleFromTheScanDistance) {
   struct Case {
     float scan, units, want;
