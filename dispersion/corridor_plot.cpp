@@ -191,9 +191,14 @@ std::optional<std::string> CorridorPlot::save_printout() {
   if (!graphics() || !frame_drawn_) return std::nullopt;
   const std::filesystem::path file = next_numbered_plot(session_.settings.work_dir);
   const Console& con = session_.console;
-  if (!write_svg(file, con.canvas(), screen_text(con))) return std::nullopt;
   const std::string name = file.filename().string();
-  session_.report.printer().print_line("SCREEN DUMP OF THE PLUME PLOT: " + name);
+  Printer& printer = session_.report.printer();
+  if (!write_svg(file, con.canvas(), screen_text(con))) {
+    // The operator looks for the dump in the printout: say it is missing.
+    printer.print_line("SCREEN DUMP OF THE PLUME PLOT COULD NOT BE WRITTEN: " + name);
+    return std::nullopt;
+  }
+  printer.print_line("SCREEN DUMP OF THE PLUME PLOT: " + name);
   return name;
 }
 

@@ -55,8 +55,9 @@ class CorridorPlot {
   std::optional<std::filesystem::path> finish();
 
   // The screen dump of the printout layout: writes the screen to the first
-  // free PLOT1.SVG, PLOT2.SVG, ... and notes its name in the print file.
-  // Returns the file name, nothing without graphics.
+  // free PLOT1.SVG, PLOT2.SVG, ... and notes its name in the print file (or
+  // that it could not be written).  Returns the file name; nothing without
+  // graphics or when the file could not be written.
   std::optional<std::string> save_printout();
 
   int drawn_points() const { return drawn_points_; }

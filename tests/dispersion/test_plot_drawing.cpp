@@ -315,5 +315,15 @@ TEST(PlotFiles, EachPrintoutTakesTheNextFreeNumberAndIsNotedInThePrintFile) {
   EXPECT_NE(printed[1].find("PLOT3.SVG"), std::string::npos);
 }
 
+TEST(PlotFiles, ADumpThatCannotBeWrittenIsNotedAsMissing) {
+  Plot p(1);
+  p.session.settings.work_dir = p.dir.file("no such folder");
+  p.plot.draw_frame(2, true);
+  EXPECT_FALSE(p.plot.save_printout().has_value());
+  const std::vector<std::string> printed = testing::crlf_lines(p.dir.read("PRINTER.TXT"));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0], "SCREEN DUMP OF THE PLUME PLOT COULD NOT BE WRITTEN: PLOT1.SVG");
+}
+
 }  // namespace
 }  // namespace korva
