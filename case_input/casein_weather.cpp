@@ -117,8 +117,16 @@ Step wind_speed(Work& w) {
     speed = minimum;
   }
   if (speed == kBackUp) return Step::WindDirection;
+  const float metres_per_second = english ? units::knots_to_metres_per_second(speed) : speed;
+  // No surface wind comes near 100 m/s (194 knots): a faster one is a typing
+  // error, and a huge one overflowed the stability and plume-rise arithmetic.
+  // Beep and ask again.
+  if (!(metres_per_second <= 100.0f)) {
+    w.con.beep();
+    return Step::WindSpeed;
+  }
   w.wind_speed_shown = speed;
-  w.r.wind_speed = english ? units::knots_to_metres_per_second(speed) : speed;
+  w.r.wind_speed = metres_per_second;
   return Step::WeatherSummary;
 }
 
