@@ -247,6 +247,28 @@ TEST_F(RandomAnswers, CasesOnTheShippedFilesEndCleanly) {
   }
 }
 
+// Every answer of every road in turn replaced by an extreme number: the
+// largest and smallest floats, a huge and a tiny value.  No wind, rate,
+// amount, height or time the dialogue takes may turn into a non-finite
+// number in a report or on the screen.
+TEST_F(RandomAnswers, ExtremeNumbersAtEveryAnswerOfEveryRoad) {
+  const std::vector<std::string> extremes = {"3.4E+38", "-3.4E+38", "1E+20", "1E-38"};
+  std::mt19937 rng(5);
+  for (const auto& road : road_scripts()) {
+    for (std::size_t i = 0; i < road.answers.size(); ++i) {
+      for (const auto& extreme : extremes) {
+        Scratch w;
+        w.w.set_clock(road.clock);
+        if (!road.device.empty()) w.w.write("DEVICE.DAT", road.device);
+        auto answers = road.answers;
+        answers[i] = extreme;
+        run_and_check(w, rng, "korva", answers, static_cast<int>(i));
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 // The stage programs started on their own refuse at once, whatever is typed.
 TEST_F(RandomAnswers, StagesStartedOnTheirOwnRefuse) {
   std::mt19937 rng(99);

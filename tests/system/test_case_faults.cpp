@@ -1,0 +1,75 @@
+// Faults that the random and extreme answers found on the road of a case,
+// each kept as a regression test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "dispersion/hazard_search.h"
+#include "system/road_scripts.h"
+#include "system/system_fixture.h"
+
+namespace korva::system_test {
+namespace {
+
+// A field that is 0 everywhere, as a plume blown away by a wind that no
+// number holds.
+class EmptyField : public ConcentrationField {
+ public:
+  float at(float, float, bool) override {
+    ++calls;
+    return 0;
+  }
+  long calls = 0;
+};
+
+// A start distance that is not a number (a finished release with a wind
+// that overflows) made the axis walk step on forever: no comparison with
+// the 100 km limit is true for it.
+TEST(CaseFaults, TheHazardSearchEndsOnADistanceThatIsNotANumber) {
+  for (float wind : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    EmptyField field;
+    ContourSearchInput in;
+    in.level_mg_m3 = in.lowest_level_mg_m3 = 1;
+    in.elapsed_time = 10;
+    in.release_duration = 0.25f;
+    in.wind_speed = wind;
+    in.plot_scale = 5;
+    const ContourSearchResult r = search_contour(field, in, nullptr);
+    EXPECT_NE(r.outcome, ContourOutcome::Closed);
+    EXPECT_LT(field.calls, 10) << "wind " << wind;
+    EXPECT_TRUE(std::isfinite(r.max_distance));
+  }
+}
+
+// A wind speed no float arithmetic survives (3.4E+38) went through, and the
+// stack stage reported its distance to the final rise as INF; a speed above
+// 100 m/s (194 knots) is now refused with a beep and asked again.
+TEST(CaseFaults, AWindSpeedBeyondAnyWindIsAskedAgain) {
+  for (const std::string& name : {std::string("stack_metric_sigma_night"),
+                                  std::string("instantaneous_gas_english_sigma_printer")}) {
+    const Script* road = nullptr;
+    for (const auto& r : road_scripts())
+      if (r.name == name) road = &r;
+    ASSERT_NE(road, nullptr);
+    auto answers = road->answers;
+    // The wind speed follows the direction, which follows the temperature.
+    const std::size_t speed = name == "stack_metric_sigma_night" ? 8 : 10;
+    const std::string typed = answers[speed];
+    answers[speed] = "3.4E+38";
+    answers.insert(answers.begin() + static_cast<long>(speed) + 1, typed);
+    Workspace w;
+    w.set_clock(road->clock);
+    w.write("DEVICE.DAT", road->device);
+    const RunResult r = w.run("korva", answers);
+    ASSERT_TRUE(r.ended_cleanly()) << r.describe();
+    EXPECT_EQ(r.exit_status, 0) << r.describe();
+    const std::string report = w.read("KRV.DAT") + w.read("PRINTER.TXT");
+    EXPECT_NE(report.find("WIND SPEED = " + typed + " "), std::string::npos) << report;
+    EXPECT_EQ(report.find("3.4E+38"), std::string::npos) << report;
+    EXPECT_FALSE(non_finite_item(report + r.output));
+  }
+}
+
+}  // namespace
+}  // namespace korva::system_test
