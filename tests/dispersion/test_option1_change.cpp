@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number_format.h"
 #include "test_option1_fixture.h"
 #include "test_option1_parse.h"
 
@@ -295,6 +296,17 @@ TEST(Option1End, AnotherCaseKeepsOrStartsTheReportFile) {
     EXPECT_EQ(run.times_asked("DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>"), c.route == 2 ? 1 : 0);
     EXPECT_FALSE(run.session.contour_file_created);
   }
+}
+
+TEST(Option1End, CgaScreenReturnsToTextForTheNextCase) {
+  Option1Run run(computed_then({"N", "Y", ""}));
+  run.record().graphics_code = 0;
+  run.record().monitor_code = 0;
+  EXPECT_EQ(run.run(), StageId::Korva);
+  EXPECT_FALSE(run.console.graphics_mode());
+  // The plot frame was drawn on the graphics screen before.
+  EXPECT_TRUE(run.ctx.frame_drawn);
+  EXPECT_TRUE(run.screen_has(format_number(run.ctx.plot_scale) + "km"));
 }
 
 TEST(Option1End, NextCaseStartsANewContourFile) {
