@@ -93,8 +93,9 @@ std::vector<ArcPoint> arc_points(const Primitive& arc, float max_step_px) {
   const float length = r * sweep;
   // A radius from a zero scale draws nothing.
   if (!std::isfinite(length) || !std::isfinite(arc.x1) || !std::isfinite(arc.y1)) return {};
-  const int steps =
-      std::clamp(static_cast<int>(std::ceil(length / std::max(max_step_px, 0.1f))), 1, 20000);
+  // Bounded before the conversion, so a huge radius is no overflow.
+  const float wanted = std::ceil(length / std::max(max_step_px, 0.1f));
+  const int steps = wanted >= 20000.0f ? 20000 : std::max(1, static_cast<int>(wanted));
   std::vector<ArcPoint> pts;
   pts.reserve(static_cast<std::size_t>(steps) + 1);
   for (int k = 0; k <= steps; ++k) {

@@ -116,6 +116,12 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text)
        hex_colour(mono ? 0 : canvas.background()) + "\"/>\n";
   s += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
   for (const Primitive& p : canvas.primitives()) {
+    // A point that is not a number is not drawn (as on the terminal).
+    const bool finite = std::isfinite(p.x1) && std::isfinite(p.y1) &&
+                        (p.kind == Primitive::Kind::Line
+                             ? std::isfinite(p.x2) && std::isfinite(p.y2)
+                             : std::isfinite(p.radius) && std::isfinite(p.aspect));
+    if (!finite) continue;
     const std::string colour = hex_colour(mono ? 15 : p.colour);
     if (p.kind == Primitive::Kind::Line) {
       s += "<line x1=\"" + num(p.x1) + "\" y1=\"" + num(p.y1) + "\" x2=\"" + num(p.x2) +

@@ -115,6 +115,20 @@ TEST(Svg, LinesEllipsesArcsAndTextInTheScreenColours) {
   EXPECT_NE(svg.find("fill=\"#FFFF55\">TOXIC CORRIDOR LENGTH = 3.15 KM</text>"), std::string::npos);
 }
 
+TEST(Svg, PrimitivesWithNonFiniteValuesAreLeftOut) {
+  Canvas c(350);
+  c.line(0, 0, NAN, 10, 12);
+  c.line(0, 0, 10, INFINITY, 12);
+  c.circle(316, 160, INFINITY, 0.72f, 12);
+  c.arc(NAN, 160, 10, 0, 1, 0.72f, 12);
+  c.line(1, 2, 3, 4, 12);
+  const std::string svg = svg_document(c, {});
+  EXPECT_EQ(svg.find("<ellipse"), std::string::npos);
+  EXPECT_EQ(svg.find("<path"), std::string::npos);
+  EXPECT_EQ(svg.find("<line"), svg.rfind("<line"));  // only the last line
+  EXPECT_NE(svg.find("<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\""), std::string::npos);
+}
+
 TEST(Svg, CgaScreenIsWhiteOnBlack) {
   Canvas c(200);
   c.clear(1);
@@ -200,6 +214,9 @@ TEST(Braille, FarOffLinesAreClippedAndBadValuesSkipped) {
   c.circle(316, 160, NAN, 0.72f, 12);
   EXPECT_TRUE(arc_points(c.primitives()[2], 2.0f).empty());
   EXPECT_TRUE(arc_points(c.primitives()[3], 2.0f).empty());
+  // A huge finite radius is drawn in a bounded number of chords.
+  c.arc(316, 160, 1e30f, 0, 1, 0.72f, 12);
+  EXPECT_EQ(arc_points(c.primitives()[4], 2.0f).size(), 20001u);
   const BrailleScreen b(c);
   // y = 175 px is dot row 50: the third dot row (dots 3 and 6) of cell row 13.
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(b.cell(13, col).dots, 0x04 | 0x20) << col;
