@@ -101,8 +101,11 @@ void DispoutStage::write_contour_section(int i, const std::vector<ContourPoint>&
     for (const ContourPoint& p : points) peaks.push_back(field.at(p.x_km, 0, false) * factor);
   }
   Session& s = ctx_.session;
-  // The case's first computation starts the file; later ones append.
-  const bool create = !s.contour_file_created;
+  // The case's first computation starts the file; later ones append.  A
+  // case that comes back changed appends, unless nothing created the file
+  // yet; a new case always starts it, however the last case ended.
+  const bool first_of_case = i == 1 && ctx_.setup_done == 0 && r_.change_mode == 0;
+  const bool create = first_of_case || !s.contour_file_created;
   write_contour_file(s.settings.file("CONCXY.DAT"), create, contour_file_section(r_, i, points, peaks));
   s.contour_file_created = true;
 }

@@ -324,6 +324,17 @@ TEST(Option1End, NextCaseStartsANewContourFile) {
   EXPECT_EQ(sentences(run.report()), 2);
 }
 
+TEST(Option1End, NewCaseReplacesTheFileEvenWhenTheLastCaseLeftItOpen) {
+  // The last case left through the stack stage, not through this stage's
+  // end of case.
+  Option1Run run(computed_then({"N", "N"}));
+  run.dir.write("CONCXY.DAT", "OLD CASE\r\n");
+  run.session.contour_file_created = true;
+  EXPECT_EQ(run.run(), StageId::End);
+  EXPECT_EQ(run.contour_file().find("OLD CASE"), std::string::npos);
+  EXPECT_EQ(contour_sections(run.contour_file()).size(), 1u);
+}
+
 TEST(Option1End, ChangeAfterAnInversionMessageCreatesTheContourFile) {
   // No computation before the hand-over to case input: the first one after
   // it starts the file.
