@@ -284,7 +284,10 @@ Step decimal_hour(Work& w) {
   w.s.report_line("DATE: " + r.release_date);
   w.s.report_line("TIME: " + r.release_time + " LST");
   r.pressure_mb = 1013 - 0.1148f * r.elevation_m;
-  if (w.weather_change()) return r.chemical_number == 0 ? Step::SunPosition : Step::ChemicalDecision;
+  // A stack case chose no chemical: the chemical number may still be the
+  // last case's, and reading it again would put that chemical in this case.
+  if (w.weather_change())
+    return r.chemical_number == 0 || w.stack() ? Step::SunPosition : Step::ChemicalDecision;
   return Step::ReleaseType;
 }
 

@@ -438,6 +438,33 @@ TEST(CaseinPass, WeatherChangeOfALiquidPassesThroughSourceqWithNewEstimates) {
   EXPECT_NEAR(r.vapor_pressure_atm, std::pow(10.0, 7 - 1000.0 / 255) / 760, 1e-4);
 }
 
+TEST(CaseinPass, WeatherChangeOfAStackCaseLeavesTheLastCasesChemicalAlone) {
+  // A liquid case, then a stack case in the same run: the stack never chose
+  // a chemical, so the record still names the liquid's.  Its weather change
+  // must not read that chemical back into the stack case.
+  CaseinRun run(join({"1", "", "1", "1"}, join(metric_clear_weather(), {""})));
+  EXPECT_EQ(run.run(), StageId::Sourceq);
+  CaseRecord& r = run.record();
+  r.change_mode = 0;
+  r.molecular_weight = 0;
+  r.mw_unknown = 0;
+  for (const std::string& a : join({"1", "", "3"}, metric_clear_weather())) run.con.add_answer(a);
+  EXPECT_EQ(run.run(), StageId::Stackq);
+  ASSERT_EQ(r.chemical_number, 1.0f);
+  r.mw_unknown = 1;  // the stack stage was told the weight is unknown
+  r.change_mode = 1;
+  const std::size_t shown_before = run.con.transcript().size();
+  for (const char* a : {"", "25", "90", "4", "", "0", "", "", ""}) run.con.add_answer(a);
+  EXPECT_EQ(run.run(), StageId::Stackq);
+  EXPECT_EQ(run.con.answers_left(), 0u);
+  EXPECT_EQ(run.con.transcript().find("CHEMICAL = ", shown_before), std::string::npos);
+  EXPECT_EQ(r.mw_unknown, 1.0f);
+  EXPECT_EQ(r.molecular_weight, 0.0f);
+  EXPECT_EQ(r.air_temp_c, 25.0f);
+  EXPECT_EQ(r.spill_roughness, 3.0f);
+  EXPECT_EQ(count_lines(run.report(), "ANTOINE LIQUID"), 1);  // the first case only
+}
+
 TEST(CaseinPass, WeatherChangeOfAChemicalNotOnTheListSkipsTheChemical) {
   CaseinRun run(join(join({"1", "", "1", "", "MYSTERY", "Y", "17", "V", ""}, metric_clear_weather()), {""}));
   EXPECT_EQ(run.run(), StageId::Sourceq);
