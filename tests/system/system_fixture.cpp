@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -67,6 +68,8 @@ Workspace::Workspace() {
 }
 
 Workspace::~Workspace() {
+  // KORVA_KEEP_SCRATCH keeps the folders for a look after a failure.
+  if (const char* keep = std::getenv("KORVA_KEEP_SCRATCH"); keep && *keep) return;
   std::error_code ec;
   fs::remove_all(path_, ec);
 }
@@ -261,9 +264,10 @@ std::vector<std::string> concxy_faults(const std::string& bytes) {
                          lines[i + 2].rfind("DIST (", 0) == 0 &&
                          lines[i + 3].find("WIDTH (") != std::string::npos;
       if (!heads) faults.push_back(where + "section without its heading lines");
-      const auto items = items_of(line);
-      // "CONC (unit) = value :  ..." - the value is the fourth item.
-      if (items.size() < 4 || !is_number_item(items[3])) faults.push_back(where + "level is not a number");
+      // "CONC (unit) = value :  ..." - a negative value stands right after "=".
+      const auto eq = line.find('=');
+      const auto items = eq == std::string::npos ? std::vector<std::string>{} : items_of(line.substr(eq + 1));
+      if (items.empty() || !is_number_item(items[0])) faults.push_back(where + "level is not a number");
       i += 3;
       in_rows = heads;
       continue;

@@ -33,7 +33,8 @@ std::filesystem::path program_path(const std::string& name);
 
 class Workspace {
  public:
-  // A fresh folder with copies of data/SD.DAT, CH.DAT, EVAP.DAT, DEVICE.DAT.
+  // A fresh folder with copies of data/SD.DAT, CH.DAT, EVAP.DAT, DEVICE.DAT;
+  // removed at the end unless KORVA_KEEP_SCRATCH is set.
   Workspace();
   ~Workspace();
   Workspace(const Workspace&) = delete;

@@ -47,6 +47,12 @@ TEST(SystemFixture, FindsNonFiniteAndMalformedNumbers) {
       " \r\n \r\nCONC (ppm) = 750 :  CONTINUOUS RELEASE\r\n \r\nDIST (m)   CONTOUR HALF      PEAK CONC (ppm)\r\n"
       "             WIDTH (m)\r\n 100           0             800 \r\n 150           12.5          760 \r\n";
   EXPECT_TRUE(concxy_faults(good).empty());
+  std::string negative = good;
+  negative.replace(negative.find("= 750"), 5, "=-750");
+  EXPECT_TRUE(concxy_faults(negative).empty());
+  std::string bad_level = good;
+  bad_level.replace(bad_level.find("= 750"), 5, "= NAN");
+  EXPECT_FALSE(concxy_faults(bad_level).empty());
   EXPECT_FALSE(concxy_faults(good + " 200           NAN \r\n").empty());
   EXPECT_FALSE(concxy_faults(good + " 200 \r\n").empty());
   EXPECT_FALSE(concxy_faults(good.substr(0, good.size() - 2)).empty());

@@ -174,7 +174,7 @@ void run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
   ++t.runs;
   ++t.by_program[program];
   t.answers += static_cast<long>(answers.size());
-  const std::string context = "program " + program + ", seed " + std::to_string(seed) + ", " +
+  const std::string context = "folder " + w.path().string() + ", program " + program + ", seed " + std::to_string(seed) + ", " +
                               std::to_string(answers.size()) + " answers: " + show_answers(answers) +
                               "\n" + r.describe();
   if (r.output.find("NOT AVAILABLE IN THIS VERSION") != std::string::npos && r.exit_status == 1) {
@@ -252,7 +252,21 @@ TEST_F(RandomAnswers, CasesOnTheShippedFilesEndCleanly) {
 // amount, height or time the dialogue takes may turn into a non-finite
 // number in a report or on the screen.
 TEST_F(RandomAnswers, ExtremeNumbersAtEveryAnswerOfEveryRoad) {
-  const std::vector<std::string> extremes = {"3.4E+38", "-3.4E+38", "1E+20", "1E-38"};
+  // KORVA_EXTREMES="0;-1;ABC" puts other answers in by hand.
+  std::vector<std::string> extremes = {"3.4E+38", "-3.4E+38", "1E+20", "1E-38"};
+  if (const char* more = std::getenv("KORVA_EXTREMES"); more && *more) {
+    extremes.clear();
+    std::string item;
+    for (const char* p = more;; ++p) {
+      if (*p == ';' || *p == 0) {
+        extremes.push_back(item);
+        item.clear();
+        if (*p == 0) break;
+      } else {
+        item += *p;
+      }
+    }
+  }
   std::mt19937 rng(5);
   for (const auto& road : road_scripts()) {
     for (std::size_t i = 0; i < road.answers.size(); ++i) {
