@@ -49,8 +49,12 @@ float inverse_obukhov(float heat_flux, float guess, float pressure_mb) {
   return inv == 0 ? 1e-15f : inv;
 }
 
-// The unstable profile integral between the heights of x0 and x.
-float unstable_integral(float x, float x0) {
+// The unstable profile integral between the heights of x0 and x.  With an
+// Obukhov length of tens of kilometres x0 rounds to exactly 1 and the last
+// term would divide by zero; the integral has then reached its neutral
+// limit, the log profile between the same heights.
+float unstable_integral(float x, float x0, float neutral_log) {
+  if (!(x0 > 1) || !(x > 1)) return neutral_log;
   return 2 * (std::atan(x) - std::atan(x0)) - std::log((x + 1) / (x0 + 1)) + std::log((x - 1) / (x0 - 1));
 }
 
@@ -68,7 +72,7 @@ Pass search_pass(float guess, float u, float zw, float z0, float heat_flux, floa
   } else {
     const float x = std::pow(1 - 15 * zw / p.obukhov_length, 0.25f);
     p.x0 = std::pow(1 - 15 * (z0 / 100) / p.obukhov_length, 0.25f);
-    integral = unstable_integral(x, p.x0);
+    integral = unstable_integral(x, p.x0, std::log(100 * zw / z0));
   }
   p.friction_velocity = 0.4f * u / integral;
   p.difference = p.friction_velocity / u - ratio_guess;
@@ -139,7 +143,7 @@ float wind_speed_10m(const FrictionVelocity& fv, float roughness_cm, float heat_
     return 2.5f * u_star * (std::log(1000 / z0) + 5.2f * zeta10);
   }
   const float x = std::pow(1 - 150 / l, 0.25f);
-  return 2.5f * u_star * unstable_integral(x, fv.x0);
+  return 2.5f * u_star * unstable_integral(x, fv.x0, std::log(1000 / z0));
 }
 
 namespace {

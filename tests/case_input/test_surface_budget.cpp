@@ -137,6 +137,26 @@ TEST(FrictionVelocity, WindNearHalfAMetrePerSecondStopsAtThePassLimit) {
   }
 }
 
+TEST(FrictionVelocity, WeakUpwardFluxInAStrongWindStaysFinite) {
+  // A flux just above 1 W/m2 under a strong wind gives an Obukhov length of
+  // tens of kilometres: at the roughness height x0 rounds to exactly 1 in
+  // single precision and the profile would divide by x0 - 1.  The air is
+  // then neutral for all practical purposes.
+  struct Case {
+    float u, zw, z0, h;
+  } cases[] = {{30, 10, 0.01f, 1.5f}, {20, 2, 0.01f, 1.01f}, {50, 1, 10, 1}, {50, 0.5f, 0.1f, 1.5f}};
+  for (const Case& c : cases) {
+    const FrictionVelocity fv = friction_velocity(c.u, c.zw, c.z0, c.h, 1000);
+    const float neutral = 0.4f * c.u / std::log(100 * c.zw / c.z0);
+    EXPECT_TRUE(std::isfinite(fv.friction_velocity)) << c.u << " " << c.h;
+    EXPECT_NEAR(fv.friction_velocity, neutral, 0.02f * neutral) << c.u << " " << c.h;
+    EXPECT_LT(fv.obukhov_length, 0.0f);
+    const float u10 = wind_speed_10m(fv, c.z0, c.h);
+    EXPECT_TRUE(std::isfinite(u10)) << c.u << " " << c.h;
+    EXPECT_NEAR(u10, 2.5f * fv.friction_velocity * std::log(1000 / c.z0), 0.02f * u10) << c.u << " " << c.h;
+  }
+}
+
 TEST(FrictionVelocity, FluxOfMinusOneHundredStartsFromUOverTwelve) {
   // The first guess would divide by H + 100 = 0.  From u / 12 the stable
   // search still ends on a consistent friction velocity.
