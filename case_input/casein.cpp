@@ -67,6 +67,12 @@ void check_station(const StationRecord& st) {
     throw DataFileError(where + "item 5 (sd averaging time) must be above 0");
   if (!(st.wind_roughness > 0)) throw DataFileError(where + "item 8 (wind roughness) must be above 0");
   if (!(st.wind_height > 0)) throw DataFileError(where + "item 9 (wind height) must be above 0");
+  // The wind profile takes ln(100 zw / z0) and ln(1000 / z0): a roughness
+  // and height whose ratio no number holds gave a stability that is not a
+  // number.
+  const float height_m = st.station_units == 2 ? st.wind_height * 0.3048f : st.wind_height;
+  if (!std::isfinite(100 * height_m / st.wind_roughness) || !std::isfinite(1000 / st.wind_roughness))
+    throw DataFileError(where + "items 8 and 9 (wind roughness and height) give no wind profile");
 }
 
 // The station's values go into the record as the file holds them (heights
