@@ -71,5 +71,23 @@ TEST(CaseFaults, AWindSpeedBeyondAnyWindIsAskedAgain) {
   }
 }
 
+// A station roughness so small that ln(100 zw / z0) overflows (here 1E-38
+// cm) went into the wind profile: with no heat flux (a night under full
+// cloud) 1/L became 0/0 and the report said "STABILITY PARAMETER IS NAN".
+// The station is now refused as a data-file fault naming the record.
+TEST(CaseFaults, AStationWhoseWindProfileOverflowsIsRefused) {
+  Workspace w;
+  w.set_clock("06-15-1992 23:30:00");
+  w.write("DEVICE.DAT", " 2            1 \r\n");
+  w.write("SD.DAT", " 1            TINY ROUGHNESS\r\n 2             1             0 \r\n 38.5 \r\n 77.25 \r\n"
+                    " 1E-38 \r\n 7 \r\n 5 \r\n 150 \r\n");
+  const RunResult r = w.run("korva", {"", "", "N", "", "1", "10", "68", "270", "3", "", "8", "", "", "", "",
+                                      "", "", "2", "50", "", "", "", "1", "", "", "", ""});
+  ASSERT_TRUE(r.ended_cleanly()) << r.describe();
+  EXPECT_EQ(r.exit_status, 2) << r.describe();
+  EXPECT_NE(r.output.find("SD.DAT, record 1: items 8 and 9"), std::string::npos) << r.output;
+  EXPECT_FALSE(non_finite_item(w.read("KRV.DAT"))) << w.read("KRV.DAT");
+}
+
 }  // namespace
 }  // namespace korva::system_test
