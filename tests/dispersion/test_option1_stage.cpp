@@ -151,6 +151,20 @@ TEST(Option1Stage, ContinuousSpillThreeContoursAreSortedTracedAndWritten) {
   EXPECT_TRUE(run.screen_has("DIRECTION & WIDTH  90 +/- 45 DEG\n"));
   EXPECT_TRUE(run.asked("DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> "));
   EXPECT_FALSE(run.asked("DO YOU WANT A PRINTOUT"));
+  // Places on the text screen: the heading on row 9, rows 10 to 12 at
+  // column 2, the corridor lines from row 14.
+  const auto* heading = run.console.find("  CONC     MAX DIST");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->row, 9);
+  EXPECT_EQ(heading->column, 2);
+  const auto* third = run.console.find(" 50 PPM   " + distance(reach_km[2]));
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->row, 12);
+  EXPECT_EQ(third->column, 2);
+  const auto* length = run.console.find("TOXIC CORRIDOR LENGTH =" + format_number(whole_part(length_m / 10) / 100) + "KM");
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->row, 14);
+  EXPECT_EQ(length->column, 1);
 }
 
 TEST(Option1Stage, OnePpmTypedIsShownAndWrittenAsOne) {
