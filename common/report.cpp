@@ -5,9 +5,17 @@
 
 namespace korva {
 
+namespace {
+[[noreturn]] void cannot_write(const std::filesystem::path& path) {
+  throw OutputError("THE REPORT FILE " + path.filename().string() + " CANNOT BE WRITTEN");
+}
+}  // namespace
+
 void ReportStream::create_file() {
   if (file_.is_open()) file_.close();
+  file_.clear();
   file_.open(report_path_, std::ios::binary | std::ios::trunc);
+  if (!file_) cannot_write(report_path_);
 }
 
 void ReportStream::close_file() {
@@ -23,6 +31,11 @@ void ReportStream::write_line(float output_route, std::string_view line) {
     if (!file_.is_open()) file_.open(report_path_, std::ios::binary | std::ios::app);
     file_ << line << "\r\n";
     file_.flush();
+    if (!file_) {
+      file_.close();
+      file_.clear();
+      cannot_write(report_path_);
+    }
   }
 }
 

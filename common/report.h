@@ -18,7 +18,8 @@ class ReportStream {
   ReportStream(std::filesystem::path report_file, std::filesystem::path print_file)
       : report_path_(std::move(report_file)), printer_(std::move(print_file)) {}
 
-  // Create KRV.DAT, replacing an earlier file of that name.
+  // Create KRV.DAT, replacing an earlier file of that name.  A file that
+  // cannot be created or written throws OutputError (platform/printer.h).
   void create_file();
   void close_file();
   bool file_open() const { return file_.is_open(); }

@@ -6,6 +6,11 @@ void Printer::print_line(std::string_view line) {
   if (!out_.is_open()) out_.open(path_, std::ios::binary | std::ios::app);
   out_ << line << "\r\n";
   out_.flush();
+  if (!out_) {
+    out_.close();
+    out_.clear();
+    throw OutputError("THE PRINTER (" + path_.filename().string() + ") CANNOT BE WRITTEN");
+  }
 }
 
 }  // namespace korva

@@ -4,13 +4,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string_view>
 
 namespace korva {
 
+// A report or printer line could not be written.  It ends the run: a report
+// that silently misses lines would pass for a complete one.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Printer {
  public:
   explicit Printer(std::filesystem::path file) : path_(std::move(file)) {}
+  // Throws OutputError when the print file cannot be opened or written.
   void print_line(std::string_view line);
   const std::filesystem::path& path() const { return path_; }
 

@@ -32,6 +32,21 @@ TEST(Report, PrinterAppendsSoEarlierPrintoutsAreKept) {
   EXPECT_EQ(dir.read("PRINTER.TXT"), "OLD\r\nNEW\r\n");
 }
 
+// A report that cannot be written must stop the run, not lose lines quietly.
+TEST(Report, AFileOrPrinterThatCannotBeWrittenThrows) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("KRV.DAT"));  // a folder where the file belongs
+  ReportStream blocked(dir.file("KRV.DAT"), dir.file("PRINTER.TXT"));
+  EXPECT_THROW(blocked.create_file(), OutputError);
+  EXPECT_THROW(blocked.write_line(2, "LINE"), OutputError);
+  if (std::filesystem::exists("/dev/full")) {  // a disk that is full
+    ReportStream full("/dev/full", "/dev/full");
+    full.create_file();
+    EXPECT_THROW(full.write_line(2, "LINE"), OutputError);
+    EXPECT_THROW(full.write_line(1, "LINE"), OutputError);
+  }
+}
+
 TEST(Line, JoinsAsTheConsoleDoes) {
   EXPECT_EQ(Line().text("LAT =").number(38.5f).str(), "LAT = 38.5 ");
   EXPECT_EQ(Line().number(3).zone().text("NAME").str(), " 3            NAME");
