@@ -111,7 +111,7 @@ void write_heading(Session& s) {
       s.report_line(l);
     return;
   }
-  if (r.report_file_open == 0 || !s.report.file_open()) s.report.create_file();
+  if (r.report_file_open == 0) s.report.create_file();
   for (const char* l : {"", "        BRENIC TOXIC CHEMICAL DISPERSION MODEL", "",
                         "                       KORVA", "", ""})
     s.report_line(l);
@@ -140,7 +140,7 @@ StageId run_korva(Session& s) {
         try {
           device = read_device_file(s.settings.file("DEVICE.DAT"));
         } catch (const DataFileError& e) {
-          throw DataFileError(std::string(e.what()) + " -- RUN SETUP TO CREATE DEVICE.DAT");
+          throw DataFileError(std::string(e.what()) + "\nRUN SETUP TO CREATE DEVICE.DAT");
         }
         r.graphics_code = device.graphics_code;
         r.monitor_code = device.monitor_code;

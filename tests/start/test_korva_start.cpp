@@ -113,10 +113,28 @@ TEST(KorvaStart, MissingOrShortDeviceFileStopsWithAMessage) {
     KorvaRun run({"", "", ""}, device);
     if (std::string(device).empty()) std::filesystem::remove(run.dir.file("DEVICE.DAT"));
     EXPECT_EQ(run_stages(run.session, StageId::Korva), 2);
-    EXPECT_NE(run.con.transcript().find("DEVICE.DAT"), std::string::npos);
-    EXPECT_NE(run.con.transcript().find("SETUP"), std::string::npos);
+    EXPECT_NE(run.con.transcript().find("DATA FILE ERROR: DEVICE.DAT"), std::string::npos);
+    // The advice stands on a line of its own, not broken across the edge.
+    EXPECT_NE(run.con.transcript().find("\nRUN SETUP TO CREATE DEVICE.DAT\n"), std::string::npos);
     EXPECT_FALSE(run.dir.exists("KRV.DAT"));
   }
+}
+
+TEST(KorvaStart, AReportFileThatCannotBeCreatedStopsTheRun) {
+  KorvaRun run({"", "", "N"});
+  std::filesystem::create_directory(run.dir.file("KRV.DAT"));
+  EXPECT_EQ(run_stages(run.session, StageId::Korva), 4);
+  EXPECT_NE(run.con.transcript().find("THE REPORT FILE KRV.DAT CANNOT BE WRITTEN"), std::string::npos);
+}
+
+TEST(KorvaStart, AKeptReportIsContinuedEvenWhenItWasClosedMeanwhile) {
+  KorvaRun run({});
+  run.session.record.output_route = 2;
+  run.session.record.report_file_open = 1;
+  run.dir.write("KRV.DAT", "FIRST CASE\r\n");
+  EXPECT_EQ(run_korva(run.session), StageId::Casein);
+  run.session.report.close_file();
+  EXPECT_EQ(run.dir.read("KRV.DAT"), "FIRST CASE\r\n" + kFileHeading);
 }
 
 TEST(KorvaStart, EndOfInputAtEachPromptStopsCleanly) {
@@ -125,6 +143,8 @@ TEST(KorvaStart, EndOfInputAtEachPromptStopsCleanly) {
     KorvaRun run(answers);
     EXPECT_EQ(run_stages(run.session, StageId::Korva), 3) << given;
     EXPECT_NE(run.con.transcript().find("INPUT ENDED"), std::string::npos);
+    // The transcript of piped use is plain text.
+    EXPECT_EQ(run.con.transcript().find('\x1b'), std::string::npos);
   }
 }
 
