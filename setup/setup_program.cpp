@@ -1,7 +1,6 @@
 #include "setup/setup_program.h"
 
-#include <fstream>
-
+#include "common/atomic_file.h"
 #include "common/device_file.h"
 
 namespace korva {
@@ -63,17 +62,17 @@ int run_setup(Console& con, const Settings& settings) {
         }
         break;
       }
-      case Step::Write: {
-        std::ofstream out(settings.file("DEVICE.DAT"), std::ios::binary | std::ios::trunc);
-        out << device_file_line(device);
-        out.close();
-        if (!out) {
+      case Step::Write:
+        // The new file goes whole into the work file first, so a failed
+        // write leaves the earlier DEVICE.DAT as it was.
+        try {
+          replace_file(settings.file("DEVICE.DAT"), settings.file("copy"), device_file_line(device));
+        } catch (const ReplaceError& e) {
           con.color(12);
-          con.line("DEVICE.DAT COULD NOT BE WRITTEN");
+          con.line(e.what());
           return 2;
         }
         return 0;
-      }
     }
   }
 }

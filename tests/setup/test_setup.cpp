@@ -1,6 +1,7 @@
 // SETUP's dialogue and the bytes of DEVICE.DAT it writes.
 #include <gtest/gtest.h>
 
+#include "common/atomic_file.h"
 #include "common/device_file.h"
 #include "platform/test_console.h"
 #include "setup/setup_program.h"
@@ -44,6 +45,20 @@ TEST(Setup, ScreenTextsAndEndOfInputLeaveNoFile) {
   EXPECT_EQ(con.row_text(14).substr(12, 28), "Enter code for monitor type.");
   EXPECT_EQ(con.cell(2, 33).bg, 1);
   EXPECT_FALSE(dir.exists("DEVICE.DAT"));
+}
+
+TEST(Setup, AFailedWriteKeepsTheEarlierFile) {
+  for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
+    ScratchDir dir;
+    dir.write("DEVICE.DAT", " 2            1 \r\n");
+    TestConsole con({"E", "M"});
+    set_replace_fault_for_testing(fault);
+    const int status = run_setup(con, dir.settings());
+    set_replace_fault_for_testing(ReplaceFault::None);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(dir.read("DEVICE.DAT"), " 2            1 \r\n");
+    EXPECT_NE(con.transcript().find("DEVICE.DAT"), std::string::npos);
+  }
 }
 
 }  // namespace
