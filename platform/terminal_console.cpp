@@ -1,8 +1,13 @@
 #include "platform/terminal_console.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 #include "platform/braille.h"
@@ -13,7 +18,30 @@ namespace {
 // Palette order 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
 // 7 white; ANSI orders red, green and blue the other way round.
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Signals that end the program while the terminal shows our colours.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+
+void restore_terminal_and_end(int signal_number) {
+  static const char kReset[] = "\x1b[0m\r\n";
+  const ssize_t written = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  (void)written;
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
 }  // namespace
+
+TerminalConsole::TerminalConsole(double pause_ms_per_1000) : pause_ms_per_1000_(pause_ms_per_1000) {
+  struct sigaction action {};
+  action.sa_handler = restore_terminal_and_end;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
+    // A signal the caller chose to ignore stays ignored.
+    if (g_previous[i].sa_handler == SIG_IGN) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+  }
+}
 
 int ansi_foreground(int colour) {
   colour &= 15;
@@ -27,7 +55,11 @@ TerminalConsole::~TerminalConsole() {
   // the last words of a program are shown before it ends.
   if (graphics_mode()) show_graphics_screen();
   std::cout << "\x1b[0m";
+  // The shell's prompt starts on a line of its own.
+  if (column_ > 1) std::cout << "\r\n";
   std::cout.flush();
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
 }
 
 std::string TerminalConsole::colour_code() const {

@@ -1,6 +1,8 @@
 // Console back-end for a real terminal: ANSI colours 0-15 on background 0
 // (black) or 1 (blue), cursor positions and clear; the terminal echoes what
-// is typed.  Pauses wait for real.
+// is typed.  Pauses wait for real.  At the end, and when the program is
+// interrupted or killed by a signal, the terminal gets its own colours back
+// and the cursor a line of its own.
 #pragma once
 
 #include <string>
@@ -11,7 +13,7 @@ namespace korva {
 
 class TerminalConsole : public Console {
  public:
-  explicit TerminalConsole(double pause_ms_per_1000) : pause_ms_per_1000_(pause_ms_per_1000) {}
+  explicit TerminalConsole(double pause_ms_per_1000);
   ~TerminalConsole() override;
 
  protected:

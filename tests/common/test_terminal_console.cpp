@@ -1,0 +1,82 @@
+// The terminal back-end gives the terminal back in a sane state: its own
+// colours and the cursor on a line of its own, at the end and when a signal
+// ends the program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/terminal_console.h"
+
+namespace korva {
+namespace {
+
+struct CapturedOutput {
+  CapturedOutput() : old(std::cout.rdbuf(out.rdbuf())) {}
+  ~CapturedOutput() { std::cout.rdbuf(old); }
+  std::ostringstream out;
+  std::streambuf* old;
+};
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
+  CapturedOutput io;
+  {
+    TerminalConsole con(0);
+    con.background(1);
+    con.color(14);
+    con.clear();
+    con.text("LAST WORDS");
+  }
+  const std::string out = io.out.str();
+  EXPECT_NE(out.find("\x1b[93;44m"), std::string::npos);  // yellow on blue was shown
+  EXPECT_TRUE(ends_with(out, "LAST WORDS\x1b[0m\r\n")) << out;
+
+  io.out.str("");
+  {
+    TerminalConsole con(0);
+    con.line("DONE");  // already at the start of a line
+  }
+  EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b[0m")) << io.out.str();
+}
+
+// An interrupt at a prompt ends the program by the signal, after the reset.
+TEST(TerminalConsole, InterruptResetsTheTerminalAndEndsBySignal) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    ::dup2(pipe_fds[1], STDOUT_FILENO);
+    TerminalConsole con(0);
+    con.background(1);
+    con.text("QUESTION? ");
+    std::cout.flush();
+    ::raise(SIGINT);
+    ::_exit(0);  // not reached when the signal ends the program
+  }
+  ::close(pipe_fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+  }
+  EXPECT_TRUE(ends_with(out, "QUESTION? \x1b[0m\r\n")) << out;
+}
+
+}  // namespace
+}  // namespace korva
