@@ -1,5 +1,6 @@
 #include "chemical_editor/chemedit.h"
 #include "platform/plain_console.h"
+#include "platform/printer.h"
 
 int main() {
   const korva::Settings settings = korva::settings_from_environment();
@@ -10,5 +11,10 @@ int main() {
     console->end_line();
     console->line("INPUT ENDED -- CHEMEDIT STOPPED; CH.DAT HOLDS THE LAST COMPLETED CHANGE");
     return 3;
+  } catch (const korva::OutputError& e) {
+    // The printer cannot be written: the listing would be incomplete.
+    console->end_line();
+    console->line(e.what());
+    return 4;
   }
 }

@@ -1,4 +1,5 @@
 #include "platform/plain_console.h"
+#include "platform/printer.h"
 #include "station_editor/stnedit.h"
 
 int main() {
@@ -10,5 +11,10 @@ int main() {
     console->end_line();
     console->line("INPUT ENDED -- STNEDIT STOPPED; SD.DAT HOLDS THE LAST COMPLETED CHANGE");
     return 3;
+  } catch (const korva::OutputError& e) {
+    // The printer cannot be written: the listing would be incomplete.
+    console->end_line();
+    console->line(e.what());
+    return 4;
   }
 }
