@@ -7,6 +7,7 @@
 
 #include "case_input/casein.h"
 #include "casein_fixture.h"
+#include "common/report.h"
 
 namespace korva {
 namespace {
@@ -235,6 +236,45 @@ TEST(CaseinChemical, ListedChemicalOfUnknownWeightGivesMgOnly) {
   EXPECT_EQ(r.ppm_per_mg_m3, 0.25f);
   EXPECT_NEAR(r.vapor_pressure_atm, 1000.0 / 760, 1e-4);
   EXPECT_NEAR(r.vapor_density, r.pressure_mb / r.air_temp_k * 0.00034838, 1e-8);
+}
+
+TEST(CaseinChemical, BackUpAtTheEndOfTheListGoesToTheReleaseType) {
+  CaseinRun run({"1", "", "1", "999", "2"});
+  EXPECT_THROW(run.run(), EndOfInput);  // at the end of the list again
+  EXPECT_EQ(run.count_shown("ENTER TYPE OF SPILL "), 2);
+  EXPECT_EQ(run.count_shown(" 2 CHLORINE GAS"), 2);
+  EXPECT_FALSE(run.asked("INPUT CHEMICAL NAME"));
+  EXPECT_EQ(run.record().release_type, 2.0f);
+  EXPECT_EQ(run.record().chemical_number, 0.0f);
+}
+
+TEST(CaseinChemical, ListedLiquidWhoseEstimatesWarn) {
+  // Reduced vapour-pressure constants that need more than fifty passes at
+  // this temperature, and a density rule that lacks the critical volume.
+  ChemicalRecord c = testing::antoine_liquid();
+  c.critical_temp_k = 300;
+  c.critical_pressure_atm = 50;
+  c.critical_volume = 0;
+  c.vp_constant_a = 0.2825f;
+  c.vp_constant_b = 1;
+  c.vp_constant_c = 0;
+  c.density_constant_a = 0.3f;
+  c.density_constant_b = 0.2f;
+  CaseinRun run({"1", "", "1", "1", "-3.16", "270", "3", "", "0", "", "", "", "", ""});
+  run.dir.write("CH.DAT", testing::chemical_file({c}));
+  run.record().liquid_density = 0.7f;  // left by an earlier chemical
+  EXPECT_EQ(run.run(), StageId::Sourceq);
+  const CaseRecord& r = run.record();
+  ASSERT_GT(r.vapor_pressure_atm, 0.0f);
+  const std::string value = Line().number(r.vapor_pressure_atm).text("ATM").str();
+  const int row = row_of(run.con, "WARNING:  ESTIMATED VAPOR PRESSURE IS" + value);
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(run.con.cell(row, 1).fg, 12);
+  EXPECT_TRUE(has_line(run.report(), "ESTIMATED VAPOR PRESSURE IS" + value));
+  EXPECT_TRUE(run.shows("SORRY, CRITICAL TEMP AND VOL MUST BE IN CHEM DATA FILE TO COMPUTE\n"
+                        "       LIQUID DENSITY.  WILL ASSUME LIQUID DENSITY = 1 G/CM3"));
+  EXPECT_EQ(run.con.pauses(), std::vector<int>{30000});
+  EXPECT_EQ(r.liquid_density, 1.0f);
 }
 
 TEST(CaseinChemical, UnlistedChemicalBackUpsAndRefusals) {
