@@ -44,7 +44,9 @@ Step release_type(Work& w) {
       w.con.clear();
       return Step::ReadClock;
     }
-    if (type <= 0 || type >= 4) {
+    // A type with a fraction names no kind of release: the later stages
+    // compare the type exactly.
+    if (type <= 0 || type >= 4 || !whole(type)) {
       w.con.beep();
       continue;
     }

@@ -153,6 +153,19 @@ TEST(CaseinReleaseType, RefusalsAndTheBackUpToTheDate) {
   EXPECT_EQ(count_lines(report, "INSTANTANEOUS RELEASE"), 1);
 }
 
+TEST(CaseinReleaseType, TypeWithAFractionIsRefused) {
+  // 3.5 would go to the stack stage while the dispersion stage, which tests
+  // for exactly 3, took it for a spill; 1.5 would be reported as no type.
+  CaseinRun run({"1", "", "1.5", "3.5", "2"});
+  EXPECT_THROW(run.run(), EndOfInput);  // at the chemical list
+  EXPECT_EQ(run.con.beeps(), 2);
+  EXPECT_EQ(run.count_shown("ENTER TYPE OF SPILL "), 3);
+  EXPECT_EQ(run.record().release_type, 2.0f);
+  const std::vector<std::string> report = run.report();
+  EXPECT_EQ(count_lines(report, "  "), 1);  // one type reported
+  EXPECT_TRUE(has_line(report, "INSTANTANEOUS RELEASE"));
+}
+
 TEST(CaseinReleaseType, MenuLayoutAndColours) {
   CaseinRun run({"1", ""});
   EXPECT_THROW(run.run(), EndOfInput);  // at the type prompt
