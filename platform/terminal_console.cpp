@@ -23,8 +23,14 @@ constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
 
+// Lines scroll within rows 1 to 25 as on the 80 x 25 screen, also in a
+// taller terminal; the end gives the whole terminal back with the cursor
+// where it stands.
+constexpr const char* kScreenRows = "\x1b[1;25r";
+constexpr const char* kWholeTerminal = "\x1b" "7\x1b[r\x1b" "8";
+
 void restore_terminal_and_end(int signal_number) {
-  static const char kReset[] = "\x1b[0m\r\n";
+  static const char kReset[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n";
   const ssize_t written = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   (void)written;
   ::signal(signal_number, SIG_DFL);
@@ -41,6 +47,7 @@ TerminalConsole::TerminalConsole(double pause_ms_per_1000) : pause_ms_per_1000_(
     // A signal the caller chose to ignore stays ignored.
     if (g_previous[i].sa_handler == SIG_IGN) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
   }
+  std::cout << kScreenRows;
 }
 
 int ansi_foreground(int colour) {
@@ -54,7 +61,7 @@ TerminalConsole::~TerminalConsole() {
   // The graphics screen is drawn only when the operator is asked something;
   // the last words of a program are shown before it ends.
   if (graphics_mode()) show_graphics_screen();
-  std::cout << "\x1b[0m";
+  std::cout << kWholeTerminal << "\x1b[0m";
   // The shell's prompt starts on a line of its own.
   if (column_ > 1) std::cout << "\r\n";
   std::cout.flush();

@@ -38,14 +38,16 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
   }
   const std::string out = io.out.str();
   EXPECT_NE(out.find("\x1b[93;44m"), std::string::npos);  // yellow on blue was shown
-  EXPECT_TRUE(ends_with(out, "LAST WORDS\x1b[0m\r\n")) << out;
+  EXPECT_EQ(out.rfind("\x1b[1;25r", 0), 0u);  // lines scroll within the 25 rows
+  // The whole terminal back, the cursor kept where it stands.
+  EXPECT_TRUE(ends_with(out, "LAST WORDS\x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n")) << out;
 
   io.out.str("");
   {
     TerminalConsole con(0);
     con.line("DONE");  // already at the start of a line
   }
-  EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b[0m")) << io.out.str();
+  EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b" "7\x1b[r\x1b" "8\x1b[0m")) << io.out.str();
 }
 
 // An interrupt at a prompt ends the program by the signal, after the reset.
@@ -75,7 +77,7 @@ TEST(TerminalConsole, InterruptResetsTheTerminalAndEndsBySignal) {
   if (WIFSIGNALED(status)) {
     EXPECT_EQ(WTERMSIG(status), SIGINT);
   }
-  EXPECT_TRUE(ends_with(out, "QUESTION? \x1b[0m\r\n")) << out;
+  EXPECT_TRUE(ends_with(out, "QUESTION? \x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n")) << out;
 }
 
 }  // namespace
