@@ -1,6 +1,7 @@
 // Sun position, surface energy budget and stability with their display and
 // report, the ppm factor, the vapour pressure and densities of the chemical,
 // and the hand-over to the next stage.
+#include <cmath>
 #include <string>
 
 #include "case_input/casein_steps.h"
@@ -89,8 +90,17 @@ Step stack_hand_over(Work& w) {
 // Stage step 9.
 Step ppm_factor(Work& w) {
   CaseRecord& r = w.r;
-  if (r.mw_unknown != 1)
-    r.ppm_per_mg_m3 = korva::ppm_per_mg_m3(r.molecular_weight, r.pressure_mb, r.air_temp_k, r.chemical_name);
+  if (r.mw_unknown != 1) {
+    const float factor = korva::ppm_per_mg_m3(r.molecular_weight, r.pressure_mb, r.air_temp_k, r.chemical_name);
+    // A weight so small (1E-38) that the factor is no number converts no
+    // level: it counts as unknown, and the levels are in mg/m3 only, rather
+    // than a ppm level turning into NAN.
+    if (std::isfinite(factor)) {
+      r.ppm_per_mg_m3 = factor;
+    } else {
+      r.mw_unknown = 1;
+    }
+  }
   return w.weather_change() ? Step::Estimates : Step::SpillRoughness;
 }
 
