@@ -89,5 +89,25 @@ TEST(CaseFaults, AStationWhoseWindProfileOverflowsIsRefused) {
   EXPECT_FALSE(non_finite_item(w.read("KRV.DAT"))) << w.read("KRV.DAT");
 }
 
+// A molecular weight typed as 1E-38 gave a ppm factor that is no number;
+// a level of 10 ppm then became "THE MAXIMUM DISTANCE FOR NAN PPM".  Such a
+// weight now counts as unknown: no units question, levels in mg/m3.
+TEST(CaseFaults, AMolecularWeightWithoutAPpmFactorCountsAsUnknown) {
+  Workspace w;
+  w.write("DEVICE.DAT", " 2            1 \r\n");
+  const RunResult r = w.run("korva", {"", "", "N", "5", "", "1", "", "",  // past both listing prompts
+                                      "MY GAS", "Y", "1E-38", "V", "",     // unlisted vapour
+                                      "20", "270", "3", "", "8", "3", "", "", "", "3",
+                                      "", "0", "1", "100", "",             // 100 LB/MIN at ground level
+                                      "", "1", "", "2", "1", "10", "",     // two levels
+                                      "", ""});
+  ASSERT_TRUE(r.ended_cleanly()) << r.describe();
+  const std::string report = w.read("KRV.DAT");
+  EXPECT_FALSE(non_finite_item(report + w.read("CONCXY.DAT"))) << report;
+  EXPECT_NE(report.find("THE MAXIMUM DISTANCE FOR 1 MG/M3 IS"), std::string::npos) << report;
+  EXPECT_NE(report.find("THE MAXIMUM DISTANCE FOR 10 MG/M3 IS"), std::string::npos) << report;
+  EXPECT_EQ(r.output.find("ENTER CODE NUMBER OF THE CONC. UNITS"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korva::system_test
