@@ -117,6 +117,9 @@ std::optional<std::string> TerminalConsole::read_line() {
 void TerminalConsole::wait(int counts) {
   if (graphics_mode()) show_graphics_screen();
   std::cout.flush();
+  // Answers typed ahead from a file or a pipe are not read any faster for
+  // waiting: no pause then.
+  if (!::isatty(STDIN_FILENO)) return;
   const auto ms = static_cast<long long>(counts * pause_ms_per_1000_ / 1000.0);
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

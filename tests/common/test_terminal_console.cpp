@@ -3,9 +3,11 @@
 // ends the program.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <sstream>
@@ -48,6 +50,26 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
     con.line("DONE");  // already at the start of a line
   }
   EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b" "7\x1b[r\x1b" "8\x1b[0m")) << io.out.str();
+}
+
+// With answers from a file or a pipe the terminal look is kept but the
+// pauses are skipped.
+TEST(TerminalConsole, NoPauseWhenInputIsNotATerminal) {
+  const int saved = ::dup(STDIN_FILENO);
+  const int null_input = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(null_input, 0);
+  ::dup2(null_input, STDIN_FILENO);
+  CapturedOutput io;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TerminalConsole con(1000.0);  // a pause of 15000 counts would last 15 s
+    con.pause(15000);
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  ::close(null_input);
+  EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 // An interrupt at a prompt ends the program by the signal, after the reset.
