@@ -81,6 +81,46 @@ TEST(KorvaStart, TitleScreenPositionsAndColours) {
   EXPECT_EQ(run.con.row_text(14).substr(33, 11), "Version 4.1");
 }
 
+TEST(KorvaStart, InstructionScreenPlacesAndColours) {
+  KorvaRun run({""});
+  EXPECT_THROW(run_korva(run.session), EndOfInput);  // at the second continue prompt
+  const TestConsole& con = run.con;
+  EXPECT_EQ(con.row_text(4), "  " + std::string(76, '*') + "  ");
+  EXPECT_EQ(con.cell(4, 3).fg, 14);
+  EXPECT_EQ(con.row_text(8).substr(0, 55), "  TO ACCEPT DEFAULT VALUES <IN BRACKETS>, PRESS <ENTER>");
+  EXPECT_EQ(con.row_text(15).substr(0, 42), std::string(17, ' ') + std::string(25, '-'));
+  EXPECT_EQ(con.row_text(23).substr(0, 78), "  " + std::string(76, '*'));  // after the seven notice lines
+  EXPECT_EQ(con.row_text(25).substr(23, 31), "---Press <ENTER> to Continue---");
+  EXPECT_EQ(con.cell(25, 24).fg, 15);
+}
+
+TEST(KorvaStart, ScreenDumpAdvicePlacesAndColours) {
+  KorvaRun run({"", "", "Y"}, " 0            1 \r\n");
+  EXPECT_THROW(run_korva(run.session), EndOfInput);  // at the menu's prompt
+  const TestConsole& con = run.con;
+  EXPECT_EQ(con.row_text(7).substr(0, 78), "  " + std::string(76, '*'));
+  EXPECT_EQ(con.row_text(8).substr(9, 56), "IF YOU WANT A SCREEN DUMP OF THE CONTOUR PLOT, YOU MUST ");
+  EXPECT_EQ(con.row_text(9).substr(9, 53), "  LOAD THE PRINTER DRIVER FOR YOUR PARTICULAR PRINTER");
+  EXPECT_EQ(con.row_text(10).substr(23, 21), "BEFORE RUNNING KORVA.");
+  EXPECT_EQ(con.row_text(11).substr(0, 78), "  " + std::string(76, '*'));
+  EXPECT_EQ(con.cell(8, 10).fg, 14);
+  EXPECT_EQ(con.row_text(13).substr(0, 7), "  ENTER");
+  EXPECT_EQ(con.cell(13, 3).fg, 15);
+  EXPECT_EQ(con.row_text(14).substr(0, 24), "         <1> TO CONTINUE");
+  EXPECT_EQ(con.cell(14, 11).fg, 15);  // the number in the prompt colour
+  EXPECT_EQ(con.cell(14, 14).fg, 14);  // its meaning in the text colour
+  EXPECT_EQ(con.row_text(15).substr(0, 36), "         <2> TO ENTER PRINTER DRIVER");
+  EXPECT_EQ(con.row_text(16).substr(0, 2), "? ");
+  EXPECT_EQ(con.cell(16, 1).fg, 15);
+}
+
+TEST(KorvaStart, ReportFileNoticePlaceAndColour) {
+  KorvaRun run({"", "", "n"});
+  EXPECT_EQ(run_korva(run.session), StageId::Casein);
+  EXPECT_EQ(run.con.row_text(12).substr(19, 39), "  OUTPUT WILL BE SENT TO FILE <KRV.DAT>");
+  EXPECT_EQ(run.con.cell(12, 22).fg, 14);
+}
+
 TEST(KorvaStart, AnotherCaseSkipsInstructionsAndPrinterQuestion) {
   KorvaRun run({});
   CaseRecord& r = run.session.record;
@@ -138,13 +178,18 @@ TEST(KorvaStart, AKeptReportIsContinuedEvenWhenItWasClosedMeanwhile) {
 }
 
 TEST(KorvaStart, EndOfInputAtEachPromptStopsCleanly) {
-  for (std::size_t given = 0; given < 3; ++given) {
-    std::vector<std::string> answers(given, "");
-    KorvaRun run(answers);
-    EXPECT_EQ(run_stages(run.session, StageId::Korva), 3) << given;
-    EXPECT_NE(run.con.transcript().find("INPUT ENDED"), std::string::npos);
+  // Each script stops short of one prompt: the two continue prompts, the
+  // printer question, the screen-dump menu and the driver screen's prompt.
+  const std::vector<std::vector<std::string>> scripts = {
+      {}, {""}, {"", ""}, {"", "", "Y"}, {"", "", "Y", "2"}};
+  for (const auto& answers : scripts) {
+    KorvaRun run(answers, " 1            1 \r\n");
+    EXPECT_EQ(run_stages(run.session, StageId::Korva), 3) << answers.size();
+    EXPECT_EQ(run.con.answers_left(), 0u);
+    const std::string out = run.con.transcript();
+    EXPECT_NE(out.find("\nINPUT ENDED -- KORVA STOPPED; THE REPORT SO FAR IS KEPT\n"), std::string::npos) << out;
     // The transcript of piped use is plain text.
-    EXPECT_EQ(run.con.transcript().find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
   }
 }
 
