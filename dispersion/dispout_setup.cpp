@@ -182,8 +182,9 @@ DispoutStage::Step DispoutStage::exposure_limits() {
   const float ppm = stel_known ? r_.stel_ppm : r_.twa_ppm;
   const float mg = stel_known ? r_.stel_mg_m3 : r_.twa_mg_m3;
   // A ppm limit needs the ppm factor; without it the mg/m3 limit is used, and
-  // with neither the operator enters the level.
-  const bool ppm_usable = ppm != 0 && r_.ppm_per_mg_m3 > 0;
+  // with neither the operator enters the level.  A limit too large for its
+  // mg/m3 value to be a number (-3.4E+38 ppm in CH.DAT) is not usable either.
+  const bool ppm_usable = ppm != 0 && r_.ppm_per_mg_m3 > 0 && std::isfinite(ppm / r_.ppm_per_mg_m3);
   if (ppm_usable) {
     r_.limit_units = 2;
     r_.contour_ppm[1] = ppm;
