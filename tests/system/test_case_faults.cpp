@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "chemical_editor/chemical_file.h"
 #include "dispersion/hazard_search.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
@@ -107,6 +108,29 @@ TEST(CaseFaults, AMolecularWeightWithoutAPpmFactorCountsAsUnknown) {
   EXPECT_NE(report.find("THE MAXIMUM DISTANCE FOR 1 MG/M3 IS"), std::string::npos) << report;
   EXPECT_NE(report.find("THE MAXIMUM DISTANCE FOR 10 MG/M3 IS"), std::string::npos) << report;
   EXPECT_EQ(r.output.find("ENTER CODE NUMBER OF THE CONC. UNITS"), std::string::npos);
+}
+
+// A short-term limit of -3.4E+38 ppm in CH.DAT (the chemical editor takes
+// any number) had no mg/m3 value that is a number, and the report said
+// "THE MAXIMUM DISTANCE FOR-INF PPM".  The limit in mg/m3 is plotted instead.
+TEST(CaseFaults, AnExposureLimitWithoutAnMgValueIsNotPlottedInPpm) {
+  Workspace w;
+  std::vector<ChemicalRecord> chemicals = read_chemical_file(w.file("CH.DAT"));
+  ASSERT_EQ(chemicals[9].chemical_name, "BENZENE");
+  chemicals[9].stel_ppm = -3.4e38f;
+  std::string file;
+  for (const auto& c : chemicals) file += chemical_joined_layout(c);
+  w.write("CH.DAT", file);
+  const Script* typical = nullptr;
+  for (const auto& r : road_scripts())
+    if (r.name == "typical_liquid_spill") typical = &r;
+  ASSERT_NE(typical, nullptr);
+  w.write("DEVICE.DAT", typical->device);
+  const RunResult r = w.run("korva", typical->answers);
+  ASSERT_TRUE(r.ended_cleanly()) << r.describe();
+  const std::string report = w.read("KRV.DAT");
+  EXPECT_FALSE(non_finite_item(report + w.read("CONCXY.DAT"))) << report;
+  EXPECT_NE(report.find("THE MAXIMUM DISTANCE FOR 7.99 MG/M3 IS"), std::string::npos) << report;
 }
 
 }  // namespace
