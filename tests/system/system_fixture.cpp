@@ -28,6 +28,8 @@ std::string RunResult::describe() const {
     s << "timed out after " << elapsed.count() << " ms";
   } else if (signal != 0) {
     s << "killed by signal " << signal << " (" << strsignal(signal) << ")";
+  } else if (exit_status == 127) {
+    s << "exit status 127 (the program could not be started)";
   } else {
     s << "exit status " << exit_status;
   }

@@ -283,6 +283,47 @@ TEST_F(RandomAnswers, ExtremeNumbersAtEveryAnswerOfEveryRoad) {
   }
 }
 
+// The typical case on a station file and a chemical file in which one field
+// of the chosen station or chemical holds an extreme number: the editors
+// take any number, so the case must refuse the record or work it to finite
+// results.
+TEST_F(RandomAnswers, ExtremeNumbersInEveryFieldOfTheChosenStationAndChemical) {
+  const Script* typical = nullptr;
+  for (const auto& r : road_scripts())
+    if (r.name == "typical_liquid_spill") typical = &r;
+  ASSERT_NE(typical, nullptr);
+  const std::vector<float> extremes = {0, -1, 1e-38f, 1e38f, -1e38f, 3.4e38f, -3.4e38f, 1e-45f};
+  std::mt19937 rng(11);
+  Workspace shipped;
+  const auto stations = read_station_file(shipped.file("SD.DAT"));
+  const auto chemicals = read_chemical_file(shipped.file("CH.DAT"));
+  for (int field = 0; field < 9 + ChemicalRecord::kNumbers; ++field) {
+    for (float extreme : extremes) {
+      auto sd = stations;
+      auto ch = chemicals;
+      StationRecord& st = sd[4];  // the station and chemical the case picks
+      float* station_fields[] = {&st.station_units, &st.sd_available, &st.sd_averaging_time,
+                                 &st.latitude,      &st.longitude,    &st.wind_roughness,
+                                 &st.wind_height,   &st.gmt_minus_lst, &st.elevation};
+      if (field < 9) {
+        *station_fields[field] = extreme;
+      } else {
+        *ch[9].numbers()[static_cast<std::size_t>(field - 9)] = extreme;
+      }
+      Scratch w;
+      std::string sd_text, ch_text;
+      for (const auto& x : sd) sd_text += station_joined_layout(x);
+      for (const auto& x : ch) ch_text += chemical_joined_layout(x);
+      w.w.write("SD.DAT", sd_text);
+      w.w.write("CH.DAT", ch_text);
+      w.w.write("DEVICE.DAT", typical->device);
+      w.w.set_clock(typical->clock);
+      run_and_check(w, rng, "korva", typical->answers, field);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // The stage programs started on their own refuse at once, whatever is typed.
 TEST_F(RandomAnswers, StagesStartedOnTheirOwnRefuse) {
   std::mt19937 rng(99);
