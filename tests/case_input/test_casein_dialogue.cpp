@@ -438,6 +438,28 @@ TEST(CaseinPass, WeatherChangeOfALiquidPassesThroughSourceqWithNewEstimates) {
   EXPECT_NEAR(r.vapor_pressure_atm, std::pow(10.0, 7 - 1000.0 / 255) / 760, 1e-4);
 }
 
+TEST(CaseinPass, WeatherChangeBackedUpFromTheDateListsTheStations) {
+  CaseinRun run(join({"1", "", "1", "1"}, join(metric_clear_weather(), {""})));
+  EXPECT_EQ(run.run(), StageId::Sourceq);
+  CaseRecord& r = run.record();
+  r.change_mode = 1;
+  const std::size_t first_prompts = run.con.prompts().size();
+  for (const char* a : {"999", "2", "", "50", "180", "6", "", "0", "", "", "", ""}) run.con.add_answer(a);
+  EXPECT_EQ(run.run(), StageId::Sourceq);
+  EXPECT_EQ(run.con.answers_left(), 0u);
+  EXPECT_EQ(run.count_shown(" 3 SIGMA SITE"), 2);
+  EXPECT_EQ(r.station_name, "ENGLISH YARD");
+  EXPECT_NEAR(r.wind_height, 33 * 0.3048, 1e-4);  // the new station's feet, converted once
+  EXPECT_EQ(run.count_shown("THE CURRENT DATE AND TIME ARE <06-15-1992> AND <1430>"), 3);
+  for (auto p = run.con.prompts().begin() + static_cast<long>(first_prompts); p != run.con.prompts().end(); ++p) {
+    EXPECT_EQ(p->find("ENTER TYPE OF SPILL"), std::string::npos) << *p;
+    EXPECT_EQ(p->find("ROUGHNESS LENGTH"), std::string::npos) << *p;
+  }
+  const std::vector<std::string> report = run.report();
+  EXPECT_TRUE(has_line(report, "ENGLISH YARD"));
+  EXPECT_EQ(count_lines(report, "ANTOINE LIQUID"), 2);
+}
+
 TEST(CaseinPass, WeatherChangeOfAStackCaseLeavesTheLastCasesChemicalAlone) {
   // A liquid case, then a stack case in the same run: the stack never chose
   // a chemical, so the record still names the liquid's.  Its weather change
