@@ -141,6 +141,31 @@ TEST(HazardSearch, FallingNearTheSourceRestartsOnceWithFineSteps) {
   EXPECT_FLOAT_EQ(search_contour(g, higher).plot_scale, 10);
 }
 
+TEST(HazardSearch, HigherLevelAfterAFineRestartWalksFromTheFirstPointInFineSteps) {
+  // Highest at the source: 50 at 10 m, 5 at 0.1 km, within 7 m of the axis.
+  // The lowest level's fine restart left the plot scale at 0.1, so a higher
+  // level starts again at 0.1 km, now in 0.01 km steps: with the axis falling
+  // from there, five steps past the peak end it as not reached, with the
+  // peak of 0.1 km, although the level is exceeded nearer the source.
+  const auto field = [](float x, float y) { return std::fabs(y) < 7 ? 0.5f / x : 1.0f; };
+  FakeField lowest(field);
+  const ContourSearchResult first = search_contour(lowest, input(10));
+  ASSERT_EQ(first.outcome, ContourOutcome::Closed);
+  EXPECT_FLOAT_EQ(first.plot_scale, 0.1f);
+  EXPECT_FLOAT_EQ(first.points.front().x_km, 0.01f);
+
+  ContourSearchInput higher = input(20, first.plot_scale);
+  higher.lowest_level_mg_m3 = 10;
+  FakeField f(field);
+  const ContourSearchResult r = search_contour(f, higher);
+  EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
+  EXPECT_FALSE(r.fine_restart);
+  EXPECT_NEAR(r.peak_x_km, 0.1f, 1e-6f);
+  EXPECT_NEAR(r.peak_mg_m3, 5, 1e-4f);
+  EXPECT_NEAR(r.stop_x_km, 0.16f, 1e-5f);  // the sixth fall ends it
+  for (const auto& call : f.calls) EXPECT_GE(call.x, 0.1f - 1e-6f);
+}
+
 TEST(HazardSearch, NotReachedCasesGiveThePeakAndWhereItWas) {
   {
     // A fall already at 0.02 km after the fine restart: peak at 0.01 km.
