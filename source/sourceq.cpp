@@ -176,8 +176,17 @@ Step leak_height(Work& w) {
   }
 }
 
-// Step 5, item 1.
-Step liquid_spill(Work& w) { return w.r.change_mode == 1 ? Step::SpillArea : Step::LiquidRateUnits; }
+// Something to evaporate from: a vapour pressure, or one of the special
+// chemicals with their own data.
+bool pool_evaporates(const Work& w) { return w.r.vapor_pressure_atm != 0 || w.special_chemical != 0; }
+
+// Step 5, item 1.  On a weather change a liquid with nothing to evaporate
+// keeps the spill itself as the source, as its first pass did; a pool model
+// could only give it a rate of 0.
+Step liquid_spill(Work& w) {
+  if (w.r.change_mode != 1) return Step::LiquidRateUnits;
+  return pool_evaporates(w) ? Step::SpillArea : Step::ContinuousHandOver;
+}
 
 // Step 5, items 2 and 3.
 Step liquid_rate_units(Work& w) {
@@ -351,8 +360,11 @@ Step gas_amount(Work& w) {
   }
 }
 
-// Step 10, item 1.
-Step liquid_spilled(Work& w) { return w.r.change_mode == 1 ? Step::SpillArea : Step::LiquidAmountUnits; }
+// Step 10, item 1, with the same rule: no vapour pressure keeps the puff.
+Step liquid_spilled(Work& w) {
+  if (w.r.change_mode != 1) return Step::LiquidAmountUnits;
+  return pool_evaporates(w) ? Step::SpillArea : Step::Puff;
+}
 
 // Step 10, item 2.
 Step liquid_amount_units(Work& w) {

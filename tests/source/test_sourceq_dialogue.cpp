@@ -425,6 +425,59 @@ TEST(SourceqChangeMode, WeatherChangeAsksAGasAtItsBoilingPointInFull) {
   EXPECT_EQ(run.report(), (Lines{"THIS IS A GAS RELEASE", "HEIGHT OF LEAK ABOVE GROUND IS 5 M"}));
 }
 
+TEST(SourceqChangeMode, WeatherChangeKeepsTheSpillOfALiquidWithNothingToEvaporate) {
+  // An unknown chemical declared liquid has no vapour pressure: its first
+  // pass handed on the spill itself.  A weather change must do the same,
+  // not run a pool model that can only give 0 (an earlier case left a pool
+  // area in the record).
+  struct Case {
+    float release_type;
+    float emission_rate, source_diameter, release_duration;
+  };
+  const float puff = static_cast<float>(2 * std::cbrt(2 / 3.141593));  // 2 m3 of vapour
+  const Case cases[] = {{1, 5000, 1, kStillLeaking}, {2, 8000, puff, kInstantaneous}};
+  for (const Case& c : cases) {
+    SourceRun run({"", "", ""});
+    CaseRecord& r = run.record();
+    r.change_mode = 1;
+    r.release_type = c.release_type;
+    r.chemical_number = 0;
+    r.chemical_name = "UNKNOWN";
+    r.boiling_point_k = 999;
+    r.vapor_pressure_atm = 0;
+    r.vapor_density = 0.001f;
+    r.rate_units = 3;
+    r.spill_rate = 5000;
+    r.release_duration = c.release_type == 1 ? kStillLeaking : kInstantaneous;
+    r.total_release_mass = 2000;
+    r.spill_area = 40;
+    EXPECT_EQ(run.run(), StageId::Dispout) << c.release_type;
+    EXPECT_TRUE(run.console.prompts().empty()) << c.release_type;
+    EXPECT_EQ(r.emission_rate, c.emission_rate) << c.release_type;
+    EXPECT_NEAR(r.source_diameter, c.source_diameter, 1e-5) << c.release_type;
+    EXPECT_EQ(r.release_duration, c.release_duration) << c.release_type;
+    EXPECT_EQ(run.report(), Lines{}) << c.release_type;
+  }
+}
+
+TEST(SourceqLiquid, EvaporationTimeAboveTenThousandIsShownAndStoredAsTenThousand) {
+  // 1000 kg on 1 m2: the pool needs far more than 10000 minutes.
+  SourceRun run({"", "3", "1000", "1", ""});
+  run.record().release_type = 2;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  const double minutes = 1e6 / empirical_rate(3, 1, 20, 0.03, 92.14);
+  ASSERT_GT(minutes, 10000);
+  EXPECT_EQ(run.record().release_duration, kStillLeaking);
+  const Lines report = run.report();
+  ASSERT_FALSE(report.empty());
+  const std::string label = "THE CHEMICAL WILL EVAPORATE IN";
+  ASSERT_EQ(report.back().rfind(label, 0), 0u) << report.back();
+  ASSERT_GE(report.back().size(), label.size() + 3);
+  const std::string value = report.back().substr(label.size(), report.back().size() - label.size() - 3);
+  EXPECT_NEAR(std::stod(value), minutes, 0.2) << report.back();
+  EXPECT_EQ(report.back().substr(report.back().size() - 3), "MIN");
+}
+
 TEST(SourceqEntry, SourceQuestionScreenAndItsAnswers) {
   // A wrong answer only beeps; the question is not shown again.
   SourceRun run({"YES", "y"});
