@@ -55,7 +55,10 @@ Step spill_area(Work& w) {
 Step spill_area_ask(Work& w) {
   CaseRecord& r = w.r;
   for (;;) {
-    if (r.release_duration == kStillLeaking) r.total_release_mass = r.spill_rate * 10.0f;
+    // Ten minutes of a leak that goes on.  A spill of type 2 always keeps
+    // its amount: its duration may read 10000 after an evaporation time was
+    // cut, and it has no spill rate of its own.
+    if (!w.instantaneous() && r.release_duration == kStillLeaking) r.total_release_mass = r.spill_rate * 10.0f;
     const bool feet = english_pool(w);
     float default_area = 0;
     float area = 0;

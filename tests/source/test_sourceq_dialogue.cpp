@@ -460,6 +460,26 @@ TEST(SourceqChangeMode, WeatherChangeKeepsTheSpillOfALiquidWithNothingToEvaporat
   }
 }
 
+TEST(SourceqChangeMode, PoolQuestionBackUpKeepsTheAmountOfASpill) {
+  // An instantaneous spill whose evaporation time was cut to 10000: backing
+  // up to the area on a weather change works the default area from the
+  // amount spilled, never from a spill rate the spill never had.
+  SourceRun run({"999", "", ""});
+  CaseRecord& r = run.record();
+  r.change_mode = 1;
+  r.release_type = 2;
+  r.rate_units = 3;
+  r.spill_rate = 7;  // left by an earlier case
+  r.release_duration = kStillLeaking;
+  r.total_release_mass = 150000;
+  r.spill_area = 50;
+  r.source_diameter = std::sqrt(50.0f);
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.total_release_mass, 150000.0f);
+  EXPECT_TRUE(run.screen_has("DEFAULT SPILL AREA IS 18 SQ M"));  // 150 kg of density 0.8, 1 cm deep
+  EXPECT_NEAR(r.spill_area, 150000 / 0.8 * 0.0001, 1e-3);
+}
+
 TEST(SourceqLiquid, EvaporationTimeAboveTenThousandIsShownAndStoredAsTenThousand) {
   // 1000 kg on 1 m2: the pool needs far more than 10000 minutes.
   SourceRun run({"", "3", "1000", "1", ""});
