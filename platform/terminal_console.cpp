@@ -24,8 +24,9 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
 
 // Lines scroll within rows 1 to 25 as on the 80 x 25 screen, also in a
-// taller terminal; the end gives the whole terminal back with the cursor
-// where it stands.
+// taller terminal, from the first clear on (before it the program writes
+// where the shell left the cursor); the end gives the whole terminal back
+// with the cursor where it stands.
 constexpr const char* kScreenRows = "\x1b[1;25r";
 constexpr const char* kWholeTerminal = "\x1b" "7\x1b[r\x1b" "8";
 
@@ -47,7 +48,6 @@ TerminalConsole::TerminalConsole(double pause_ms_per_1000) : pause_ms_per_1000_(
     // A signal the caller chose to ignore stays ignored.
     if (g_previous[i].sa_handler == SIG_IGN) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
   }
-  std::cout << kScreenRows;
 }
 
 int ansi_foreground(int colour) {
@@ -82,6 +82,10 @@ void TerminalConsole::set_colours() {
 }
 
 void TerminalConsole::on_clear() {
+  if (!screen_rows_set_) {
+    std::cout << kScreenRows;
+    screen_rows_set_ = true;
+  }
   if (graphics_mode()) return;
   set_colours();
   std::cout << "\x1b[2J\x1b[H";

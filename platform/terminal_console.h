@@ -38,6 +38,7 @@ class TerminalConsole : public Console {
   double pause_ms_per_1000_;
   int shown_fg_ = -1;
   int shown_bg_ = -1;
+  bool screen_rows_set_ = false;  // scrolling kept within the 25 rows
 };
 
 // ANSI SGR parameters of a colour of the 16-colour text palette.

@@ -40,7 +40,7 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
   }
   const std::string out = io.out.str();
   EXPECT_NE(out.find("\x1b[93;44m"), std::string::npos);  // yellow on blue was shown
-  EXPECT_EQ(out.rfind("\x1b[1;25r", 0), 0u);  // lines scroll within the 25 rows
+  EXPECT_EQ(out.rfind("\x1b[1;25r", 0), 0u);  // from the clear on, lines scroll within the 25 rows
   // The whole terminal back, the cursor kept where it stands.
   EXPECT_TRUE(ends_with(out, "LAST WORDS\x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n")) << out;
 
@@ -49,6 +49,8 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
     TerminalConsole con(0);
     con.line("DONE");  // already at the start of a line
   }
+  // Without a clear the text goes where the cursor stood: no scrolling rows set.
+  EXPECT_EQ(io.out.str().find("\x1b[1;25r"), std::string::npos);
   EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b" "7\x1b[r\x1b" "8\x1b[0m")) << io.out.str();
 }
 
