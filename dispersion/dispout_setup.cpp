@@ -127,7 +127,9 @@ DispoutStage::Step DispoutStage::elapsed_time() {
     float t = con_.ask_number("PRESS <ENTER> TO CONTINUE OR INPUT ELAPSED TIME IN MIN? ", false);
     if (t == kBackUp) return Step::OptionMenu;
     if (t < 0) {
+      // The question again, on a cleared screen.
       con_.beep();
+      con_.clear();
       continue;
     }
     if (t == 0) t = fallback;

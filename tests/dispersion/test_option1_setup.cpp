@@ -109,6 +109,18 @@ TEST(Option1Setup, OptionMenuAndElapsedTime) {
     EXPECT_EQ(run.record().elapsed_time, c.elapsed);
     EXPECT_EQ(run.report().back(), "ELAPSED TIME SINCE START OF SPILL IS" + format_number(c.elapsed) + "MIN");
   }
+  {
+    // A negative elapsed time beeps and shows the question on a fresh screen.
+    Option1Run run({"", "1", "-5"});
+    run.record().release_duration = 30;
+    run_until_input_ends(run);
+    EXPECT_EQ(run.console.beeps(), 1);
+    int default_lines = 0;
+    for (int row = 1; row <= 25; ++row)
+      if (run.console.row_text(row).find("DEFAULT ELAPSED TIME") != std::string::npos) ++default_lines;
+    EXPECT_EQ(default_lines, 1);
+    EXPECT_EQ(run.console.row_text(1).substr(0, 47), "DEFAULT ELAPSED TIME SINCE START OF SPILL IS 30");
+  }
 }
 
 TEST(Option1Setup, ExposureLimitsOfferTheStelOrTheTwaAsTheContour) {
