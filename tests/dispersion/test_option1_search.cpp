@@ -188,6 +188,17 @@ TEST(HazardSearch, NotReachedCasesGiveThePeakAndWhereItWas) {
     EXPECT_FALSE(r.fine_restart);
   }
   {
+    // Rising all the way, below the level: the walk gives up past 100 km,
+    // and the peak it gives is the value met at the distance it gives.
+    const auto rising = [](float x, float) { return 0.05f * x; };
+    FakeField f(rising);
+    const ContourSearchResult r = search_contour(f, input(10));
+    EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
+    EXPECT_GT(r.stop_x_km, 100);
+    EXPECT_NEAR(r.peak_x_km, 100, 0.11f);
+    EXPECT_EQ(r.peak_mg_m3, rising(r.peak_x_km, 0));
+  }
+  {
     // Nothing anywhere: the walk gives up past 100 km with no peak.
     FakeField f([](float, float) { return 0.0f; });
     const ContourSearchResult r = search_contour(f, input(10));
