@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -104,6 +105,8 @@ struct Tally {
   int runs = 0;
   long answers = 0;
   std::map<std::string, int> by_program;
+  std::chrono::milliseconds slowest{0};
+  std::string slowest_run;
 };
 
 Tally& tally() {
@@ -174,6 +177,10 @@ void run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
   ++t.runs;
   ++t.by_program[program];
   t.answers += static_cast<long>(answers.size());
+  if (r.elapsed > t.slowest) {
+    t.slowest = r.elapsed;
+    t.slowest_run = program + ", seed " + std::to_string(seed) + ": " + show_answers(answers);
+  }
   const std::string context = "folder " + w.path().string() + ", program " + program + ", seed " + std::to_string(seed) + ", " +
                               std::to_string(answers.size()) + " answers: " + show_answers(answers) +
                               "\n" + r.describe();
@@ -196,7 +203,8 @@ class RandomAnswers : public ::testing::Test {
     const auto& t = tally();
     std::cout << "[ random   ] " << t.runs << " runs, " << t.answers << " answers (";
     for (const auto& [p, n] : t.by_program) std::cout << " " << p << " " << n;
-    std::cout << " )\n";
+    std::cout << " )\n[ random   ] slowest run " << t.slowest.count() << " ms (" << t.slowest_run.substr(0, 300)
+              << ")\n";
   }
   int first_seed = env_int("KORVA_RANDOM_FIRST_SEED", 1);
   int seeds = env_int("KORVA_RANDOM_SEEDS", 3);
