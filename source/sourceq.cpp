@@ -315,6 +315,9 @@ Step continuous_hand_over(Work& w) {
   r.emission_rate = r.spill_rate;
   if ((r.vapor_pressure_atm == 0 && w.special_chemical == 0) || !w.liquid) {
     r.source_diameter = 1;
+    // No pool in this case: an area an earlier case left must not be kept
+    // as this one's on a weather change.
+    r.spill_area = 0;
     return Step::ToDispout;
   }
   return Step::SpillArea;
@@ -415,6 +418,7 @@ Step liquid_amount(Work& w) {
 Step puff(Work& w) {
   CaseRecord& r = w.r;
   r.source_diameter = puff_diameter(r.total_release_mass, r.vapor_density, r.pi);
+  r.spill_area = 0;  // no pool, as at the continuous hand-over
   r.release_duration = kInstantaneous;
   r.spill_rate = r.total_release_mass / kInstantaneous;
   r.emission_rate = r.spill_rate;

@@ -229,7 +229,9 @@ TEST(SourceqGas, InstantaneousReleaseInPounds) {
   r.release_type = 2;
   r.boiling_point_k = 239.1f;
   r.vapor_density = 0.0029f;
+  r.spill_area = 40;  // an earlier case's pool
   EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.spill_area, 0.0f);
   EXPECT_EQ(run.console.beeps(), 2);  // menu 3; a negative amount has no puff size
   const double grams = 100.7 * 453.597;
   const double volume = grams / (1e6 * 0.0029);
@@ -458,6 +460,25 @@ TEST(SourceqChangeMode, WeatherChangeKeepsTheSpillOfALiquidWithNothingToEvaporat
     EXPECT_EQ(r.release_duration, c.release_duration) << c.release_type;
     EXPECT_EQ(run.report(), Lines{}) << c.release_type;
   }
+}
+
+TEST(SourceqChangeMode, APoolOfAnEarlierCaseIsNeverKeptForANewOne) {
+  // The earlier case left a 40 m2 pool in the record.  This case leaks a
+  // gas; the weather then turns it into a liquid: there is no pool of this
+  // case to keep, so the area is asked.
+  SourceRun run({"", "0", "2", "5", "", "", "", ""});
+  CaseRecord& r = run.record();
+  r.spill_area = 40;
+  r.boiling_point_k = 290;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(r.emission_rate, 5000.0f);
+  r.change_mode = 1;
+  r.air_temp_k = 283.16f;
+  r.air_temp_c = 10;
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.asked("ENTER SPILL AREA IN SQ M, OR PRESS <ENTER> FOR DEFAULT AREA "), 1);
+  // Ten minutes of the 5 kg/min leak of density 0.8, 1 cm deep.
+  EXPECT_NEAR(r.spill_area, 50000 / 0.8 * 0.0001, 1e-3);
 }
 
 TEST(SourceqChangeMode, PoolQuestionBackUpKeepsTheAmountOfASpill) {
