@@ -67,11 +67,14 @@ void check_station(const StationRecord& st) {
     throw DataFileError(where + "item 5 (sd averaging time) must be above 0");
   if (!(st.wind_roughness > 0)) throw DataFileError(where + "item 8 (wind roughness) must be above 0");
   if (!(st.wind_height > 0)) throw DataFileError(where + "item 9 (wind height) must be above 0");
-  // The wind profile takes ln(100 zw / z0) and ln(1000 / z0): a roughness
-  // and height whose ratio no number holds gave a stability that is not a
-  // number.
+  // The wind profile takes ln(100 zw / z0) and ln(1000 / z0): both ratios
+  // must be finite and above 1, or the friction velocity comes out infinite,
+  // negative or not a number (a sensor at or below the roughness length).
   const float height_m = st.station_units == 2 ? st.wind_height * 0.3048f : st.wind_height;
-  if (!std::isfinite(100 * height_m / st.wind_roughness) || !std::isfinite(1000 / st.wind_roughness))
+  const float sensor_ratio = 100 * height_m / st.wind_roughness;
+  const float ten_metre_ratio = 1000 / st.wind_roughness;
+  if (!std::isfinite(sensor_ratio) || !std::isfinite(ten_metre_ratio) || !(sensor_ratio > 1) ||
+      !(ten_metre_ratio > 1))
     throw DataFileError(where + "items 8 and 9 (wind roughness and height) give no wind profile");
 }
 

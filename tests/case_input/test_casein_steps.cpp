@@ -422,12 +422,17 @@ TEST(CaseinDataFiles, MissingOrMalformedFilesEndTheCaseNamingTheFile) {
   flat.wind_roughness = 0;
   StationRecord units = testing::metric_plant(1);
   units.station_units = 3;
+  StationRecord buried = testing::metric_plant(1);  // sensor below the roughness length
+  buried.wind_height = 0.5f;
+  buried.wind_roughness = 60;
   const BadFileCase cases[] = {
       {"SD.DAT missing", "SD.DAT", "", true, {}, "SD.DAT"},
       {"SD.DAT empty", "SD.DAT", "", false, {}, "SD.DAT"},
       {"SD.DAT not a number", "SD.DAT", " 1            A\r\n x \r\n", false, {}, "SD.DAT"},
       {"SD.DAT cut short", "SD.DAT", " 1            A\r\n 1 1 0\r\n 40\r\n", false, {}, "SD.DAT"},
       {"SD.DAT zero roughness", "SD.DAT", testing::station_file({flat}), false, {}, "SD.DAT, record 1"},
+      {"SD.DAT sensor inside the roughness", "SD.DAT", testing::station_file({buried}), false, {},
+       "SD.DAT, record 1"},
       {"SD.DAT bad units", "SD.DAT", testing::station_file({units}), false, {}, "SD.DAT, record 1"},
       {"CH.DAT missing", "CH.DAT", "", true, {"1", "", "1"}, "CH.DAT"},
       {"CH.DAT out of sequence", "CH.DAT", testing::chemical_file({testing::numbered_chemical(2)}), false,
