@@ -172,6 +172,9 @@ void run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
   Workspace& w = s.w;
   s.typed.insert(answers.begin(), answers.end());
   const std::set<std::string>& typed = s.typed;
+  // One run in five through the terminal back-end (escape codes, cursor
+  // positions, the graphics view) instead of the plain transcript.
+  w.set_env("KORVA_CONSOLE", std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? "terminal" : "plain");
   const RunResult r = w.run_raw(program, as_input(rng, answers), std::chrono::seconds(20));
   auto& t = tally();
   ++t.runs;
