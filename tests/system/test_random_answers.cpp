@@ -335,6 +335,29 @@ TEST_F(RandomAnswers, ExtremeNumbersInEveryFieldOfTheChosenStationAndChemical) {
   }
 }
 
+// Every change code at the last change question of every road, followed by
+// random answers: the hand-overs back to the case input and the source
+// stages, the re-asked questions, the replays and the new computations.
+TEST_F(RandomAnswers, EveryChangeCodeOfEveryRoad) {
+  for (const auto& road : road_scripts()) {
+    for (int code = 1; code <= 9; ++code) {
+      for (int seed = first_seed; seed < first_seed + seeds; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed * 100 + code));
+        Scratch w;
+        w.w.set_clock(road.clock);
+        if (!road.device.empty()) w.w.write("DEVICE.DAT", road.device);
+        // The answer before the last one is a change question on every road.
+        std::vector<std::string> answers(road.answers.begin(), road.answers.end() - 2);
+        answers.push_back("Y");
+        answers.push_back(std::to_string(code));
+        for (int i = 0; i < 30; ++i) answers.push_back(random_answer(rng, kKorvaWords));
+        run_and_check(w, rng, "korva", answers, seed);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 // The stage programs started on their own refuse at once, whatever is typed.
 TEST_F(RandomAnswers, StagesStartedOnTheirOwnRefuse) {
   std::mt19937 rng(99);
