@@ -358,6 +358,28 @@ TEST_F(RandomAnswers, EveryChangeCodeOfEveryRoad) {
   }
 }
 
+// Every road cut short after each of its answers: the input ends at every
+// prompt of a case once.  The run stops with status 3, the report so far is
+// kept and CONCXY.DAT holds only whole sections.
+TEST_F(RandomAnswers, EndOfInputAtEveryPromptOfEveryRoad) {
+  std::mt19937 rng(3);
+  for (const auto& road : road_scripts()) {
+    for (std::size_t n = 0; n < road.answers.size(); ++n) {
+      Scratch w;
+      w.w.set_clock(road.clock);
+      if (!road.device.empty()) w.w.write("DEVICE.DAT", road.device);
+      const std::vector<std::string> answers(road.answers.begin(), road.answers.begin() + static_cast<long>(n));
+      run_and_check(w, rng, "korva", answers, static_cast<int>(n));
+      if (HasFatalFailure()) return;
+      const RunResult again = w.w.run("korva", answers);
+      EXPECT_EQ(again.exit_status, 3) << road.name << " cut after " << n << " answers: " << again.describe();
+      if (n > 3) {
+        EXPECT_TRUE(w.w.exists("KRV.DAT") || w.w.exists("PRINTER.TXT")) << road.name << " " << n;
+      }
+    }
+  }
+}
+
 // The stage programs started on their own refuse at once, whatever is typed.
 TEST_F(RandomAnswers, StagesStartedOnTheirOwnRefuse) {
   std::mt19937 rng(99);
