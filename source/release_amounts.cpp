@@ -16,6 +16,11 @@ float liquid_to_grams(float value, int unit, float liquid_density) {
   }
 }
 
+float liquid_rate_to_grams(float value, int unit, float liquid_density) {
+  if (unit == 4) return value * liquid_density * units::kGramsPerKilogram * units::kGramsPerKilogram;
+  return liquid_to_grams(value, unit, liquid_density);
+}
+
 float gas_rate_to_grams(float value, bool kilograms) {
   return kilograms ? units::kilograms_to_grams(value) : units::gas_pounds_to_grams(value);
 }

@@ -5,9 +5,12 @@
 
 namespace korva {
 
-// Liquid menus: 1 pounds, 2 gallons, 3 kilograms, 4 cubic metres (per
-// minute for a rate; the factors are the same).
+// Liquid amounts: 1 pounds, 2 gallons, 3 kilograms, 4 cubic metres.
 float liquid_to_grams(float value, int unit, float liquid_density);
+// A liquid spill rate per minute: as above, except that cubic metres are
+// taken times 1000 and 1000 again (in single precision not always the same
+// figure as times 1000000).
+float liquid_rate_to_grams(float value, int unit, float liquid_density);
 // Gas rates and amounts: pounds or kilograms.
 float gas_rate_to_grams(float value, bool kilograms);    // per minute
 float gas_amount_to_grams(float value, bool kilograms);

@@ -219,7 +219,7 @@ Step liquid_rate(Work& w) {
       w.con.clear();
       return Step::GasOrLiquid;
     }
-    const float grams = liquid_to_grams(rate, unit, w.r.liquid_density);
+    const float grams = liquid_rate_to_grams(rate, unit, w.r.liquid_density);
     if (rate <= 0 || !acceptable_grams(grams)) {
       w.con.beep();
       continue;

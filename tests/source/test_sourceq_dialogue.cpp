@@ -72,6 +72,22 @@ TEST(SourceqLiquid, FiniteSpillWhoseEvaporationExceedsTheSpillRate) {
   EXPECT_EQ(run.asked("ENTER POOL TEMP(C)? "), 1);
 }
 
+TEST(SourceqLiquid, CubicMetresPerMinuteTakeTheThousandTwice) {
+  // The rate is multiplied by the density, 1000 and 1000 again in single
+  // precision: 0.45 m3/min of density 0.8 is 359999.97 g/min, not 360000,
+  // and one minute of it is shown as 359 KG.
+  SourceRun run({"", "4", "0.45", "N", "1", "", ""});
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  volatile float grams = 0.45f * 0.8f;
+  grams = grams * 1000.0f;
+  grams = grams * 1000.0f;
+  EXPECT_EQ(run.record().spill_rate, grams);
+  const Lines report = run.report();
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_EQ(Lines(report.begin() + 1, report.begin() + 4),
+            (Lines{"SPILL RATE IS .45 M3/MIN", "ELAPSED TIME OF SPILL IS 1 MIN", "TOTAL AMOUNT SPILLED IS 359 KG"}));
+}
+
 TEST(SourceqLiquid, EveryBackUpReturnsToItsStep) {
   SourceRun run({"",            // source known
                  "999", "",     // units menu: back to the entry, source question again
