@@ -197,6 +197,24 @@ TEST(PoolEnergyBalance, ABoilingPoolEvaporatesTheHeatThatReachesIt) {
   EXPECT_NEAR(sunny.evaporation_rate - hazy.evaporation_rate, expected, 1e-3f * expected);
 }
 
+TEST(PoolEnergyBalance, ABalanceThatCannotStartKeepsTheAirTemperature) {
+  // A critical temperature below the pool's leaves the heat of vaporisation
+  // undefined, so the first pass already stops: the result is the starting
+  // temperature, the air's for a chemical boiling above it.
+  EvapRecord chemical = shipped(2);
+  chemical.critical_temp = 250;
+  chemical.reference_temp = 200;
+  const PoolInput in = afternoon();
+  ASSERT_GT(chemical.boiling_point, in.air_temp_k);
+  const PoolResult pool = pool_energy_balance(chemical, in);
+  EXPECT_FALSE(pool.settled);
+  EXPECT_EQ(pool.passes, 1);
+  EXPECT_EQ(pool.pool_temperature_k, in.air_temp_k);
+  EXPECT_FALSE(pool.boiling);
+  EXPECT_TRUE(std::isfinite(pool.evaporation_rate));
+  EXPECT_GT(pool.evaporation_rate, 0);
+}
+
 TEST(PoolTemperatureShown, OneDecimalCutIncludingBelowZero) {
   // 10 T - 2731.6, whole part, divided by 10.
   EXPECT_NEAR(pool_temperature_shown(288.45f), 15.2f, 1e-5f);
