@@ -203,6 +203,31 @@ TEST(SourceqWorstCase, SigmaThetaStationOnThePrinterInFeet) {
   EXPECT_FALSE(run.dir.exists("KRV.DAT"));
 }
 
+TEST(SourceqWorstCase, ColoursAndPlacesOfTheCorridorAndTheMenu) {
+  SourceRun run({"N", "Q"});
+  EXPECT_EQ(run.run(), StageId::End);
+  struct Expected {
+    const char* text;
+    int row, fg;
+  };
+  const Expected cases[] = {
+      {"ASSUME WORST CASE AS DEFINED BY HQR 17-3/WSD SUP1, ATCH 1, 24 SEP 90", 2, 14},
+      {"(Toxic corridor length represents distance plume will travel in 1 hr)", 3, 14},
+      {"CORRIDOR DIRECTION and WIDTH (deg) = 90  +/- 45 ", 6, 14},
+      {"TO ENTER NEW SOURCE STRENGTH DATA-------------PRESS <ENTER>", 20, 15},
+      {"TO ENTER NEW CHEMICAL, TIME, AND/OR MET DATA--PRESS <M>", 21, 15},
+      {"TO QUIT---------------------------------------PRESS <Q>", 22, 15},
+  };
+  for (const Expected& e : cases) {
+    const auto* placed = run.console.find(e.text);
+    ASSERT_NE(placed, nullptr) << e.text;
+    EXPECT_EQ(placed->row, e.row) << e.text;
+    EXPECT_EQ(placed->column, 1) << e.text;
+    EXPECT_EQ(placed->fg, e.fg) << e.text;
+  }
+  EXPECT_EQ(run.console.prompts().back(), "? ");
+}
+
 TEST(SourceqWorstCase, EnterGoesOnToTheSourceInput) {
   SourceRun run({"N", ""});
   EXPECT_THROW(run.run(), EndOfInput);  // stops at the units menu
