@@ -141,12 +141,12 @@ TEST(HazardSearch, FallingNearTheSourceRestartsOnceWithFineSteps) {
   EXPECT_FLOAT_EQ(search_contour(g, higher).plot_scale, 10);
 }
 
-TEST(HazardSearch, HigherLevelAfterAFineRestartWalksFromTheFirstPointInFineSteps) {
+TEST(HazardSearch, HigherLevelAfterAFineRestartAlsoRestartsNearTheSource) {
   // Highest at the source: 50 at 10 m, 5 at 0.1 km, within 7 m of the axis.
   // The lowest level's fine restart left the plot scale at 0.1, so a higher
-  // level starts again at 0.1 km, now in 0.01 km steps: with the axis falling
-  // from there, five steps past the peak end it as not reached, with the
-  // peak of 0.1 km, although the level is exceeded nearer the source.
+  // level walks from 0.1 km in 0.01 km steps. The axis falls from there, but
+  // the level is exceeded nearer the source: the walk starts again from
+  // 0.01 km and traces it, rather than calling it too high.
   const auto field = [](float x, float y) { return std::fabs(y) < 7 ? 0.5f / x : 1.0f; };
   FakeField lowest(field);
   const ContourSearchResult first = search_contour(lowest, input(10));
@@ -158,12 +158,26 @@ TEST(HazardSearch, HigherLevelAfterAFineRestartWalksFromTheFirstPointInFineSteps
   higher.lowest_level_mg_m3 = 10;
   FakeField f(field);
   const ContourSearchResult r = search_contour(f, higher);
+  ASSERT_EQ(r.outcome, ContourOutcome::Closed);
+  EXPECT_TRUE(r.fine_restart);
+  EXPECT_FLOAT_EQ(r.plot_scale, 0.1f);
+  EXPECT_FLOAT_EQ(r.points.front().x_km, 0.01f);
+  // 0.5 / x = 20 at 25 m: the closing point lies there, inside the lower
+  // level's 50 m.
+  EXPECT_NEAR(r.points.back().x_km, 0.025f, 0.006f);
+  EXPECT_LT(r.points.back().x_km, first.points.back().x_km);
+}
+
+TEST(HazardSearch, FineWalkFromTheFirstPointPastAPeakIsNotReached) {
+  // Elevated-release shape: rising to 8 at 0.15 km, then falling. A fine walk
+  // from 0.1 km meets the fall past the peak; the restart from 0.01 km walks
+  // up to the same peak and ends five steps past it.
+  FakeField f([](float x, float) { return 8 - 40 * std::fabs(x - 0.15f); });
+  const ContourSearchResult r = search_contour(f, input(10, 1));
   EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
-  EXPECT_FALSE(r.fine_restart);
-  EXPECT_NEAR(r.peak_x_km, 0.1f, 1e-6f);
-  EXPECT_NEAR(r.peak_mg_m3, 5, 1e-4f);
-  EXPECT_NEAR(r.stop_x_km, 0.16f, 1e-5f);  // the sixth fall ends it
-  for (const auto& call : f.calls) EXPECT_GE(call.x, 0.1f - 1e-6f);
+  EXPECT_NEAR(r.peak_x_km, 0.15f, 1e-4f);
+  EXPECT_NEAR(r.peak_mg_m3, 8, 1e-3f);
+  EXPECT_LT(r.evaluations, 40);
 }
 
 TEST(HazardSearch, NotReachedCasesGiveThePeakAndWhereItWas) {
