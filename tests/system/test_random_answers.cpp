@@ -167,8 +167,8 @@ struct Scratch {
   std::set<std::string> typed;
 };
 
-void run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
-                   const std::vector<std::string>& answers, int seed) {
+RunResult run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
+                        const std::vector<std::string>& answers, int seed) {
   Workspace& w = s.w;
   s.typed.insert(answers.begin(), answers.end());
   const std::set<std::string>& typed = s.typed;
@@ -188,9 +188,12 @@ void run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
                               std::to_string(answers.size()) + " answers: " + show_answers(answers) +
                               "\n" + r.describe();
   if (r.output.find("NOT AVAILABLE IN THIS VERSION") != std::string::npos && r.exit_status == 1) {
-    return;  // a program still to come in this build
+    return r;  // a program still to come in this build
   }
-  ASSERT_TRUE(r.ended_cleanly()) << context;
+  if (!r.ended_cleanly()) {
+    ADD_FAILURE() << context;
+    return r;
+  }
   expect_finite("KRV.DAT", w.read("KRV.DAT"), typed, context);
   expect_finite("PRINTER.TXT", w.read("PRINTER.TXT"), typed, context);
   expect_finite("the screen", r.output, typed, context);
@@ -198,6 +201,7 @@ void run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
   expect_finite("CONCXY.DAT", concxy, typed, context);
   for (const auto& f : concxy_faults(concxy)) ADD_FAILURE() << "CONCXY.DAT: " << f << "\n" << context;
   expect_data_files_readable(w, context);
+  return r;
 }
 
 class RandomAnswers : public ::testing::Test {
@@ -233,7 +237,6 @@ TEST_F(RandomAnswers, EditorsKeepTheirFilesReadable) {
         const auto& words = script.program == "stnedit" ? kStneditWords : kChemeditWords;
         run_and_check(w, rng, script.program, mutated(rng, script.answers, words), seed);
       }
-      if (HasFatalFailure()) return;
     }
     // A case on whatever the editors left.
     run_and_check(w, rng, "korva", random_sequence(rng, kKorvaWords), seed);
@@ -253,7 +256,6 @@ TEST_F(RandomAnswers, CasesOnTheShippedFilesEndCleanly) {
       w.w.set_clock(road.clock);
       if (!road.device.empty()) w.w.write("DEVICE.DAT", road.device);
       run_and_check(w, rng, "korva", mutated(rng, road.answers, kKorvaWords), seed);
-      if (HasFatalFailure()) return;
     }
   }
 }
@@ -288,7 +290,6 @@ TEST_F(RandomAnswers, ExtremeNumbersAtEveryAnswerOfEveryRoad) {
         auto answers = road.answers;
         answers[i] = extreme;
         run_and_check(w, rng, "korva", answers, static_cast<int>(i));
-        if (HasFatalFailure()) return;
       }
     }
   }
@@ -330,7 +331,6 @@ TEST_F(RandomAnswers, ExtremeNumbersInEveryFieldOfTheChosenStationAndChemical) {
       w.w.write("DEVICE.DAT", typical->device);
       w.w.set_clock(typical->clock);
       run_and_check(w, rng, "korva", typical->answers, field);
-      if (HasFatalFailure()) return;
     }
   }
 }
@@ -352,7 +352,6 @@ TEST_F(RandomAnswers, EveryChangeCodeOfEveryRoad) {
         answers.push_back(std::to_string(code));
         for (int i = 0; i < 30; ++i) answers.push_back(random_answer(rng, kKorvaWords));
         run_and_check(w, rng, "korva", answers, seed);
-        if (HasFatalFailure()) return;
       }
     }
   }
@@ -369,10 +368,8 @@ TEST_F(RandomAnswers, EndOfInputAtEveryPromptOfEveryRoad) {
       w.w.set_clock(road.clock);
       if (!road.device.empty()) w.w.write("DEVICE.DAT", road.device);
       const std::vector<std::string> answers(road.answers.begin(), road.answers.begin() + static_cast<long>(n));
-      run_and_check(w, rng, "korva", answers, static_cast<int>(n));
-      if (HasFatalFailure()) return;
-      const RunResult again = w.w.run("korva", answers);
-      EXPECT_EQ(again.exit_status, 3) << road.name << " cut after " << n << " answers: " << again.describe();
+      const RunResult r = run_and_check(w, rng, "korva", answers, static_cast<int>(n));
+      EXPECT_EQ(r.exit_status, 3) << road.name << " cut after " << n << " answers: " << r.describe();
       if (n > 3) {
         EXPECT_TRUE(w.w.exists("KRV.DAT") || w.w.exists("PRINTER.TXT")) << road.name << " " << n;
       }
