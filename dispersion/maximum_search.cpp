@@ -9,9 +9,9 @@ namespace {
 constexpr float kCoarseStepKm = 0.1f;
 constexpr float kFineStepKm = 0.01f;
 constexpr float kNearSourceKm = 0.03f;
-// A fine-march point counts as the 30 m point within half a fine step, so
-// float drift of the 10 m steps does not move it across the boundary.
-constexpr float kNearSourceLimitKm = kNearSourceKm + 0.5f * kFineStepKm;
+// The 30 m point of the fine march lands a little off 0.03 km after its
+// float steps; a best point up to 1 cm beyond still counts as that point.
+constexpr float kNearSourceLimitKm = kNearSourceKm + 0.00001f;
 
 }  // namespace
 
@@ -68,10 +68,14 @@ MaximumSearchResult search_maximum(const MaximumSearchInput& in, const AxisConce
   const float x_low = r.x_max_km - kCoarseStepKm;
   for (;;) {
     x -= kFineStepKm;
-    if (x < kNearSourceKm || x < x_low) {
+    if (x < kNearSourceKm) {
       // Below 30 m the march stops; the peak is "at the source" only when
-      // the best point found lies there too.
-      r.outcome = r.x_max_km < kNearSourceLimitKm ? MaximumOutcome::Within30m : MaximumOutcome::Normal;
+      // the best point found lies at 30 m or closer.
+      r.outcome = r.x_max_km <= kNearSourceLimitKm ? MaximumOutcome::Within30m : MaximumOutcome::Normal;
+      return r;
+    }
+    if (x < x_low) {
+      r.outcome = MaximumOutcome::Normal;
       return r;
     }
     const float c = c_at(x);

@@ -59,6 +59,22 @@ TEST(MaximumSearch, ProfileFallingFromTheSourceIsWithin30m) {
   EXPECT_LE(r.x_max_km, 0.0305f);
 }
 
+TEST(MaximumSearch, ProfileFallingFromAStartJustBeyond30mIsReportedWhereItLies) {
+  // The cloud's tail is at 32 m (half a minute after the end at 1.0667 m/s)
+  // and the values fall from there: the fine march steps below 30 m, but the
+  // best point lies at 32 m, not within 30 m of the source.
+  const MaximumSearchInput in = input(60.5f, 60, 1.0666667f);
+  ASSERT_NEAR(maximum_search_start_km(in), 0.032f, 1e-6f);
+  const auto r = search_maximum(in, [](float x) { return 1.0f / x; });
+  EXPECT_EQ(r.outcome, MaximumOutcome::Normal);
+  EXPECT_NEAR(r.x_max_km, 0.032f, 1e-5f);
+
+  // A tail nearer than 30 m: the best point lies within 30 m.
+  const MaximumSearchInput near = input(60.25f, 60, 1.0f);
+  ASSERT_NEAR(maximum_search_start_km(near), 0.015f, 1e-6f);
+  EXPECT_EQ(search_maximum(near, [](float x) { return 1.0f / x; }).outcome, MaximumOutcome::Within30m);
+}
+
 TEST(MaximumSearch, ReceptorAtReleaseHeightDuringTheReleaseTakesTheShortcut) {
   MaximumSearchInput in = input(30, 60);
   in.height_of_interest = in.release_height;
