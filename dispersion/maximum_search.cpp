@@ -86,6 +86,8 @@ MaximumSearchResult search_maximum(const MaximumSearchInput& in, const AxisConce
   }
 }
 
+float whole_march_distance(float value) { return whole_part(value + 0.01f); }
+
 float cut_maximum_shown(float value) { return value >= 0.1f ? cut_to_decimals(value, 2) : value; }
 
 }  // namespace korva

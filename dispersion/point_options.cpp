@@ -325,7 +325,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
           value.number(c).text("MG M-3");
         }
         Line where("IT OCCURS AT X =");
-        where.number(whole_part(metres)).text("M(").number(whole_part(feet)).text("FT)");
+        where.number(whole_march_distance(metres)).text("M(").number(whole_march_distance(feet)).text("FT)");
         con.line(value);
         con.line(where);
         s.report_line(value);

@@ -134,6 +134,26 @@ TEST(MaximumOption, GroundReceptorUnderAnElevatedReleaseAtSteadyState) {
   }
 }
 
+TEST(MaximumOption, PeakDistanceIsShownOnTheTenMetreGridOfTheMarch) {
+  // Releases at 5 to 10 m: the ground peak lies between 60 and 160 m, where
+  // the fine march's float steps land just short of the 10 m points.  The
+  // distance shown is the point itself (70 M, not 69 M).
+  for (float h : {5.0f, 6.0f, 8.0f, 10.0f}) {
+    SCOPED_TRACE(h);
+    PointOptionRun run({"0", "Q"});
+    run.record().release_height = h;
+    run.record().release_duration = kStillLeaking;
+    run.record().elapsed_time = kSteadyState;
+    EXPECT_EQ(run_maximum_option(run.ctx), OptionExit::Quit);
+    const auto report = run.report();
+    ASSERT_EQ(report.size(), 4u);
+    const double metres = number_after(report[3], "IT OCCURS AT X =");
+    EXPECT_EQ(std::fmod(metres - 30, 10.0), 0.0) << report[3];
+    EXPECT_NEAR(metres, run.ctx.receptor_x_km * 1000.0, 0.01);
+    EXPECT_NEAR(metres, ground_peak_under(h, 1).first, 10.0);
+  }
+}
+
 TEST(MaximumOption, PeakInsideTheFirstCoarseStepIsReportedWhereItLies) {
   // A release at 5.6 m: the ground peak lies near 80 m, between the coarse
   // points 30 m and 130 m, so the fine march steps below 30 m on its way
