@@ -181,8 +181,11 @@ std::optional<std::filesystem::path> CorridorPlot::finish() {
   // The printer layout goes to its own numbered file (save_printout);
   // PLOT.SVG keeps the plot as the operator saw it.
   if (!graphics() || !frame_drawn_ || printout_mode_) return std::nullopt;
-  const std::filesystem::path file = session_.settings.file("PLOT.SVG");
   const Console& con = session_.console;
+  // A screen cleared since the frame (a later computation that drew none)
+  // holds no plot: the last image stays.
+  if (!con.graphics_mode() || con.canvas().empty()) return std::nullopt;
+  const std::filesystem::path file = session_.settings.file("PLOT.SVG");
   if (!write_svg(file, con.canvas(), screen_text(con))) return std::nullopt;
   return file;
 }

@@ -342,5 +342,19 @@ TEST(PlotOfACase, PlotIsSavedAlsoWhenALaterContourIsNotReached) {
   EXPECT_TRUE(message);
 }
 
+TEST(PlotOfACase, ALaterComputationWithoutAPlotKeepsTheLastPlotImage) {
+  // After the plot, new contours (code 5) at one level that occurs nowhere:
+  // that computation draws no frame, and the screen then holds only the
+  // dialogue, which is no plot to save.
+  PlotCase c(2, computation({"Y", "5", "N", "1", "1", "100000", "", ""}));
+  EXPECT_EQ(run_dispout(c.session), StageId::End);
+  ASSERT_NE(c.console.transcript().find("NO PLOT - GIVEN CONC IS TOO HIGH."), std::string::npos);
+  const std::vector<Element> svg = elements(c.dir.read("PLOT.SVG"));
+  EXPECT_EQ(named(svg, "ellipse").size(), 2u);
+  EXPECT_EQ(closing_points(named(svg, "line", "#FF5555")).size(), 3u);
+  EXPECT_TRUE(has_text(svg, "CHLORINE"));
+  EXPECT_FALSE(has_text(svg, "NO PLOT - GIVEN CONC IS TOO HIGH."));
+}
+
 }  // namespace
 }  // namespace korva
