@@ -69,6 +69,14 @@ OptionExit back_to_elapsed_prompt(DispoutContext& ctx) {
   return OptionExit::ElapsedTime;
 }
 
+// 999 at the first question of an option: the elapsed-time prompt, or the
+// option menu for a release still going on, which has no elapsed-time
+// question to go back to.
+OptionExit back_from_first_question(DispoutContext& ctx) {
+  if (ctx.session.record.release_duration == kStillLeaking) return OptionExit::OptionMenu;
+  return back_to_elapsed_prompt(ctx);
+}
+
 // Screen heading of a maximum result: the time and the height searched.
 void write_maximum_heading(Session& s) {
   const CaseRecord& r = s.record;
@@ -104,7 +112,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
         break;
 
       case Step::Height:
-        if (!ask_height(s)) return back_to_elapsed_prompt(ctx);
+        if (!ask_height(s)) return back_from_first_question(ctx);
         step = Step::Downwind;
         break;
 
@@ -235,7 +243,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         break;
 
       case Step::Height:
-        if (!ask_height(s)) return back_to_elapsed_prompt(ctx);
+        if (!ask_height(s)) return back_from_first_question(ctx);
         if (receptor_reached(r)) {
           step = Step::Search;
           break;

@@ -5,6 +5,8 @@
 //
 // OptionExit::ElapsedTime asks the elapsed time again: with its default line
 // after "T", the prompt alone (elapsed_prompt_only set) after "LT" or 999.
+// For a release still going on, which has no elapsed-time question, 999
+// leads to the option menu instead.
 #pragma once
 
 #include "dispersion/dispout_context.h"

@@ -215,7 +215,7 @@ TEST(LocationOption, DownwindDistanceMustLieDownwindOfTheSource) {
   EXPECT_EQ(prompts[3], "DOWNWIND DISTANCE X(M)? ");
   EXPECT_TRUE(run.screen_has("DOWNWIND DISTANCE MUST BE GREATER THAN 0--TRY AGAIN"));
   const auto report = run.report();
-  ASSERT_GE(report.size(), 2u);
+  ASSERT_GE(report.size(), 3u);
   EXPECT_EQ(report[1], "DOWNWIND DISTANCE IS 500 M");
   EXPECT_EQ(report[2], "CROSSWIND DISTANCE IS 0 M");
 }
@@ -231,6 +231,23 @@ TEST(LocationOption, BackUpsStepToThePreviousQuestion) {
                    "DOWNWIND DISTANCE X(M)? ", "HEIGHT ABOVE GROUND(M) "}));
   // Accepted answers were reported as they were given.
   EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 2 M", "DOWNWIND DISTANCE IS 500 M"}));
+}
+
+TEST(LocationOption, BackUpFromTheFirstQuestionOfAReleaseGoingOnReachesTheOptionMenu) {
+  // A release still going on has no elapsed-time question to go back to:
+  // 999 at the height question of option 2 or 3 shows the option menu.
+  for (const char* option : {"2", "3"}) {
+    SCOPED_TRACE(option);
+    PointOptionRun run({"", option, "999", "3", "10", "Q"});
+    run.record().release_duration = kStillLeaking;
+    run.record().elapsed_time = kSteadyState;
+    EXPECT_EQ(run_dispout(run.ctx), StageId::End);
+    EXPECT_EQ(run.console.answers_left(), 0u);
+    int menus = 0;
+    for (const auto& p : run.console.prompts()) menus += p == "CHOOSE ONE OF THE ABOVE OPTIONS ";
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(run.screen_has("STEADY STATE\nHEIGHT = 10 M\n"));
+  }
 }
 
 TEST(LocationOption, OptionChosenFromTheMenuAsksItsQuestionsAfterARememberedT) {
