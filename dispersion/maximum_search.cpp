@@ -67,7 +67,12 @@ MaximumSearchResult search_maximum(const MaximumSearchInput& in, const AxisConce
   x = r.x_max_km + kCoarseStepKm;
   const float x_low = r.x_max_km - kCoarseStepKm;
   for (;;) {
-    x -= kFineStepKm;
+    const float next = x - kFineStepKm;
+    if (next == x) {  // far out the 10 m step no longer moves x
+      r.outcome = MaximumOutcome::Normal;
+      return r;
+    }
+    x = next;
     if (x < kNearSourceKm) {
       // Below 30 m the march stops; the peak is "at the source" only when
       // the best point found lies at 30 m or closer.

@@ -135,6 +135,14 @@ TEST(MaximumSearch, ShownDistanceIsTheWholeNumberTheMarchPointStandsFor) {
   for (const auto& c : cases) EXPECT_EQ(whole_march_distance(c.value), c.shown) << c.value;
 }
 
+TEST(MaximumSearch, TheFineMarchEndsEvenWhenItsStepNoLongerMovesX) {
+  // A wind so strong that the coarse march climbs past 262144 km, where a
+  // 10 m step vanishes in single precision: the fine march must still end.
+  const auto r = search_maximum(input(10000, 10000, 1000), [](float x) { return x < 300000 ? x : 0.0f; });
+  EXPECT_EQ(r.outcome, MaximumOutcome::Normal);
+  EXPECT_GT(r.x_max_km, 299000);
+}
+
 TEST(MaximumSearch, ShownValueIsCutFromOneTenthUp) {
   struct Case {
     float value, shown;
