@@ -94,13 +94,16 @@ TEST(MaximumOption, GroundReceptorUnderAnElevatedReleaseAtSteadyState) {
   struct Case {
     double mg_m3;
     std::string value_line;  // empty: checked by value
+    bool mw_unknown = false;
   } cases[] = {
       {12.347, "THE MAXIMUM CONCENTRATION IS 6.17 PPM( 12.34 MG M-3)"},
       {0.0537, ""},
+      {12.347, "THE MAXIMUM CONCENTRATION IS 12.34 MG M-3", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mg_m3);
+    SCOPED_TRACE(c.value_line);
     PointOptionRun run({"0", "Q"});
+    run.record().mw_unknown = c.mw_unknown ? 1.0f : 0.0f;
     run.record().release_height = 20;
     run.record().release_duration = kStillLeaking;
     run.record().elapsed_time = kSteadyState;
