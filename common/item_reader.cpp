@@ -1,7 +1,6 @@
 #include "common/item_reader.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "common/number_format.h"
 #include "common/session.h"
@@ -18,10 +17,15 @@ ItemReader ItemReader::open(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataFileError(name + ": the file is missing or cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Read in blocks: a read error (a folder of that name, a failing disk)
+  // marks the stream bad, where copying the stream buffer would end quietly
+  // and pass the file off as empty or short.
+  std::string content;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    content.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw DataFileError(name + ": the file cannot be read");
-  return ItemReader(name, content.str());
+  return ItemReader(name, std::move(content));
 }
 
 ItemReader::ItemReader(std::string file_name, std::string content)

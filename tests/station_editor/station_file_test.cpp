@@ -96,6 +96,14 @@ TEST(StationFile, MalformedFilesNameTheFileRecordAndItem) {
   }
   testing::ScratchDir dir;
   EXPECT_THROW(read_station_file(dir.file("SD.DAT")), DataFileError);
+  // A folder of that name opens, but reading it fails: never an empty file.
+  std::filesystem::create_directory(dir.file("SD.DAT"));
+  try {
+    read_station_file(dir.file("SD.DAT"));
+    ADD_FAILURE() << "folder: no error";
+  } catch (const DataFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "SD.DAT: the file cannot be read");
+  }
 }
 
 }  // namespace
