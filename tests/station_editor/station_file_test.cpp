@@ -63,6 +63,34 @@ TEST(StationFile, NameLosesLeadingBlanksAndIsNeverTakenAsQuoted) {
   EXPECT_EQ(back[0].latitude, s.latitude);
 }
 
+// Line structure is not significant: a number ends at a blank, a comma or
+// the line end, a name at a comma or the line end.
+TEST(StationFile, ItemsRunAcrossLinesAndEndAtBlanksCommasAndLineEnds) {
+  const StationRecord plant{1, "PLANT 7", 1, 2, 15, -33.5f, -151.25f, .5f, 10, -10, 1.5e-8f};
+  const char* layouts[] = {
+      "1,PLANT 7,1,2,15,-33.5,-151.25,.5,10,-10,1.5E-08\r\n",
+      "  1   PLANT 7\r\n1 2\r\n15 -33.5 , -151.25\r\n\r\n.5\r\n10,-10\r\n 1.5D-08",
+      " 1 \n  PLANT 7  ,1\n2\n15\n-33.5\n-151.25\n.5\n10\n-10\n1.5e-8\n",
+  };
+  for (const char* bytes : layouts) {
+    const auto back = read_text(bytes);
+    ASSERT_EQ(back.size(), 1u) << bytes;
+    EXPECT_EQ(back[0], plant) << bytes;
+  }
+  // A comma inside a name cuts it there; the items after it shift, and the
+  // shift is reported rather than read as a station.
+  StationRecord comma = plant;
+  comma.station_name = "PLANT, 7";
+  try {
+    read_text(station_joined_layout(comma));
+    ADD_FAILURE() << "comma in the name: no error";
+  } catch (const DataFileError& e) {
+    // The last number, the elevation, is left over as a record of its own.
+    EXPECT_EQ(std::string(e.what()),
+              "SD.DAT: record 2, item 1 (station number): the record number is out of sequence (expected 2)");
+  }
+}
+
 TEST(StationFile, EmptyFileHasNoStationsAndTrailingBlankLinesAreAllowed) {
   EXPECT_TRUE(read_text("").empty());
   EXPECT_EQ(read_text(station_joined_layout(sample_stations()[0]) + "\r\n  \r\n").size(), 1u);
