@@ -131,11 +131,17 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text)
     }
   }
   s += "</g>\n";
-  s += "<g font-family=\"monospace\" font-size=\"" + num(cell_h * 0.85f) +
-       "\" xml:space=\"preserve\">\n";
+  // A monospace font advances 0.6 em: this size gives one 8-pixel cell per
+  // character, and the group squeezes it upright into the cell height, so the
+  // text fills its cells also where a renderer ignores textLength.
+  const float font_px = Canvas::cell_width() / 0.6f;
+  // Rounded as written, so the rows land where the squeezed group puts them.
+  const float squeeze = std::round(cell_h * 0.85f / font_px * 100) / 100;
+  s += "<g font-family=\"monospace\" font-size=\"" + num(font_px) + "\" transform=\"scale(1 " +
+       num(squeeze) + ")\" xml:space=\"preserve\">\n";
   for (const TextRun& run : text) {
     const float x = static_cast<float>(run.column - 1) * Canvas::cell_width();
-    const float y = static_cast<float>(run.row) * cell_h - cell_h * 0.22f;
+    const float y = (static_cast<float>(run.row) * cell_h - cell_h * 0.22f) / squeeze;
     const float length = static_cast<float>(run.text.size()) * Canvas::cell_width();
     s += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" textLength=\"" + num(length) +
          "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + hex_colour(mono ? 15 : run.colour) +

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -139,6 +140,37 @@ TEST(Svg, CgaScreenIsWhiteOnBlack) {
   EXPECT_NE(svg.find("stroke=\"#FFFFFF\""), std::string::npos);
   EXPECT_EQ(svg.find("#FF5555"), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#FFFFFF\">X</text>"), std::string::npos);
+}
+
+// The text of both screens fills its 8-pixel cells also in a renderer that
+// ignores textLength: a monospace font (advance 0.6 em) of one cell per
+// character, squeezed upright into the cell height, with its baseline in the
+// cell's row.
+TEST(Svg, ScreenTextFillsItsCellsOnBothScreens) {
+  for (const int height : {350, 200}) {
+    SCOPED_TRACE(height);
+    const Canvas c(height);
+    const std::string svg = svg_document(c, {{22, 44, 14, "TOXIC CORRIDOR LENGTH"}});
+    const std::size_t group = svg.find("<g font-family=\"monospace\"");
+    ASSERT_NE(group, std::string::npos);
+    const std::string tag = svg.substr(group, svg.find('>', group) - group);
+    const auto attr = [&](const std::string& text, const std::string& key) {
+      const std::size_t at = text.find(key + "=\"");
+      return at == std::string::npos ? NAN : std::atof(text.c_str() + at + key.size() + 2);
+    };
+    const double font = attr(tag, "font-size");
+    const std::size_t scale_at = tag.find("scale(1 ");
+    const double squeeze = scale_at == std::string::npos ? 1 : std::atof(tag.c_str() + scale_at + 8);
+    const double cell_h = height / 25.0;
+    EXPECT_NEAR(font * 0.6, 8, 0.05);
+    EXPECT_LE(font * squeeze, cell_h);
+    EXPECT_GE(font * squeeze, 0.8 * cell_h);
+    const std::string text = svg.substr(svg.find("<text ", group));
+    const double baseline = attr(text, "y") * squeeze;
+    EXPECT_GT(baseline, 21 * cell_h + 0.5 * cell_h);
+    EXPECT_LT(baseline, 22 * cell_h);
+    EXPECT_DOUBLE_EQ(attr(text, "x"), 43 * 8);
+  }
 }
 
 TEST(Svg, ScreenTextRunsFollowColoursAndGaps) {
