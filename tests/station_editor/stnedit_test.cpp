@@ -246,6 +246,31 @@ TEST(StneditChange, AddEntryShowsTheRoughnessTableAndStoresTheAnswersAsTyped) {
   EXPECT_TRUE(ed.shows("HIGH CROPS, SCATTERED OBSTACLES" + std::string(34, ' ') + "25\n"));
 }
 
+// The add entry on its cleared screen: the roughness help from row 16, and
+// the roughness asked on the row under the longitude, which is row 6 without
+// an averaging time and row 7 with one.
+TEST(StneditChange, AddEntryAsksTheRoughnessUnderTheLongitude) {
+  struct Case {
+    std::vector<std::string> sd_answers;
+    int roughness_row;
+  } cases[] = {{{"n"}, 6}, {{"y", "15"}, 7}};
+  for (const Case& k : cases) {
+    Stnedit ed(joined(fixture(1)));
+    // The answers end at the confirmation: the screen of the entry stays.
+    EXPECT_FALSE(ed.run(concat({{"4", "0", "PLANT", "1"}, k.sd_answers, {"30", "-90", "25", "10", "6", "120"}})));
+    const int r = k.roughness_row;
+    EXPECT_EQ(ed.con.row_text(1).substr(0, 50), "STATION NAME (no commas)-------------------- ? PLA");
+    EXPECT_EQ(ed.con.row_text(r - 1).substr(0, 48), "LONGITUDE (deg)(- if E of Greenwich)-------- ? -");
+    EXPECT_EQ(ed.con.row_text(r).substr(0, 49), "SURFACE ROUGHNESS (cm)---------------------- ? 25");
+    EXPECT_EQ(ed.con.row_text(r + 1).substr(0, 49), "HEIGHT OF WIND MEASUREMENT (m)-------------- ? 10");
+    EXPECT_EQ(ed.con.row_text(r + 5), "ARE DATA CORRECT(Y/N)? <Y>" + std::string(54, ' '));
+    EXPECT_EQ(ed.con.row_text(16), std::string(74, '-') + std::string(6, ' '));
+    EXPECT_EQ(ed.con.row_text(17).substr(0, 33), "           TERRAIN DESCRIPTION   ");
+    EXPECT_EQ(ed.con.row_text(23).substr(0, 67),
+              "REGULAR LARGE OBSTACLE COVERAGE (SUBURB, FOREST)" + std::string(16, ' ') + "100");
+  }
+}
+
 TEST(StneditChange, NewFileThenAnotherStationFirst) {
   Stnedit ed(joined(fixture(3)));
   const StationRecord second{0, "SECOND", 2, 1, 0, 40, 75, 10, 33, 5, 500};
