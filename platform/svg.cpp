@@ -103,7 +103,24 @@ std::vector<TextRun> screen_text(const Console& console) {
   return runs;
 }
 
-std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text) {
+std::vector<CellSpan> written_cells(const Console& console) {
+  std::vector<CellSpan> spans;
+  for (int r = 1; r <= Console::kRows; ++r) {
+    for (int c = 1; c <= Console::kColumns; ++c) {
+      if (!console.cell(r, c).written) continue;
+      CellSpan span{r, c, 0};
+      while (c <= Console::kColumns && console.cell(r, c).written) {
+        ++span.count;
+        ++c;
+      }
+      spans.push_back(span);
+    }
+  }
+  return spans;
+}
+
+std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
+                         const std::vector<CellSpan>& covered) {
   const bool mono = canvas.monochrome();
   const std::string w = std::to_string(canvas.width());
   const std::string h = std::to_string(canvas.height());
@@ -131,6 +148,12 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text)
     }
   }
   s += "</g>\n";
+  for (const CellSpan& span : covered) {
+    s += "<rect x=\"" + num(static_cast<float>(span.column - 1) * Canvas::cell_width()) + "\" y=\"" +
+         num(static_cast<float>(span.row - 1) * cell_h) + "\" width=\"" +
+         num(static_cast<float>(span.count) * Canvas::cell_width()) + "\" height=\"" + num(cell_h) +
+         "\" fill=\"" + hex_colour(mono ? 0 : canvas.background()) + "\"/>\n";
+  }
   // A monospace font advances 0.6 em: this size gives one 8-pixel cell per
   // character, and the group squeezes it upright into the cell height, so the
   // text fills its cells also where a renderer ignores textLength.
@@ -152,8 +175,8 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text)
 }
 
 bool write_svg(const std::filesystem::path& file, const Canvas& canvas,
-               const std::vector<TextRun>& text) {
-  const std::string doc = svg_document(canvas, text);
+               const std::vector<TextRun>& text, const std::vector<CellSpan>& covered) {
+  const std::string doc = svg_document(canvas, text, covered);
   std::filesystem::path part = file;
   part += ".part";
   {

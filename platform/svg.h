@@ -25,13 +25,27 @@ struct TextRun {
 // colour, with blanks at either end left out.
 std::vector<TextRun> screen_text(const Console& console);
 
-std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text);
+// A stretch of cells on one row printed since the last clear (blanks too).
+struct CellSpan {
+  int row = 1;
+  int column = 1;
+  int count = 1;
+};
+
+// The printed cells of the console's screen, one span per stretch of a row.
+std::vector<CellSpan> written_cells(const Console& console);
+
+// The image; the cells of `covered` are painted in the background colour
+// over the drawing, as printed text covers it on the screen, and the text
+// goes on top.
+std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
+                         const std::vector<CellSpan>& covered = {});
 
 // Writes the document beside the target first and renames it over the
 // target, so a failed write leaves no half image.  Returns false when the
 // file could not be written.
 bool write_svg(const std::filesystem::path& file, const Canvas& canvas,
-               const std::vector<TextRun>& text);
+               const std::vector<TextRun>& text, const std::vector<CellSpan>& covered = {});
 
 // The first of PLOT1.SVG, PLOT2.SVG, ... not present in folder (at most
 // 9999, then the last one is reused).

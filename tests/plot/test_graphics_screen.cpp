@@ -18,6 +18,12 @@ namespace {
 
 constexpr float kDeg = 3.14159265f / 180;
 
+std::size_t occurrences(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
 TEST(Canvas, ArcAnglesAreNormalisedAndAWholeTurnIsFull) {
   Canvas c;
   c.arc(100, 100, 50, -30 * kDeg, 10 * kDeg, 0.5f, 4);
@@ -187,6 +193,39 @@ TEST(Svg, ScreenTextRunsFollowColoursAndGaps) {
   EXPECT_EQ(runs[1].column, 24);
   EXPECT_EQ(runs[1].text, "90 +/- 22 DEG");
   EXPECT_EQ(runs[2].colour, 12);
+}
+
+// Text printed on the graphics screen covers the drawing in its cells, blanks
+// too, as the terminal view shows it: the "S" under the end of the vertical
+// axis reads as S, not as a letter struck through.
+TEST(Svg, PrintedCellsCoverTheDrawingUnderThem) {
+  TestConsole con;
+  con.set_graphics_mode(true);
+  con.background(1);
+  con.clear();
+  con.canvas().line(316, 30, 316, 300, 14);
+  con.locate(22, 40);
+  con.text("S");
+  con.locate(23, 1);
+  con.text("   ");
+  const std::vector<CellSpan> spans = written_cells(con);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].row, 22);
+  EXPECT_EQ(spans[0].column, 40);
+  EXPECT_EQ(spans[0].count, 1);
+  EXPECT_EQ(spans[1].count, 3);
+
+  const std::string svg = svg_document(con.canvas(), screen_text(con), spans);
+  const std::string cover = "<rect x=\"312\" y=\"294\" width=\"8\" height=\"14\" fill=\"#0000AA\"/>";
+  const std::size_t at = svg.find(cover);
+  ASSERT_NE(at, std::string::npos) << svg;
+  EXPECT_NE(svg.find("<rect x=\"0\" y=\"308\" width=\"24\" height=\"14\" fill=\"#0000AA\"/>"),
+            std::string::npos);
+  // Over the line, under the letter.
+  EXPECT_LT(svg.find("<line x1=\"316\""), at);
+  EXPECT_LT(at, svg.find(">S</text>"));
+  // Nothing else is covered.
+  EXPECT_EQ(occurrences(svg, "<rect "), 3u);
 }
 
 TEST(Braille, HorizontalAndVerticalLinesFillTheirDotRowAndColumn) {

@@ -205,6 +205,13 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
   EXPECT_TRUE(length_line);
   EXPECT_TRUE(has_text(svg, "DIRECTION & WIDTH"));
   EXPECT_TRUE(has_text(svg, "70 +/- 45 DEG"));
+  // The "S" printed over the end of the vertical axis covers it in its cell.
+  bool s_cell_covered = false;
+  for (const Element& e : named(svg, "rect"))
+    s_cell_covered = s_cell_covered || (e.num("x") <= 312 && e.num("x") + e.num("width") >= 320 &&
+                                        e.num("y") == 294 && e.num("height") == 14 &&
+                                        e.get("fill") == "#0000AA");
+  EXPECT_TRUE(s_cell_covered);
 
   // Each contour closes on the downwind axis at the distance the report
   // gives: 5 mg/m3 farthest, 50 mg/m3 nearest.
