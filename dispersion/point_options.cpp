@@ -233,17 +233,23 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
   Console& con = s.console;
   CaseRecord& r = s.record;
 
-  enum class Step { TimeOnly, Height, Search, Within30m, Negligible, Normal, Closing, Menu };
+  enum class Step { TimeOnly, Height, InversionTest, Search, Within30m, Negligible, Normal, Closing, Menu };
   MaximumSearchResult found;
   bool negligible_after_march = false;
   for (Step step = Step::TimeOnly;;) {
     switch (step) {
+      // A change of time keeps the height, and with it the receptor's side
+      // of the inversion lid: the test holds for the new time too.
       case Step::TimeOnly:
-        step = is_time_change(ctx.after_result_choice) ? Step::Search : Step::Height;
+        step = is_time_change(ctx.after_result_choice) ? Step::InversionTest : Step::Height;
         break;
 
       case Step::Height:
         if (!ask_height(s)) return back_from_first_question(ctx);
+        step = Step::InversionTest;
+        break;
+
+      case Step::InversionTest:
         if (receptor_reached(r)) {
           step = Step::Search;
           break;

@@ -228,6 +228,26 @@ TEST(MaximumOption, ReceptorAcrossTheInversionIsNegligibleWithoutASearch) {
   EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 60 M", "CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE", " "}));
 }
 
+TEST(MaximumOption, ChangeOfTimeKeepsAReceptorAcrossTheInversionUnreached) {
+  // The height is kept after T, and so is its place above the lid: no search
+  // runs and the same refusal is shown again.
+  PointOptionRun run({"60", "T"});
+  run.record().inversion_height = 50;
+  ASSERT_EQ(run_maximum_option(run.ctx), OptionExit::ElapsedTime);
+  run.record().elapsed_time = 30;
+  run.console.add_answer("Q");
+  EXPECT_EQ(run_maximum_option(run.ctx), OptionExit::Quit);
+  const std::string refusal =
+      "\nMODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.\nCONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE\n";
+  const std::string screen = run.console.transcript();
+  const auto first = screen.find(refusal);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(screen.find(refusal, first + 1), std::string::npos);
+  EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 60 M", "CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE", " ",
+                                 "CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE", " "}));
+  EXPECT_EQ(run.console.prompts(), lines({"HEIGHT ABOVE GROUND(M) ", "ENTER CHOICE ", "ENTER CHOICE "}));
+}
+
 TEST(MaximumOption, EnglishStationAsksAndShowsFeet) {
   // A receptor at 6 ft under a release at 20 m: the peak lies out on the
   // ground axis, so the normal result with its distance line is shown.
