@@ -4,6 +4,7 @@
 // The "per_eval" counter is the time of one evaluation.
 #include <benchmark/benchmark.h>
 
+#include "bench_cases.h"
 #include "common/case_record.h"
 #include "dispersion/concentration_at.h"
 #include "dispersion/dispersion_state.h"
@@ -16,22 +17,7 @@ constexpr int kHazardOption = 1;
 // A liquid spill still leaking, class D, 5 m/s, released at 2 m and seen at
 // 2 m, as the source stage hands it over.
 CaseRecord spill_case() {
-  CaseRecord r;
-  r.pi = 3.141593f;
-  r.horizontal_stability = 3.5f;
-  r.vertical_stability = 3.5f;
-  r.averaging_time = 10;
-  r.spill_roughness = 10;
-  r.wind_roughness = 3;
-  r.sd_available = 1;
-  r.wind_speed_10m = 5;
-  r.emission_rate = 60000;  // g/min
-  r.release_duration = kStillLeaking;
-  r.elapsed_time = kSteadyState;
-  r.release_height = 2;
-  r.height_of_interest = 2;
-  r.inversion_height = kNoInversion;
-  r.source_diameter = 10;
+  CaseRecord r = class_d_release(5, 2, 2, 10, 10);
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_cases.h"
 #include "common/case_record.h"
 #include "dispersion/concentration_at.h"
 #include "dispersion/corridor.h"
@@ -19,24 +20,7 @@ namespace {
 
 // A ground-level spill of 1 kg/s, class D, 2 m/s, height of interest 2 m.
 CaseRecord spill() {
-  CaseRecord r;
-  r.pi = 3.141593f;
-  r.station_units = 1;
-  r.horizontal_stability = 3.5f;
-  r.vertical_stability = 3.5f;
-  r.averaging_time = 10;
-  r.spill_roughness = 3;
-  r.wind_roughness = 3;
-  r.sd_available = 1;
-  r.wind_speed = 2;
-  r.wind_speed_10m = 2;
-  r.emission_rate = 60000;  // g/min
-  r.release_duration = kStillLeaking;
-  r.elapsed_time = kSteadyState;
-  r.release_height = 0;
-  r.height_of_interest = 2;
-  r.inversion_height = kNoInversion;
-  r.source_diameter = 1;
+  CaseRecord r = class_d_release(2, 0, 2, 3, 1);
   r.contour_count = 1;
   r.contour_mg_m3[1] = 10;
   r.lowest_contour_mg_m3 = 10;

@@ -5,6 +5,7 @@
 // one search.
 #include <benchmark/benchmark.h>
 
+#include "bench_cases.h"
 #include "common/case_record.h"
 #include "dispersion/concentration_at.h"
 #include "dispersion/dispersion_state.h"
@@ -17,22 +18,7 @@ constexpr int kMaximumOption = 3;
 
 // A release at 20 m seen at the ground, class D, 3 m/s.
 CaseRecord elevated_case() {
-  CaseRecord r;
-  r.pi = 3.141593f;
-  r.horizontal_stability = 3.5f;
-  r.vertical_stability = 3.5f;
-  r.averaging_time = 10;
-  r.spill_roughness = 10;
-  r.wind_roughness = 3;
-  r.sd_available = 1;
-  r.wind_speed_10m = 3;
-  r.emission_rate = 60000;  // g/min
-  r.release_duration = kStillLeaking;
-  r.elapsed_time = kSteadyState;
-  r.release_height = 20;
-  r.height_of_interest = 0;
-  r.inversion_height = kNoInversion;
-  r.source_diameter = 1;
+  CaseRecord r = class_d_release(3, 20, 0, 10, 1);
   return r;
 }
 
