@@ -95,12 +95,13 @@ void take_station(Work& w, const StationRecord& st) {
   r.elevation_m = st.elevation;
 }
 
-// The three lines of one station, from the record.
-void show_station(Work& w) {
+// The three lines of one station, from the record; the listing puts an
+// empty line before each.
+void show_station(Work& w, bool in_listing) {
   const CaseRecord& r = w.r;
   Console& con = w.con;
   w.s.text_color();
-  con.line("");
+  if (in_listing) con.line("");
   con.number(w.listed_station_number).text(r.station_name);
   con.tab(22).text("LAT =").number(r.latitude);
   con.tab(35).text("LON =").number(r.longitude);
@@ -124,7 +125,7 @@ Step station_listing(Work& w) {
   const std::vector<StationRecord> stations = load_stations(w);
   for (const StationRecord& st : stations) {
     take_station(w, st);
-    show_station(w);
+    show_station(w, true);
     if (st.station_number == 7 || st.station_number == 14) {
       w.con.line("");
       const float answer = ask_number(w, "ENTER STATION NUMBER OR PRESS <ENTER> FOR MORE", true);
@@ -165,7 +166,7 @@ Step station_selection(Work& w) {
   const StationRecord& st = stations[index - 1];
   check_station(st);
   take_station(w, st);
-  show_station(w);
+  show_station(w, false);
   w.s.text_color();
   w.con.line(kDashes);
   return Step::StationReport;

@@ -97,6 +97,19 @@ TEST(CaseinStation, StationLinesAtTheirColumns) {
   EXPECT_EQ(run.con.cell(2, 22).fg, 14);
 }
 
+TEST(CaseinStation, ChosenStationStandsAboveItsDashesAndTheDateLine) {
+  // After the choice the screen is cleared and the three station lines come
+  // first, so the dashes stay whole on row 4 under the date line of row 5.
+  CaseinRun run({"2"});
+  run.dir.write("SD.DAT", testing::station_file({testing::metric_plant(1), testing::sigma_site(2)}));
+  EXPECT_THROW(run.run(), EndOfInput);
+  EXPECT_EQ(run.con.row_text(1).substr(0, 13), " 2 SIGMA SITE");
+  EXPECT_EQ(run.con.row_text(2).substr(8, 8), "SD( 60 )");
+  EXPECT_EQ(run.con.row_text(3).substr(34, 16), "WND HGT(m) = 10 ");
+  EXPECT_EQ(run.con.row_text(4).substr(0, 79), std::string(79, '-'));
+  EXPECT_EQ(run.con.row_text(5).substr(0, 30), "THE CURRENT DATE AND TIME ARE ");
+}
+
 TEST(CaseinTime, DateAndTimeChecks) {
   CaseinRun run({"1", "Y",
                  "13-01-1992",   // month refused
