@@ -80,6 +80,29 @@ const std::vector<Script>& road_scripts() {
         "40", "45", "10", "",  // now 40 F
         "4", "1", "", "", "", "",
         "", ""}},              // no change, no other case
+      // A finished continuous gas leak at a metric station, through the
+      // concentration at a place and time (plume while the leak lasts, puffs
+      // after it) and the maximum at a height (at the source while the leak
+      // lasts, marched along the axis after it), with the after-result menus.
+      {"point_and_maximum_finite_leak", "korva", kDayClock, kNoGraphics,
+       {"", "", "N",
+        "5", "",               // VALLEY FERTILIZER PLANT
+        "1", "8",              // continuous, AMMONIA
+        "20", "270", "3", "",  // 20 C, from 270 degrees at 3 m/s
+        "4", "2",              // 4/8 middle cloud
+        "", "", "",            // dry, no inversion, confirmed
+        "",                    // roughness as at the wind site
+        "", "2",               // source known, leak 2 m up
+        "2", "5", "N", "20",   // 5 KG/MIN for 20 minutes
+        "", "2", "10",         // averaging time, option 2, 10 min after the start
+        "2", "1000", "20",     // 2 m high, 1000 m downwind, 20 m aside
+        "T", "25",             // the same place 5 minutes after the end
+        "L", "0", "3000", "0", // at ground 3000 m downwind on the axis
+        "O", "3", "",          // the maximum, at the end of the leak
+        "2",                   // at the leak height
+        "T", "40",             // 20 minutes after the end
+        "H", "10",             // 10 m high
+        "Q"}},
   };
   return roads;
 }
