@@ -103,6 +103,24 @@ const std::vector<Script>& road_scripts() {
         "T", "40",             // 20 minutes after the end
         "H", "10",             // 10 m high
         "Q"}},
+      // A continuous ground-level leak under an inversion at 100 m: the
+      // hazard distance comes from the puff series with the images of the
+      // ground and the lid; own level in mg/m3.
+      {"inversion_gas_leak_metric", "korva", kDayClock, kNoGraphics,
+       {"", "", "N",
+        "3", "",               // HARBOUR DEPOT
+        "1", "8",              // continuous, AMMONIA
+        "15", "180", "4", "",  // 15 C, from 180 degrees at 4 m/s
+        "6", "3",              // 6/8 low cloud
+        "", "",                // no snow, dry
+        "Y", "100", "",        // inversion at 100 m, confirmed
+        "",                    // roughness as at the wind site
+        "", "0",               // source known, leak at ground level
+        "2", "10", "",         // 10 KG/MIN, still leaking
+        "", "1",               // averaging time, option 1
+        "N", "1", "1", "0.5",  // own level: mg/m3, one contour of 0.5
+        "",                    // height of interest 2 m
+        "", ""}},              // no change, no other case
   };
   return roads;
 }
