@@ -121,6 +121,25 @@ const std::vector<Script>& road_scripts() {
         "N", "1", "1", "0.5",  // own level: mg/m3, one contour of 0.5
         "",                    // height of interest 2 m
         "", ""}},              // no change, no other case
+      // A gas still leaking at an English station under an inversion at
+      // 200 ft: a point below the lid (puffs, the plume being too deep for
+      // the lid), a point above it (refused), the steady-state maximum.
+      {"english_inversion_point_and_maximum", "korva", "06-15-1992 09:15:00", kNoGraphics,
+       {"", "", "N",
+        "1", "",                // NORTH RIVER WORKS
+        "1", "8",               // continuous, AMMONIA
+        "50", "45", "10", "",   // 50 F, from 45 degrees at 10 knots
+        "4", "1",               // 4/8 high cloud
+        "", "",                 // no snow, dry
+        "Y", "200", "",         // inversion at 200 ft, confirmed
+        "",                     // roughness as at the wind site
+        "", "10",               // source known, leak 10 ft up
+        "1", "100", "",         // 100 LB/MIN, still leaking
+        "", "2",                // averaging time, option 2
+        "6", "3000", "0",       // 6 ft high, 3000 ft downwind, on the axis
+        "L", "300", "3000", "0",  // above the inversion
+        "O", "3", "6",          // the maximum at 6 ft
+        "Q"}},
   };
   return roads;
 }
