@@ -143,6 +143,41 @@ TEST(Concentration, PlumeArrival) {
   }
 }
 
+TEST(Concentration, PassedCloudLeavesNothingBehind) {
+  // Once every puff has passed the receptor (the skip of passed puffs goes
+  // beyond the last one released) the series sums no puff at all: a receptor
+  // behind a finished cloud reads exactly 0, not a far-edge tail that never
+  // dies away.  The same receptor inside the cloud reads a value.
+  struct Row {
+    const char* what;
+    float duration, elapsed, x_km;
+    bool inside;
+  };
+  const Row rows[] = {
+      {"instantaneous, cloud 18 km out, receptor at 1 km", kInstantaneous, 60, 1, false},
+      {"instantaneous, receptor at the cloud centre", kInstantaneous, 60, 18, true},
+      {"10-minute release, tail 15 km out, receptor at 2 km", 10, 60, 2, false},
+      {"10-minute release, receptor in the cloud", 10, 60, 16, true},
+  };
+  for (const Row& row : rows) {
+    for (const int option : {1, 2, 3}) {
+      for (const float lid : {kNoInversion, 500.0f}) {
+        SCOPED_TRACE(::testing::Message() << row.what << ", option " << option << ", lid " << lid);
+        CaseRecord r = continuous_case();
+        r.release_duration = row.duration;
+        r.elapsed_time = row.elapsed;
+        r.inversion_height = lid;
+        const float c = fresh_concentration(r, option, row.x_km, 0);
+        if (row.inside) {
+          EXPECT_GT(c, 1e-6f);
+        } else {
+          EXPECT_EQ(c, 0.0f);
+        }
+      }
+    }
+  }
+}
+
 TEST(Concentration, VirtualDistanceGivesSourceSizeAsSigmaY) {
   // The virtual distance is where sigma-y equals the source diameter / 4.3.
   for (const float w : {1.0f, 10.0f, 50.0f, 200.0f}) {
