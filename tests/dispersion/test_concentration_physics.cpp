@@ -173,6 +173,13 @@ TEST(ConcentrationPhysics, ImageSumSwitchesToWellMixedWithoutAStep) {
     EXPECT_EQ(s.puff_values.well_mixed, row.well_mixed);
     const float mixed = 1000.0f / (2.5066283f * 5 * s.sigma_y * 50);
     EXPECT_NEAR(c, mixed, 0.01f * mixed);
+    if (!row.well_mixed) {
+      // Stopped at the first term below 0.01 (after about 105 terms at
+      // 3 km): what is left out is a few hundredths of the whole image sum,
+      // sqrt(2 pi) sigma-z / L for a ground source and receptor.
+      const float whole = 2.5066283f * s.sigma_z / 50;
+      EXPECT_NEAR(s.puff_values.i + s.puff_values.v, whole, 1e-3f * whole);
+    }
   }
 }
 
