@@ -86,6 +86,8 @@ TEST(Concentration, PuffsPerMinute) {
       {"hazard, 5 km at 8 m/s: INT(3 x 8 x 0.25)", 1, 5, 8, 60, 6},
       {"hazard, 4 m/s is not above 4", 1, 1, 4, 60, 4},
       {"hazard, 1 km at 7 m/s: INT(4 x 7 x 0.25)", 1, 1, 7, 60, 7},
+      {"hazard, near source at 8 m/s: INT(20 x 8 x 0.25)", 1, 0.1f, 8, 60, 40},
+      {"hazard, 3 km at 7.5 m/s: INT(3 x 7.5 x 0.25), not rounded", 1, 3, 7.5f, 60, 5},
       {"instantaneous, any option", 2, 1, 8, kInstantaneous, 4},
       {"instantaneous, hazard, strong wind", 1, 0.1f, 9, kInstantaneous, 4},
   };
