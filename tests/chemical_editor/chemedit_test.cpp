@@ -17,7 +17,10 @@
 namespace korva {
 namespace {
 
+using testing::concat;
+using testing::FaultGuard;
 using testing::ScratchDir;
+using testing::unwrapped;
 
 // Chemical n of the fixture: every field differs from the others and from
 // the other records, so a value copied into the wrong place shows.
@@ -71,31 +74,6 @@ struct NewChemical {
 
 const NewChemical kNew{"NEW ONE", 500};
 const NewChemical kOther{"NEW TWO", 700};
-
-std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// The transcript with the line breaks of wrapped 80-column lines taken out.
-std::string unwrapped(const std::string& transcript) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < transcript.size()) {
-    std::size_t end = transcript.find('\n', start);
-    if (end == std::string::npos) end = transcript.size();
-    out.append(transcript, start, end - start);
-    if (end - start != static_cast<std::size_t>(Console::kColumns) && end < transcript.size()) out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
-struct FaultGuard {
-  explicit FaultGuard(ReplaceFault f) { set_replace_fault_for_testing(f); }
-  ~FaultGuard() { set_replace_fault_for_testing(ReplaceFault::None); }
-};
 
 // One CHEMEDIT session on a scratch folder holding CH.DAT.
 struct Chemedit {

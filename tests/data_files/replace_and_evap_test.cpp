@@ -9,10 +9,7 @@
 namespace korva {
 namespace {
 
-struct FaultGuard {
-  explicit FaultGuard(ReplaceFault f) { set_replace_fault_for_testing(f); }
-  ~FaultGuard() { set_replace_fault_for_testing(ReplaceFault::None); }
-};
+using testing::FaultGuard;
 
 TEST(ReplaceFile, NewContentsReplaceTheOldFileAndTheWorkFileIsGone) {
   testing::ScratchDir dir;

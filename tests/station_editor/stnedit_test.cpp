@@ -15,7 +15,10 @@
 namespace korva {
 namespace {
 
+using testing::concat;
+using testing::FaultGuard;
 using testing::ScratchDir;
+using testing::unwrapped;
 
 // Station n of the fixture: odd numbers metric with sigma-theta, even ones
 // English without; every value differs from the others.
@@ -60,31 +63,6 @@ StationRecord numbered(StationRecord s, int number) {
 // A new station: the answers of the entry dialogue and the record they give.
 const std::vector<std::string> kNewAnswers = {"NEW PLANT", "1", "y", "30", "-33.5", "-151.25", "25", "10", "-10", "45", ""};
 const StationRecord kNewStation{0, "NEW PLANT", 1, 2, 30, -33.5f, -151.25f, 25, 10, -10, 45};
-
-std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// The transcript with the line breaks of wrapped 80-column lines taken out.
-std::string unwrapped(const std::string& transcript) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < transcript.size()) {
-    std::size_t end = transcript.find('\n', start);
-    if (end == std::string::npos) end = transcript.size();
-    out.append(transcript, start, end - start);
-    if (end - start != static_cast<std::size_t>(Console::kColumns) && end < transcript.size()) out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
-struct FaultGuard {
-  explicit FaultGuard(ReplaceFault f) { set_replace_fault_for_testing(f); }
-  ~FaultGuard() { set_replace_fault_for_testing(ReplaceFault::None); }
-};
 
 // One STNEDIT session on a scratch folder holding SD.DAT (or none).
 struct Stnedit {

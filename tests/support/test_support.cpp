@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include "common/console.h"
+
 namespace korva::testing {
 
 ScratchDir::ScratchDir() {
@@ -63,6 +65,25 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
     start = end + 2;
   }
   return lines;
+}
+
+std::string unwrapped(const std::string& transcript) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < transcript.size()) {
+    std::size_t end = transcript.find('\n', start);
+    if (end == std::string::npos) end = transcript.size();
+    out.append(transcript, start, end - start);
+    if (end - start != static_cast<std::size_t>(Console::kColumns) && end < transcript.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
 }
 
 }  // namespace korva::testing

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/settings.h"
 
 namespace korva::testing {
@@ -33,5 +35,19 @@ class ScratchDir {
 std::string read_file(const std::filesystem::path& path);
 // The file split at CR LF; a trailing line end gives no empty last line.
 std::vector<std::string> crlf_lines(const std::string& bytes);
+
+// The transcript with the line breaks of wrapped 80-column lines taken out.
+std::string unwrapped(const std::string& transcript);
+
+// The answer lists joined in order into one script.
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts);
+
+// Makes the next data-file replacements fail at the given step, for its life.
+struct FaultGuard {
+  explicit FaultGuard(ReplaceFault f) { set_replace_fault_for_testing(f); }
+  ~FaultGuard() { set_replace_fault_for_testing(ReplaceFault::None); }
+  FaultGuard(const FaultGuard&) = delete;
+  FaultGuard& operator=(const FaultGuard&) = delete;
+};
 
 }  // namespace korva::testing
