@@ -15,17 +15,6 @@ namespace korva::sourceq {
 
 namespace {
 
-float ask_number(Work& w, std::string_view prompt, bool question_mark) {
-  w.s.prompt_color();
-  return w.con.ask_number(prompt, question_mark);
-}
-
-void show_and_report(Work& w, const std::string& line) {
-  w.s.text_color();
-  w.con.line(line);
-  w.s.report_line(line);
-}
-
 bool english_pool(const Work& w) { return w.r.station_units != 1.0f; }
 
 // The EVAP.DAT record of a special chemical: records 1 to `number` are read

@@ -47,21 +47,9 @@ void menu_line(Work& w, std::string_view number, std::string_view text) {
   w.con.line(text);
 }
 
-float ask_number(Work& w, std::string_view prompt, bool question_mark) {
-  w.s.prompt_color();
-  return w.con.ask_number(prompt, question_mark);
-}
-
 std::string ask_text(Work& w, std::string_view prompt, bool question_mark) {
   w.s.prompt_color();
   return w.con.ask_text(prompt, question_mark);
-}
-
-// Shown in the text colour and written to the report.
-void show_and_report(Work& w, const std::string& line) {
-  w.s.text_color();
-  w.con.line(line);
-  w.s.report_line(line);
 }
 
 // Step 1.
@@ -426,6 +414,18 @@ Step puff(Work& w) {
 }
 
 }  // namespace
+
+float ask_number(Work& w, std::string_view prompt, bool question_mark) {
+  w.s.prompt_color();
+  return w.con.ask_number(prompt, question_mark);
+}
+
+void show_and_report(Work& w, const std::string& line) {
+  w.s.text_color();
+  w.con.line(line);
+  w.s.report_line(line);
+}
+
 }  // namespace sourceq
 
 StageId run_sourceq(Session& session) {

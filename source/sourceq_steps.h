@@ -3,6 +3,9 @@
 // pool_steps.cpp.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "common/session.h"
 #include "common/stage_chain.h"
 
@@ -60,6 +63,11 @@ struct Work {
   bool metric_station() const { return r.station_units == 1.0f; }
   bool instantaneous() const { return r.release_type == 2.0f; }
 };
+
+// A prompt in the prompt colour.
+float ask_number(Work& w, std::string_view prompt, bool question_mark);
+// Shown in the text colour and written to the report.
+void show_and_report(Work& w, const std::string& line);
 
 // Pool evaporation steps.
 Step spill_area(Work& w);
