@@ -176,24 +176,31 @@ Step liquid_spill(Work& w) {
   return pool_evaporates(w) ? Step::SpillArea : Step::ContinuousHandOver;
 }
 
-// Step 5, items 2 and 3.
-Step liquid_rate_units(Work& w) {
+// The four liquid units (items shown after `lead`), asked until one is
+// chosen: `chosen` with the unit in rate_units, or the entry on a back-up.
+Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* lead, std::string_view prompt,
+                  Step chosen) {
   for (;;) {
     w.con.line("");
-    for (std::size_t i = 0; i < kRateMenu.size(); ++i)
-      menu_line(w, "   " + std::to_string(i + 1), kRateMenu[i]);
+    for (std::size_t i = 0; i < items.size(); ++i)
+      menu_line(w, "   " + std::to_string(i + 1), std::string(lead) + items[i]);
     w.con.line("");
-    const float choice = ask_number(w, "ENTER UNITS FOR SPILL RATE ", false);
+    const float choice = ask_number(w, prompt, false);
     w.r.rate_units = choice;
     if (choice == kBackUp) return Step::Entry;
     w.con.clear();
     const int unit = menu_choice(choice);
     if (unit >= 1 && unit <= 4) {
       w.r.rate_units = static_cast<float>(unit);
-      return Step::LiquidRate;
+      return chosen;
     }
     w.con.beep();
   }
+}
+
+// Step 5, items 2 and 3.
+Step liquid_rate_units(Work& w) {
+  return liquid_units(w, kRateMenu, "", "ENTER UNITS FOR SPILL RATE ", Step::LiquidRate);
 }
 
 // Step 5, items 4 and 5.
@@ -359,22 +366,7 @@ Step liquid_spilled(Work& w) {
 
 // Step 10, item 2.
 Step liquid_amount_units(Work& w) {
-  for (;;) {
-    w.con.line("");
-    for (std::size_t i = 0; i < kAmountUnits.size(); ++i)
-      menu_line(w, "   " + std::to_string(i + 1), std::string(" - ") + kAmountUnits[i]);
-    w.con.line("");
-    const float choice = ask_number(w, "ENTER UNITS FOR SPILL AMOUNT ", false);
-    w.r.rate_units = choice;
-    if (choice == kBackUp) return Step::Entry;
-    w.con.clear();
-    const int unit = menu_choice(choice);
-    if (unit >= 1 && unit <= 4) {
-      w.r.rate_units = static_cast<float>(unit);
-      return Step::LiquidAmount;
-    }
-    w.con.beep();
-  }
+  return liquid_units(w, kAmountUnits, " - ", "ENTER UNITS FOR SPILL AMOUNT ", Step::LiquidAmount);
 }
 
 // Step 10, items 3 to 5.
