@@ -11,34 +11,9 @@
 #include "dispersion/dispout_context.h"
 #include "platform/test_console.h"
 #include "support/test_support.h"
+#include "support/watched_console.h"
 
 namespace korva::testing {
-
-// The test screen, also noting where each piece of text was written, for
-// texts that a later clear of the screen wipes away.
-class WatchedConsole : public TestConsole {
- public:
-  using TestConsole::TestConsole;
-  struct Placed {
-    int row, column, fg;
-    std::string text;
-  };
-  // The first placement of a text, or nothing.
-  const Placed* find(const std::string& text) const {
-    for (const auto& p : placed_)
-      if (p.text == text) return &p;
-    return nullptr;
-  }
-
- protected:
-  void on_text(std::string_view s) override {
-    placed_.push_back({row(), column(), foreground(), std::string(s)});
-    TestConsole::on_text(s);
-  }
-
- private:
-  std::vector<Placed> placed_;
-};
 
 struct PointOptionRun {
   explicit PointOptionRun(std::vector<std::string> answers = {})

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/session.h"
-#include "source/colour_watch.h"
 #include "source/sourceq.h"
 #include "support/test_support.h"
+#include "support/watched_console.h"
 
 namespace korva::testing {
 
@@ -65,7 +65,7 @@ struct SourceRun {
   }
 
   ScratchDir dir;
-  ColourWatch console;
+  WatchedConsole console;
   Session session;
 };
 

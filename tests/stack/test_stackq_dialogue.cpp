@@ -7,9 +7,9 @@
 
 #include "common/number_format.h"
 #include "common/session.h"
-#include "source/colour_watch.h"
 #include "stack/stackq.h"
 #include "support/test_support.h"
+#include "support/watched_console.h"
 
 namespace korva {
 namespace {
@@ -51,7 +51,7 @@ struct StackRun {
   }
 
   ScratchDir dir;
-  testing::ColourWatch console;
+  testing::WatchedConsole console;
   Session session;
 };
 

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/test_console.h"
 
 namespace korva::testing {
 
-class ColourWatch : public TestConsole {
+class WatchedConsole : public TestConsole {
  public:
   using TestConsole::TestConsole;
   struct Placed {
