@@ -159,9 +159,9 @@ Step weather_summary(Work& w) {
 // 9.
 Step sigma_theta(Work& w) {
   w.con.clear();
-  w.con.locate(3, 2);
-  show_line(w, "(If SD not available, press <ENTER>)");
   for (;;) {
+    w.con.locate(3, 2);
+    show_line(w, "(If SD not available, press <ENTER>)");
     w.con.locate(2, 1);
     const float sd = ask_number(w, "STANDARD DEVIATION OF WIND DIRECTION (deg)", true);
     if (sd == kBackUp) return Step::WeatherSummary;
@@ -173,6 +173,11 @@ Step sigma_theta(Work& w) {
       w.r.sigma_theta = sd;
       return Step::SigmaThetaSummary;
     }
+    // Asked again on a fresh screen with the refusal on the free top row:
+    // printed under the answer it would cut the help line, and the refused
+    // answer would stay beside the prompt.
+    w.con.clear();
+    w.con.locate(1, 1);
     warn(w, "CANNOT USE ZERO OR NEGATIVE VALUE");
     w.con.beep();
   }

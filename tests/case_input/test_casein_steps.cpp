@@ -374,6 +374,19 @@ TEST(CaseinWeather, EnglishSummaryAndInversionInFeet) {
   EXPECT_TRUE(has_line(run.report(), "THE INVERSION HEIGHT IS 500 FT"));
 }
 
+TEST(CaseinWeather, RefusedStandardDeviationAskedAgainOnAFreshScreen) {
+  // The refusal must neither cut the help line nor leave the refused answer
+  // beside the prompt that asks again.
+  CaseinRun run({"3", "", "1", "1", "20", "270", "3", "", "-5"});
+  EXPECT_THROW(run.run(), EndOfInput);
+  EXPECT_EQ(run.con.row_text(1).substr(0, 34), "CANNOT USE ZERO OR NEGATIVE VALUE ");
+  EXPECT_EQ(run.con.cell(1, 1).fg, 12);
+  EXPECT_EQ(run.con.row_text(2), "STANDARD DEVIATION OF WIND DIRECTION (deg)? " + std::string(36, ' '));
+  EXPECT_EQ(run.con.row_text(3).substr(0, 38), " (If SD not available, press <ENTER>) ");
+  EXPECT_EQ(run.con.row(), 2);
+  EXPECT_EQ(run.con.beeps(), 1);
+}
+
 struct RoughnessCase {
   std::vector<std::string> answers;
   const char* reported;
