@@ -73,8 +73,11 @@ struct ClassDPlume {
   double sigma_y(double x_m) const { return c * std::pow(x_m + virtual_m(), 0.9); }
   double sigma_z(double x_m) const { return 0.0975 * std::pow(x_m, 0.8414); }
   double mg_m3(double q_g_min, double u, double x_m, double y_m, double z_m, double h_m) const {
-    const double sy = sigma_y(x_m);
-    const double sz = sigma_z(x_m);
+    return gaussian_mg_m3(q_g_min, u, sigma_y(x_m), sigma_z(x_m), y_m, z_m, h_m);
+  }
+
+  // The steady plume with ground reflection for given sigmas (m), in mg/m3.
+  static double gaussian_mg_m3(double q_g_min, double u, double sy, double sz, double y_m, double z_m, double h_m) {
     const double k = q_g_min / (120 * 3.141593 * u * sy * sz);
     const double gy = std::exp(-0.5 * (y_m / sy) * (y_m / sy));
     const double g1 = std::exp(-0.5 * ((z_m - h_m) / sz) * ((z_m - h_m) / sz));

@@ -31,13 +31,7 @@ struct Plume {
   ClassDPlume near{};
   double sigma_z(double x_m) const { return x_m <= 1100 ? near.sigma_z(x_m) : 0.6097 * std::pow(x_m, 0.5808); }
   double mg_m3(double q_g_min, double u, double x_m, double y_m, double z_m, double h_m) const {
-    const double sy = near.sigma_y(x_m);
-    const double sz = sigma_z(x_m);
-    const double k = q_g_min / (120 * 3.141593 * u * sy * sz);
-    const double gy = std::exp(-0.5 * (y_m / sy) * (y_m / sy));
-    const double g1 = std::exp(-0.5 * ((z_m - h_m) / sz) * ((z_m - h_m) / sz));
-    const double g2 = std::exp(-0.5 * ((z_m + h_m) / sz) * ((z_m + h_m) / sz));
-    return 1000 * k * gy * (g1 + g2);
+    return ClassDPlume::gaussian_mg_m3(q_g_min, u, near.sigma_y(x_m), sigma_z(x_m), y_m, z_m, h_m);
   }
 };
 
