@@ -1,6 +1,7 @@
 #include "start/korva.h"
 
 #include <array>
+#include <string>
 
 #include "common/device_file.h"
 
@@ -88,6 +89,9 @@ bool screen_dump_menu(Session& s) {
     if (choice == 1) return true;
     if (choice == 2) break;
     con.beep();
+    // The menu is shown again over itself: blank the refused answer first.
+    con.locate(16, 1);
+    con.text(std::string(79, ' '));
   }
   con.clear();
   con.locate(3, 1);

@@ -114,6 +114,16 @@ TEST(KorvaStart, ScreenDumpAdvicePlacesAndColours) {
   EXPECT_EQ(con.cell(16, 1).fg, 15);
 }
 
+TEST(KorvaStart, RefusedScreenDumpChoiceLeavesNoAnswerBesideThePrompt) {
+  KorvaRun run({"", "", "Y", "375"}, " 1            1 \r\n");
+  EXPECT_THROW(run_korva(run.session), EndOfInput);  // at the menu's prompt again
+  EXPECT_EQ(run.con.beeps(), 1);
+  EXPECT_EQ(run.con.row_text(16), "? " + std::string(78, ' '));
+  EXPECT_EQ(run.con.row(), 16);
+  EXPECT_EQ(run.con.column(), 3);
+  EXPECT_EQ(run.con.row_text(15).substr(0, 36), "         <2> TO ENTER PRINTER DRIVER");
+}
+
 TEST(KorvaStart, ReportFileNoticePlaceAndColour) {
   KorvaRun run({"", "", "n"});
   EXPECT_EQ(run_korva(run.session), StageId::Casein);
