@@ -23,12 +23,7 @@ CaseRecord elevated_case() {
 }
 
 void run_search(benchmark::State& state, CaseRecord r) {
-  MaximumSearchInput in;
-  in.elapsed_time = r.elapsed_time;
-  in.release_duration = r.release_duration;
-  in.wind_speed = r.wind_speed_10m;
-  in.height_of_interest = r.height_of_interest;
-  in.release_height = r.release_height;
+  const MaximumSearchInput in = maximum_search_input(r);
   int evaluations = 0;
   for (auto _ : state) {
     // Each search starts as the option starts it after a point result.

@@ -15,6 +15,16 @@ constexpr float kNearSourceLimitKm = kNearSourceKm + 0.00001f;
 
 }  // namespace
 
+MaximumSearchInput maximum_search_input(const CaseRecord& r) {
+  MaximumSearchInput in;
+  in.elapsed_time = r.elapsed_time;
+  in.release_duration = r.release_duration;
+  in.wind_speed = r.wind_speed_10m;
+  in.height_of_interest = r.height_of_interest;
+  in.release_height = r.release_height;
+  return in;
+}
+
 float maximum_search_start_km(const MaximumSearchInput& in) {
   const float t = in.elapsed_time;
   const float T = in.release_duration;

@@ -262,12 +262,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         break;
 
       case Step::Search: {
-        MaximumSearchInput in;
-        in.elapsed_time = r.elapsed_time;
-        in.release_duration = r.release_duration;
-        in.wind_speed = r.wind_speed_10m;
-        in.height_of_interest = r.height_of_interest;
-        in.release_height = r.release_height;
+        const MaximumSearchInput in = maximum_search_input(r);
         s.text_color();
         // Searches through a finished release sum many puffs per point.
         if (in.elapsed_time > in.release_duration) {
