@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ struct ClassDPlume {
     return 1000 * k * gy * (g1 + g2);
   }
 };
+
+// A list of expected lines written in place.
+inline std::vector<std::string> lines(std::initializer_list<std::string> l) { return l; }
 
 inline const std::string kReportRule(49, '-');
 inline const std::string kScreenRule(79, '-');

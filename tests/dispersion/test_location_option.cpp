@@ -14,9 +14,8 @@ namespace {
 using testing::ClassDPlume;
 using testing::kReportRule;
 using testing::kScreenRule;
+using testing::lines;
 using testing::PointOptionRun;
-
-std::vector<std::string> lines(std::initializer_list<std::string> l) { return l; }
 
 TEST(LocationOption, PlumeOracleMatchesTheWorkedSigmas) {
   // Worked values at 1 km for class D, without the virtual distance.

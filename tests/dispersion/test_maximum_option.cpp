@@ -16,9 +16,8 @@ namespace {
 using testing::ClassDPlume;
 using testing::kReportRule;
 using testing::kScreenRule;
+using testing::lines;
 using testing::PointOptionRun;
-
-std::vector<std::string> lines(std::initializer_list<std::string> l) { return l; }
 
 // The number written right after a label in a line ("... IS 6.17 PPM(").
 double number_after(const std::string& line, const std::string& label) {
