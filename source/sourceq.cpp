@@ -117,6 +117,9 @@ Step worst_case_menu(Work& w) {
       return Step::GasOrLiquid;
     }
     w.con.beep();
+    // The menu is shown again over itself: blank the refused answer first.
+    w.con.locate(23, 1);
+    w.con.text(std::string(79, ' '));
   }
 }
 

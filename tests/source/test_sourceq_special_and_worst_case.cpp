@@ -228,6 +228,15 @@ TEST(SourceqWorstCase, ColoursAndPlacesOfTheCorridorAndTheMenu) {
   EXPECT_EQ(run.console.prompts().back(), "? ");
 }
 
+TEST(SourceqWorstCase, RefusedMenuAnswerIsBlankedBeforeTheMenuAgain) {
+  SourceRun run({"N", "XYZ"});
+  EXPECT_THROW(run.run(), EndOfInput);  // at the menu's prompt again
+  EXPECT_EQ(run.console.beeps(), 1);
+  EXPECT_EQ(run.console.row_text(23), "? " + std::string(78, ' '));
+  EXPECT_EQ(run.console.row(), 23);
+  EXPECT_EQ(run.console.column(), 3);
+}
+
 TEST(SourceqWorstCase, EnterGoesOnToTheSourceInput) {
   SourceRun run({"N", ""});
   EXPECT_THROW(run.run(), EndOfInput);  // stops at the units menu
