@@ -26,6 +26,19 @@ void per_evaluation(benchmark::State& state, double evaluations_per_iteration) {
       evaluations_per_iteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Evaluations on the plume axis at two neighbouring distances in turn, so
+// every call builds its sigmas and per-distance puff values afresh.
+void alternate_distances(benchmark::State& state, CaseRecord& r, int option, float x_km) {
+  DispersionState s;
+  const float xs[2] = {x_km, x_km + 0.001f};
+  int k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(concentration_at(r, s, option, xs[k], 0.0f, false));
+    k ^= 1;
+  }
+  per_evaluation(state, 1);
+}
+
 // One plume evaluation at a new distance each time (no reuse of sigmas).
 void BM_PlumeEvaluation(benchmark::State& state) {
   CaseRecord r = spill_case();
@@ -50,16 +63,7 @@ void BM_PuffSeriesFinishedRelease(benchmark::State& state) {
   r.release_duration = 60;
   const float travel_min = 1000.0f * x_km / r.wind_speed_10m / 60.0f;
   r.elapsed_time = 60.0f + 0.5f * travel_min;
-  DispersionState s;
-  // Two neighbouring distances in turn, so every call builds its sigmas and
-  // per-distance puff values afresh.
-  const float xs[2] = {x_km, x_km + 0.001f};
-  int k = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(concentration_at(r, s, option, xs[k], 0.0f, false));
-    k ^= 1;
-  }
-  per_evaluation(state, 1);
+  alternate_distances(state, r, option, x_km);
 }
 BENCHMARK(BM_PuffSeriesFinishedRelease)->ArgsProduct({{1, 5, 20}, {1, 2}})->ArgNames({"km", "option"});
 
@@ -70,14 +74,7 @@ void BM_ImageSumUnderInversion(benchmark::State& state) {
   const float x_km = static_cast<float>(state.range(0));
   CaseRecord r = spill_case();
   r.inversion_height = 50;
-  DispersionState s;
-  const float xs[2] = {x_km, x_km + 0.001f};
-  int k = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(concentration_at(r, s, kHazardOption, xs[k], 0.0f, false));
-    k ^= 1;
-  }
-  per_evaluation(state, 1);
+  alternate_distances(state, r, kHazardOption, x_km);
 }
 BENCHMARK(BM_ImageSumUnderInversion)->Arg(1)->Arg(5)->Arg(20)->ArgName("km");
 
