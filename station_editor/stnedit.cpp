@@ -1,5 +1,6 @@
 #include "station_editor/stnedit.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -541,6 +542,18 @@ StationRecord StationEditor::entry(const EntryPrompts& p, float number) {
           s.sd_available = is_yes(sd_answer) ? 2 : 1;
           return s;
         } else {
+          if (!p.edit) {
+            // The refusal and the confirmation again are printed further
+            // down: wipe what is left of the roughness help there first, or
+            // they are written over its lines.
+            const int row = con_.row();
+            const int column = con_.column();
+            for (int r = std::max(row, 16); r <= 23; ++r) {
+              con_.locate(r, 1);
+              con_.text(std::string(79, ' '));
+            }
+            con_.locate(row, column);
+          }
           con_.beep();
           if (p.edit) {
             con_.line("WRONG ENTRY-- PLEASE TRY AGAIN");

@@ -249,6 +249,20 @@ TEST(StneditChange, AddEntryAsksTheRoughnessUnderTheLongitude) {
   }
 }
 
+TEST(StneditChange, WrongConfirmationsOfTheAddEntryAreNotWrittenOverTheRoughnessHelp) {
+  Stnedit ed(joined(fixture(1)));
+  // With an averaging time the confirmation stands on row 12; the wrong
+  // answers carry the dialogue down into the rows of the help.
+  EXPECT_FALSE(ed.run({"4", "0", "PLANT", "1", "y", "15", "30", "-90", "25", "10", "6", "120", "x", "x"}));
+  EXPECT_EQ(ed.con.row_text(12).substr(0, 27), "ARE DATA CORRECT(Y/N)? <Y>x");
+  EXPECT_EQ(ed.con.row_text(15), "WRONG ENTRY--ENTER N OR Y" + std::string(55, ' '));
+  EXPECT_EQ(ed.con.row_text(16), "ARE DATA CORRECT(Y/N)? <Y>x" + std::string(53, ' '));
+  EXPECT_EQ(ed.con.row_text(17), std::string(80, ' '));
+  EXPECT_EQ(ed.con.row_text(19), "WRONG ENTRY--ENTER N OR Y" + std::string(55, ' '));
+  EXPECT_EQ(ed.con.row_text(20), "ARE DATA CORRECT(Y/N)? <Y>" + std::string(54, ' '));
+  for (int row = 21; row <= 23; ++row) EXPECT_EQ(ed.con.row_text(row), std::string(80, ' ')) << row;
+}
+
 TEST(StneditChange, NewFileThenAnotherStationFirst) {
   Stnedit ed(joined(fixture(3)));
   const StationRecord second{0, "SECOND", 2, 1, 0, 40, 75, 10, 33, 5, 500};
