@@ -15,33 +15,6 @@ namespace korva {
 
 namespace casein {
 
-float ask_number(Work& w, std::string_view prompt, bool question_mark) {
-  w.s.prompt_color();
-  return w.con.ask_number(prompt, question_mark);
-}
-
-std::string ask_text(Work& w, std::string_view prompt, bool question_mark) {
-  w.s.prompt_color();
-  return w.con.ask_text(prompt, question_mark);
-}
-
-void show_line(Work& w, std::string_view line) {
-  w.s.text_color();
-  w.con.line(line);
-}
-
-void warn(Work& w, std::string_view line) {
-  w.s.warning_color();
-  w.con.line(line);
-}
-
-void menu_line(Work& w, std::string_view number, std::string_view text) {
-  w.s.prompt_color();
-  w.con.text(number);
-  w.s.text_color();
-  w.con.line(text);
-}
-
 void report_two_blank_line(Work& w) { w.s.report_line(w.on_file() ? "  " : ""); }
 void report_one_blank_line(Work& w) { w.s.report_line(w.on_file() ? " " : ""); }
 

@@ -13,6 +13,7 @@
 #include "case_input/surface_budget.h"
 #include "common/session.h"
 #include "common/stage_chain.h"
+#include "common/stage_work.h"
 
 namespace korva::casein {
 
@@ -74,11 +75,8 @@ enum class Step {
   ToDispout,
 };
 
-struct Work {
-  explicit Work(Session& session) : s(session), r(session.record), con(session.console) {}
-  Session& s;
-  CaseRecord& r;
-  Console& con;
+struct Work : StageWork {
+  using StageWork::StageWork;
 
   // Station and time.
   float listed_station_number = 0;
@@ -117,12 +115,8 @@ struct Work {
   bool on_file() const { return r.output_route == 2.0f; }
 };
 
-// Helpers shared by the step files.
-float ask_number(Work& w, std::string_view prompt, bool question_mark);
-std::string ask_text(Work& w, std::string_view prompt, bool question_mark);
-void show_line(Work& w, std::string_view line);        // in the text colour
-void warn(Work& w, std::string_view line);             // in the warning colour
-void menu_line(Work& w, std::string_view number, std::string_view text);
+// Helpers shared by the step files (the questions and coloured lines are
+// those of every stage, in common/stage_work.h).
 // The blank line before a report group: two blanks on the report file.
 void report_two_blank_line(Work& w);
 // An empty report line written as one blank on the report file.

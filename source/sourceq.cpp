@@ -39,19 +39,6 @@ int liquid_unit(const CaseRecord& r) {
 
 bool gas_in_kilograms(const CaseRecord& r) { return r.rate_units == 3.0f; }
 
-// A menu line: the number in the prompt colour, the text in the text colour.
-void menu_line(Work& w, std::string_view number, std::string_view text) {
-  w.s.prompt_color();
-  w.con.text(number);
-  w.s.text_color();
-  w.con.line(text);
-}
-
-std::string ask_text(Work& w, std::string_view prompt, bool question_mark) {
-  w.s.prompt_color();
-  return w.con.ask_text(prompt, question_mark);
-}
-
 // Step 1.
 Step entry(Work& w) {
   w.air_molecular_weight = 28.966f;
@@ -409,18 +396,6 @@ Step puff(Work& w) {
 }
 
 }  // namespace
-
-float ask_number(Work& w, std::string_view prompt, bool question_mark) {
-  w.s.prompt_color();
-  return w.con.ask_number(prompt, question_mark);
-}
-
-void show_and_report(Work& w, const std::string& line) {
-  w.s.text_color();
-  w.con.line(line);
-  w.s.report_line(line);
-}
-
 }  // namespace sourceq
 
 StageId run_sourceq(Session& session) {

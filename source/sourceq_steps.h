@@ -3,11 +3,9 @@
 // pool_steps.cpp.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "common/session.h"
 #include "common/stage_chain.h"
+#include "common/stage_work.h"
 
 namespace korva::sourceq {
 
@@ -47,11 +45,8 @@ enum class Step {
   End,
 };
 
-struct Work {
-  explicit Work(Session& session) : s(session), r(session.record), con(session.console) {}
-  Session& s;
-  CaseRecord& r;
-  Console& con;
+struct Work : StageWork {
+  using StageWork::StageWork;
   float air_molecular_weight = 28.966f;
   int special_chemical = 0;   // 1 to 5, 0 any other chemical
   int evaporation_model = 1;  // 1 empirical, 2 flat plate, 3 energy balance
@@ -63,11 +58,6 @@ struct Work {
   bool metric_station() const { return r.station_units == 1.0f; }
   bool instantaneous() const { return r.release_type == 2.0f; }
 };
-
-// A prompt in the prompt colour.
-float ask_number(Work& w, std::string_view prompt, bool question_mark);
-// Shown in the text colour and written to the report.
-void show_and_report(Work& w, const std::string& line);
 
 // Pool evaporation steps.
 Step spill_area(Work& w);

@@ -5,6 +5,7 @@
 
 #include "common/number_format.h"
 #include "common/report.h"
+#include "common/stage_work.h"
 #include "common/units.h"
 #include "stack/plume_rise.h"
 
@@ -25,26 +26,13 @@ enum class Step {
   PlumeRise,
 };
 
-struct Work {
-  explicit Work(Session& session) : s(session), r(session.record), con(session.console) {}
-  Session& s;
-  CaseRecord& r;
-  Console& con;
+struct Work : StageWork {
+  using StageWork::StageWork;
   // Units of the prompts; a back-up from the inversion warning goes on in
   // metres whatever the station uses.
   bool english = false;
   bool still_emitted = false;
 };
-
-float ask_number(Work& w, std::string_view prompt) {
-  w.s.prompt_color();
-  return w.con.ask_number(prompt, false);
-}
-
-std::string ask_text(Work& w, std::string_view prompt) {
-  w.s.prompt_color();
-  return w.con.ask_text(prompt, false);
-}
 
 void report_value(Work& w, std::string_view label, float value) {
   w.s.report_line(Line(label).number(value));
