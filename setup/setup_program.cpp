@@ -1,5 +1,7 @@
 #include "setup/setup_program.h"
 
+#include <string>
+
 #include "common/atomic_file.h"
 #include "common/device_file.h"
 
@@ -7,7 +9,14 @@ namespace korva {
 
 namespace {
 enum class Step { Screen, Adapter, Monitor, Write };
+
+// Each question is asked again at its place; a refused answer would stay
+// beside the new prompt.
+void blank_row(Console& con, int row) {
+  con.locate(row, 1);
+  con.text(std::string(79, ' '));
 }
+}  // namespace
 
 int run_setup(Console& con, const Settings& settings) {
   DeviceSettings device;
@@ -39,6 +48,7 @@ int run_setup(Console& con, const Settings& settings) {
           device.graphics_code = 2;
         } else {
           con.beep();
+          blank_row(con, 11);  // the refused answer, before the prompt again
           break;
         }
         con.locate(14, 13);
@@ -57,6 +67,7 @@ int run_setup(Console& con, const Settings& settings) {
           step = Step::Write;
         } else {
           con.beep();
+          blank_row(con, 16);
           con.locate(14, 13);
           con.line("Enter code for monitor type.");
         }

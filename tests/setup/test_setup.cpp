@@ -37,6 +37,18 @@ TEST(Setup, WritesTheTwoCodes) {
   }
 }
 
+TEST(Setup, RefusedLettersDoNotStayBesideTheQuestionsAskedAgain) {
+  ScratchDir dir;
+  TestConsole con({"EGA", "e", "COLOUR"});
+  EXPECT_THROW(run_setup(con, dir.settings()), EndOfInput);  // at the monitor question again
+  EXPECT_EQ(con.row_text(11), std::string(13, ' ') + "E = EGA/VGA   C = CGA    N = No graphics   ? e" +
+                                  std::string(21, ' '));
+  EXPECT_EQ(con.row_text(16), std::string(24, ' ') + "C = COLOR     M = MONOCHROME    ? " + std::string(22, ' '));
+  EXPECT_EQ(con.row(), 16);
+  EXPECT_EQ(con.column(), 59);
+  EXPECT_EQ(con.beeps(), 2);
+}
+
 TEST(Setup, ScreenTextsAndEndOfInputLeaveNoFile) {
   ScratchDir dir;
   TestConsole con({"E"});
