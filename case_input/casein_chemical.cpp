@@ -213,9 +213,17 @@ Step unlisted_name(Work& w) {
   return Step::KnowMolecularWeight;
 }
 
+// The two questions asked at fixed rows are asked there again after a
+// refusal or a back-up: the row is blanked first.
+static void blank_row(Work& w, int row) {
+  w.con.locate(row, 1);
+  w.con.text(std::string(79, ' '));
+}
+
 // 5.
 Step know_molecular_weight(Work& w) {
   for (;;) {
+    blank_row(w, 3);  // an earlier answer there would stay beside the prompt
     w.con.locate(3, 1);
     const std::string answer = ask_text(w, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false);
     if (is_yes(answer)) return Step::MolecularWeight;
@@ -237,6 +245,7 @@ Step know_molecular_weight(Work& w) {
 // factor: it is refused with a beep.
 Step molecular_weight(Work& w) {
   for (;;) {
+    blank_row(w, 7);
     w.con.locate(7, 1);
     const float mw = ask_number(w, "MOLECULAR WEIGHT? ", false);
     if (mw == kBackUp) return Step::KnowMolecularWeight;

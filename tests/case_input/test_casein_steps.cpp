@@ -203,6 +203,26 @@ TEST(CaseinChemical, UnlistedChemicalScreen) {
   EXPECT_EQ(run.con.row_text(5).substr(0, 56), "  model will assume evap. rate = spill rate (worst case)");
 }
 
+TEST(CaseinChemical, QuestionsAskedAgainAtTheirRowsShowNoEarlierAnswer) {
+  struct Case {
+    std::vector<std::string> answers;  // after the unlisted name
+    int row;
+    std::string prompt;
+  };
+  const Case cases[] = {
+      {{"x"}, 3, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "},           // refused
+      {{"Y", "999"}, 3, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "},    // backed up to
+      {{"Y", "-78"}, 7, "MOLECULAR WEIGHT? "},                         // refused
+      {{"Y", "78", "999"}, 7, "MOLECULAR WEIGHT? "},                   // backed up to
+  };
+  for (const Case& k : cases) {
+    CaseinRun run(join({"1", "", "1", "", "MYSTERY"}, k.answers));
+    EXPECT_THROW(run.run(), EndOfInput);
+    EXPECT_EQ(run.con.row_text(k.row), k.prompt + std::string(80 - k.prompt.size(), ' ')) << k.answers.back();
+    EXPECT_EQ(run.con.row(), k.row);
+  }
+}
+
 TEST(CaseinChemical, FortyChemicalsInPagesOfThirtyEight) {
   std::vector<ChemicalRecord> chemicals;
   for (int i = 1; i <= 40; ++i) chemicals.push_back(testing::numbered_chemical(i));
