@@ -25,6 +25,13 @@ bool whole(float n) { return n == std::floor(n); }
 // far; one with a fraction names none.
 bool names_listed(float n, float last) { return n > 0 && n <= last && whole(n); }
 
+// Rows asked or written again at a fixed place are blanked first, so that
+// nothing of the earlier text stays beside the new one.
+void blank_row(Work& w, int row) {
+  w.con.locate(row, 1);
+  w.con.text(std::string(79, ' '));
+}
+
 }  // namespace
 
 // Stage step 3.
@@ -89,6 +96,10 @@ Step chemical_listing(Work& w) {
         w.r.chemical_number = n;
         return Step::ChemicalDecision;
       }
+      // Under the listing's last row, from row 20: printed on from the
+      // prompt of row 23 they scrolled the first chemicals off the screen.
+      for (int row = 20; row <= Console::kRows; ++row) blank_row(w, row);
+      w.con.locate(20, 1);
       w.con.beep();
       warn(w, "CHEMICAL NO. IS OUT OF RANGE--PLEASE ENTER ANOTHER NUMBER, OR");
       w.con.tab(31);
@@ -211,13 +222,6 @@ Step unlisted_name(Work& w) {
   w.con.line("  If no, concentrations will be in mg/m3, and if liquid,");
   w.con.line("  model will assume evap. rate = spill rate (worst case)");
   return Step::KnowMolecularWeight;
-}
-
-// The two questions asked at fixed rows are asked there again after a
-// refusal or a back-up: the row is blanked first.
-static void blank_row(Work& w, int row) {
-  w.con.locate(row, 1);
-  w.con.text(std::string(79, ' '));
 }
 
 // 5.

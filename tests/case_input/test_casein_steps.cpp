@@ -260,6 +260,22 @@ TEST(CaseinChemical, FortyChemicalsInPagesOfThirtyEight) {
   EXPECT_NE(std::find(prompts.begin(), prompts.end(), std::string(47, ' ')), prompts.end());
 }
 
+TEST(CaseinChemical, OutOfRangeNumbersAtAPageKeepTheWholePageOnTheScreen) {
+  std::vector<ChemicalRecord> chemicals;
+  for (int i = 1; i <= 40; ++i) chemicals.push_back(testing::numbered_chemical(i));
+  CaseinRun run({"1", "", "1", "45", "-3"});  // two refusals
+  run.dir.write("CH.DAT", testing::chemical_file(chemicals));
+  EXPECT_THROW(run.run(), EndOfInput);  // at the prompt under the warning
+  EXPECT_EQ(run.con.row_text(1).substr(0, 8), " 1 CHEM1");
+  EXPECT_EQ(run.con.row_text(1).substr(39, 10), " 20 CHEM20");
+  EXPECT_EQ(run.con.row_text(19).substr(0, 10), " 19 CHEM19");
+  EXPECT_EQ(run.con.row_text(21).substr(0, 62), "CHEMICAL NO. IS OUT OF RANGE--PLEASE ENTER ANOTHER NUMBER, OR ");
+  EXPECT_EQ(run.con.cell(21, 1).fg, 12);
+  EXPECT_EQ(run.con.row_text(22), std::string(30, ' ') + "PRESS <ENTER> TO CONTINUE LIST? " + std::string(18, ' '));
+  for (int row : {20, 23, 24, 25}) EXPECT_EQ(run.con.row_text(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(run.con.beeps(), 2);
+}
+
 TEST(CaseinChemical, ListedChemicalWithPpmLimitsOnly) {
   CaseinRun run({"1", "", "1", "1"});
   EXPECT_THROW(run.run(), EndOfInput);
