@@ -49,19 +49,35 @@ struct PuffSeriesInputs {
   float x_m, y_m, u, lid, sx, sy, sz;
 };
 
-// One puff of age tau seconds; gy is the crosswind factor of this receptor.
-float puff(const PuffDistanceValues& pv, const PuffSeriesInputs& in, float gy, float tau) {
+// The part of one puff of age tau seconds that does not depend on the
+// crosswind distance; times gy it is the puff's concentration.
+float along_wind(const PuffDistanceValues& pv, const PuffSeriesInputs& in, float tau) {
   if (pv.a < 1E-30f) return 0.0f;
   const float along = (in.x_m - in.u * tau) / in.sx;
   const float gx = std::exp(-0.5f * along * along);
-  float c;
-  if (!pv.well_mixed) {
-    c = (pv.i + pv.v) * pv.a * gx * gy;
-  } else {
-    c = static_cast<float>(static_cast<double>(pv.a) * in.sz * gx * gy / in.lid * kSqrtTwoPi);
-  }
+  return (pv.i + pv.v) * pv.a * gx;
+}
+
+// The same for the well-mixed form, in double.
+double along_wind_mixed(const PuffDistanceValues& pv, const PuffSeriesInputs& in, float tau) {
+  if (pv.a < 1E-30f) return 0.0;
+  const float along = (in.x_m - in.u * tau) / in.sx;
+  const float gx = std::exp(-0.5f * along * along);
+  return static_cast<double>(pv.a) * in.sz * gx;
+}
+
+float with_crosswind(float along, float gy) {
+  const float c = along * gy;
   return c < kSmallestResult ? 0.0f : c;
 }
+
+float with_crosswind_mixed(double along, const PuffSeriesInputs& in, float gy) {
+  const float c = static_cast<float>(along * gy / in.lid * kSqrtTwoPi);
+  return c < kSmallestResult ? 0.0f : c;
+}
+
+// More puffs than this in one window are summed without keeping them.
+constexpr std::size_t kMostKeptPuffs = 1u << 20;
 
 }  // namespace
 
@@ -187,6 +203,7 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
           pv.sigma_x == sx && pv.puff_mass == q && pv.height_of_interest == z &&
           pv.release_height == h && pv.inversion_height == lid)) {
       make_puff_values(pv, q, sx, sy, sz, z, h, lid);
+      pv.series_valid = false;
       pv.x_km = x_km;
       pv.sigma_y = sy;
       pv.sigma_z = sz;
@@ -199,10 +216,48 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     }
 
     const PuffSeriesInputs in{x_m, y_m, u, lid, sx, sy, sz};
-    for (long long k = k0; k <= count; ++k) {
-      c += puff(pv, in, gy, ts);
-      ts -= dt;
-      if (ts < t_near) break;
+    const bool kept = pv.series_valid && pv.series_x_m == x_m && pv.series_u == u && pv.series_start == ts &&
+                      pv.series_dt == dt && pv.series_t_near == t_near && pv.series_k0 == k0 &&
+                      pv.series_count == count;
+    if (pv.a < 1E-30f || (!pv.well_mixed && pv.i + pv.v == 0.0f)) {
+      // Every puff of the series is 0 here (a receptor the cloud cannot
+      // reach, such as one far above or below it): nothing to sum.
+    } else if (kept) {
+      if (!pv.well_mixed) {
+        for (const float a : pv.along) c += with_crosswind(a, gy);
+      } else {
+        for (const double a : pv.along_mixed) c += with_crosswind_mixed(a, in, gy);
+      }
+    } else {
+      pv.series_valid = false;
+      pv.along.clear();
+      pv.along_mixed.clear();
+      bool keep = true;
+      const float start = ts;
+      for (long long k = k0; k <= count; ++k) {
+        if (!pv.well_mixed) {
+          const float a = along_wind(pv, in, ts);
+          c += with_crosswind(a, gy);
+          if (keep) pv.along.push_back(a);
+        } else {
+          const double a = along_wind_mixed(pv, in, ts);
+          c += with_crosswind_mixed(a, in, gy);
+          if (keep) pv.along_mixed.push_back(a);
+        }
+        if (pv.along.size() + pv.along_mixed.size() > kMostKeptPuffs) keep = false;
+        ts -= dt;
+        if (ts < t_near) break;
+      }
+      if (keep) {
+        pv.series_valid = true;
+        pv.series_x_m = x_m;
+        pv.series_u = u;
+        pv.series_start = start;
+        pv.series_dt = dt;
+        pv.series_t_near = t_near;
+        pv.series_k0 = k0;
+        pv.series_count = count;
+      }
     }
   }
 

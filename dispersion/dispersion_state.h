@@ -3,6 +3,8 @@
 // call by reference; a fresh object (or reset()) is the state at stage start.
 #pragma once
 
+#include <vector>
+
 #include "common/case_record.h"
 
 namespace korva {
@@ -27,6 +29,16 @@ struct PuffDistanceValues {
   float v = 0;                  // direct and ground-reflected terms
   float i = 0;                  // image sum between ground and inversion lid
   bool well_mixed = false;      // image sum ran all 200 terms
+
+  // The last puff series summed at this distance, each puff without its
+  // crosswind factor, so a crosswind walk at one distance costs one
+  // multiplication a puff. Made again whenever the values above are made
+  // again or the series differs.
+  bool series_valid = false;
+  float series_x_m = 0, series_u = 0, series_start = 0, series_dt = 0, series_t_near = 0;
+  long long series_k0 = 0, series_count = 0;
+  std::vector<float> along;         // ((i + v) a) gx of each puff
+  std::vector<double> along_mixed;  // (a sz) gx of each puff, well-mixed form
 };
 
 struct DispersionState {

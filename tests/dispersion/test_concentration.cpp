@@ -274,6 +274,44 @@ TEST(Concentration, KeptPuffValuesFollowTheInputs) {
   EXPECT_FALSE(s.last_sigmas_valid);
 }
 
+TEST(Concentration, KeptPuffSeriesGivesTheValuesOfAFreshEvaluation) {
+  // A crosswind walk at one distance sums the kept series of that distance;
+  // each value must be the very value a fresh evaluation gives, also when
+  // the time moves on at the same distance and the series is made again.
+  struct Row {
+    const char* what;
+    float duration, elapsed, lid, x_km;
+    int option;
+  };
+  const Row rows[] = {
+      {"finished release, no inversion", 30, 40, kNoInversion, 4, 1},
+      {"finished release under a lid, image sum", 30, 40, 120, 4, 1},
+      {"steady state under a low lid, well mixed", kStillLeaking, kSteadyState, 50, 30, 1},
+      {"instantaneous, option 2", kInstantaneous, 12, kNoInversion, 3.6f, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CaseRecord r = continuous_case();
+    r.release_duration = row.duration;
+    r.elapsed_time = row.elapsed;
+    r.inversion_height = row.lid;
+    r.release_height = 10;
+    r.height_of_interest = 2;
+    DispersionState s;
+    bool any = false;
+    for (const float elapsed : {row.elapsed, row.elapsed + 3}) {
+      r.elapsed_time = row.duration == kStillLeaking ? row.elapsed : elapsed;
+      for (int step = 0; step <= 40; ++step) {
+        const float y = 25.0f * static_cast<float>(step);
+        const float kept = concentration_at(r, s, row.option, row.x_km, y, step > 0);
+        EXPECT_EQ(kept, fresh_concentration(r, row.option, row.x_km, y)) << "y " << y;
+        any = any || kept > 0;
+      }
+    }
+    EXPECT_TRUE(any);
+  }
+}
+
 TEST(Concentration, UnguardedInputsGiveFiniteZero) {
   struct Row {
     const char* what;
