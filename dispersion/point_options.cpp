@@ -1,5 +1,7 @@
 #include "dispersion/point_options.h"
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,26 @@ void after_choice(Session& s) {
   s.console.clear();
   s.console.end_line();
   if (s.record.output_route == 1.0f) s.report_line("");
+}
+
+// The after-result menu of both options at row 16: its lines, then the
+// answer, kept for the option's next pass.
+const std::string& ask_after_result(DispoutContext& ctx, std::initializer_list<std::string_view> lines) {
+  Session& s = ctx.session;
+  s.console.locate(kMenuRow, 1);
+  s.prompt_color();
+  for (const std::string_view line : lines) s.console.line(line);
+  ctx.after_result_choice = s.console.ask_text("ENTER CHOICE ", false);
+  after_choice(s);
+  return ctx.after_result_choice;
+}
+
+// The answers both menus share: another option, another case, quit.
+std::optional<OptionExit> shared_exit(const std::string& a) {
+  if (a == "O" || a == "o") return OptionExit::OptionMenu;
+  if (a == "C" || a == "c") return OptionExit::AnotherCase;
+  if (a == "Q" || a == "q") return OptionExit::Quit;
+  return std::nullopt;
 }
 
 // "HEIGHT ABOVE GROUND" question of both options.  Returns false on 999.
@@ -200,27 +222,19 @@ OptionExit run_location_option(DispoutContext& ctx) {
         break;
 
       case Step::Menu: {
-        con.locate(kMenuRow, 1);
-        s.prompt_color();
-        con.line("WOULD YOU LIKE TO");
-        con.line("         CHANGE TIME? (T) (instant. or finite cont. release only)");
-        con.line("         CHANGE LOCATION? (L)");
-        con.line("         CHANGE LOCATION AND TIME? (LT) (instant. or finite cont. release only)");
-        con.line("         CHOOSE ANOTHER OPTION? (O)");
-        con.line("         RUN ANOTHER CASE? (C)");
-        con.line("         QUIT? (Q)");
-        ctx.after_result_choice = con.ask_text("ENTER CHOICE ", false);
-        after_choice(s);
-        const std::string& a = ctx.after_result_choice;
+        const std::string& a =
+            ask_after_result(ctx, {"WOULD YOU LIKE TO", "         CHANGE TIME? (T) (instant. or finite cont. release only)",
+                                   "         CHANGE LOCATION? (L)",
+                                   "         CHANGE LOCATION AND TIME? (LT) (instant. or finite cont. release only)",
+                                   "         CHOOSE ANOTHER OPTION? (O)", "         RUN ANOTHER CASE? (C)",
+                                   "         QUIT? (Q)"});
         if (a == "T" || a == "t") return back_to_elapsed_question(ctx);
         if (a == "LT" || a == "lt") return back_to_elapsed_prompt(ctx);
         if (a == "L" || a == "l") {
           step = Step::Height;
           break;
         }
-        if (a == "O" || a == "o") return OptionExit::OptionMenu;
-        if (a == "C" || a == "c") return OptionExit::AnotherCase;
-        if (a == "Q" || a == "q") return OptionExit::Quit;
+        if (const auto exit = shared_exit(a)) return *exit;
         con.beep();
         break;
       }
@@ -349,25 +363,16 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         break;
 
       case Step::Menu: {
-        con.locate(kMenuRow, 1);
-        s.prompt_color();
-        con.line("WOULD YOU LIKE TO");
-        con.line("            CHANGE TIME? (T) (instant. or finite cont. release only)");
-        con.line("            CHANGE HEIGHT? (H)");
-        con.line("            CHOOSE ANOTHER OPTION? (O)");
-        con.line("            RUN ANOTHER CASE? (C)");
-        con.line("            QUIT? (Q)");
-        ctx.after_result_choice = con.ask_text("ENTER CHOICE ", false);
-        after_choice(s);
-        const std::string& a = ctx.after_result_choice;
+        const std::string& a = ask_after_result(
+            ctx, {"WOULD YOU LIKE TO", "            CHANGE TIME? (T) (instant. or finite cont. release only)",
+                  "            CHANGE HEIGHT? (H)", "            CHOOSE ANOTHER OPTION? (O)",
+                  "            RUN ANOTHER CASE? (C)", "            QUIT? (Q)"});
         if (a == "T" || a == "t") return back_to_elapsed_question(ctx);
         if (a == "H" || a == "h") {
           step = Step::Height;
           break;
         }
-        if (a == "O" || a == "o") return OptionExit::OptionMenu;
-        if (a == "C" || a == "c") return OptionExit::AnotherCase;
-        if (a == "Q" || a == "q") return OptionExit::Quit;
+        if (const auto exit = shared_exit(a)) return *exit;
         con.beep();
         break;
       }
