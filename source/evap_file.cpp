@@ -65,7 +65,11 @@ std::vector<EvapRecord> read_evap_file(const std::filesystem::path& path) {
 
 std::string evap_layout(const EvapRecord& r) {
   EvapRecord copy = r;
-  std::string out = Line().number(r.record_number).zone().text(r.name).str() + kEol;
+  // A name read from quotes may be empty or hold a comma; bare, it would not
+  // read back (the next line or the text after the comma would be taken).
+  const bool quoted = r.name.empty() || r.name.find(',') != std::string::npos;
+  const std::string name = quoted ? "\"" + r.name + "\"" : r.name;
+  std::string out = Line().number(r.record_number).zone().text(name).str() + kEol;
   auto fields = copy.numbers();
   for (int i = 0; i < EvapRecord::kNumbers; i += 5) {
     Line line;

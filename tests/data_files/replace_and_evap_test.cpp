@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.h"
+#include "common/item_reader.h"
 #include "common/session.h"
 #include "source/evap_file.h"
 #include "support/test_support.h"
@@ -62,6 +63,26 @@ TEST(EvapFile, QuotedNamesAndCommaSeparatedItemsAreRead) {
   EXPECT_FLOAT_EQ(records[4].molecular_weight, 0.1f);
   EXPECT_FLOAT_EQ(records[4].diffusion_volume, 4.0f);
   EXPECT_FLOAT_EQ(records[2].vp_a, 2.7f);  // field 29 is the 27th number
+}
+
+TEST(EvapFile, NamesThatOnlyQuotesHoldAreWrittenBackInQuotes) {
+  // An empty name (here the items end at a comma after blank lines) and a
+  // name with a comma read back from what the writer writes.
+  const std::string numbers = [] {
+    std::string t;
+    for (int i = 1; i <= 40; ++i) t += " " + std::to_string(i);
+    return t + "\r\n";
+  }();
+  for (const std::string& first : {std::string(" 1        \n\n\n,"), std::string(" 1 \"A, B\"")}) {
+    SCOPED_TRACE(first);
+    ItemReader in("EVAP.DAT", first + numbers);
+    const EvapRecord r = read_evap_record(in, 1);
+    ItemReader again_in("EVAP.DAT", evap_layout(r));
+    const EvapRecord again = read_evap_record(again_in, 1);
+    EXPECT_EQ(again.name, r.name);
+    EXPECT_FLOAT_EQ(again.diffusion_volume, 40);
+    EXPECT_EQ(evap_layout(again), evap_layout(r));
+  }
 }
 
 TEST(EvapFile, MissingFileTooFewRecordsAndCutRecordNameTheFile) {
