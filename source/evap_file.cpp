@@ -7,8 +7,10 @@ namespace korva {
 
 namespace {
 constexpr const char* kEol = "\r\n";
+}  // namespace
 
-constexpr std::array<const char*, EvapRecord::kNumbers> kNames = {
+const std::array<const char*, EvapRecord::kNumbers>& EvapRecord::number_names() {
+  static constexpr std::array<const char*, kNumbers> kNames = {
     "molecular_weight",          "boiling_point",            "freezing_point",
     "vapor_viscosity_a0",        "vapor_viscosity_a1",       "vapor_viscosity_a2",
     "vapor_viscosity_t_max",     "vapor_viscosity_t_min",    "vapor_cp_b0",
@@ -23,7 +25,8 @@ constexpr std::array<const char*, EvapRecord::kNumbers> kNames = {
     "vp_t_min",                  "liquid_conductivity_d0",   "liquid_conductivity_d1",
     "liquid_conductivity_d2",    "liquid_conductivity_t_max", "liquid_conductivity_t_min",
     "diffusion_volume"};
-}  // namespace
+  return kNames;
+}
 
 std::array<float*, EvapRecord::kNumbers> EvapRecord::numbers() {
   return {&molecular_weight,         &boiling_point,            &freezing_point,
@@ -49,7 +52,7 @@ EvapRecord read_evap_record(ItemReader& in, int record) {
   r.name = in.name("2 (name)");
   auto fields = r.numbers();
   for (int i = 0; i < EvapRecord::kNumbers; ++i)
-    *fields[i] = in.number(std::to_string(i + 3) + " (" + kNames[i] + ")");
+    *fields[i] = in.number(std::to_string(i + 3) + " (" + EvapRecord::number_names()[i] + ")");
   return r;
 }
 

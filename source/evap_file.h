@@ -66,6 +66,9 @@ struct EvapRecord {
 
   static constexpr int kNumbers = 40;  // the items after the name
   std::array<float*, kNumbers> numbers();
+  // The names of those items, in the same order: the items named in a read
+  // error and the columns of the generator's table.
+  static const std::array<const char*, kNumbers>& number_names();
 
   bool operator==(const EvapRecord&) const = default;
 };

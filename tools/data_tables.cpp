@@ -134,21 +134,6 @@ std::vector<ChemicalRecord> chemicals_from_table(const std::string& chemicals_ts
 }
 
 std::vector<EvapRecord> evap_from_table(const std::string& evap_fit_tsv) {
-  static const char* kColumns[EvapRecord::kNumbers] = {
-      "molecular_weight",         "boiling_point",            "freezing_point",
-      "vapor_viscosity_a0",       "vapor_viscosity_a1",       "vapor_viscosity_a2",
-      "vapor_viscosity_t_max",    "vapor_viscosity_t_min",    "vapor_cp_b0",
-      "vapor_cp_b1",              "vapor_cp_b2",              "vapor_cp_b3",
-      "vapor_cp_t_max",           "vapor_cp_t_min",           "vapor_conductivity_c0",
-      "vapor_conductivity_c1",    "vapor_conductivity_c2",    "vapor_conductivity_c3",
-      "vapor_conductivity_t_max", "vapor_conductivity_t_min", "critical_temp",
-      "reference_temp",           "reference_heat",           "heat_exponent",
-      "heat_t_max",               "heat_t_min",               "vp_a",
-      "vp_b",                     "vp_c",                     "vp_d",
-      "vp_e",                     "vp_f",                     "vp_t_max",
-      "vp_t_min",                 "liquid_conductivity_d0",   "liquid_conductivity_d1",
-      "liquid_conductivity_d2",   "liquid_conductivity_t_max", "liquid_conductivity_t_min",
-      "diffusion_volume"};
   const Table t("evap_fit.tsv", evap_fit_tsv);
   std::vector<EvapRecord> out;
   for (std::size_t r = 0; r < t.rows(); ++r) {
@@ -156,7 +141,7 @@ std::vector<EvapRecord> evap_from_table(const std::string& evap_fit_tsv) {
     e.record_number = t.number(r, "record_number");
     e.name = t.text(r, "name");
     auto fields = e.numbers();
-    for (int i = 0; i < EvapRecord::kNumbers; ++i) *fields[i] = t.number(r, kColumns[i]);
+    for (int i = 0; i < EvapRecord::kNumbers; ++i) *fields[i] = t.number(r, EvapRecord::number_names()[i]);
     out.push_back(std::move(e));
   }
   if (out.size() != static_cast<std::size_t>(kEvapRecords))
