@@ -70,7 +70,7 @@ TEST(EvapFile, NamesThatOnlyQuotesHoldAreWrittenBackInQuotes) {
   // name with a comma read back from what the writer writes.
   const std::string numbers = [] {
     std::string t;
-    for (int i = 1; i <= 40; ++i) t += " " + std::to_string(i);
+    for (int i = 1; i <= 40; ++i) t.append(1, ' ').append(std::to_string(i));
     return t + "\r\n";
   }();
   for (const std::string& first : {std::string(" 1        \n\n\n,"), std::string(" 1 \"A, B\"")}) {

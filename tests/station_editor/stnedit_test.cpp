@@ -97,7 +97,11 @@ TEST(StneditListing, ScreenListingOfTwelvePausesAfterStations2468Only) {
   EXPECT_EQ(ed.prompt_count("PRESS <RETURN> TO CONTINUE"), 4);
   EXPECT_TRUE(ed.shows("\a\nWRONG ENTRY--TRY AGAIN\n\nDO YOU WANT SCREEN OR PRINTER LISTING (S/P)? s\n"));
   const std::string t = unwrapped(ed.con.transcript());
-  auto heading = [&](int n) { return t.find(" " + std::to_string(n) + std::string(n < 10 ? 12 : 11, ' ') + "SITE "); };
+  auto heading = [&](int n) {
+    std::string key(1, ' ');
+    key.append(std::to_string(n)).append(n < 10 ? 12 : 11, ' ').append("SITE ");
+    return t.find(key);
+  };
   for (int n = 2; n <= 11; ++n) {
     const std::string between = t.substr(heading(n), heading(n + 1) - heading(n));
     const bool pause = n == 2 || n == 4 || n == 6 || n == 8;
