@@ -46,9 +46,10 @@ void show_instructions(Session& s) {
   con.line("");
   con.line("  IF PRINTER IS OFF, DATA WILL BE STORED IN FILE <KRV.DAT> FOR LATER RETRIEVAL");
   con.line("");
-  con.line("  TO CHANGE DATA IN STATION DATA FILE, RUN <STNEDIT.EXE>");
+  // The editors are the programs stnedit and chemedit of this system.
+  con.line("  TO CHANGE DATA IN STATION DATA FILE, RUN <stnedit>");
   con.line("");
-  con.line("  TO CHANGE DATA IN CHEMICAL DATA FILE, RUN <CHEMEDIT.EXE>");
+  con.line("  TO CHANGE DATA IN CHEMICAL DATA FILE, RUN <chemedit>");
   con.line("                 -------------------------");
   for (const char* l : kReferences) con.line(l);
   con.line(kAsterisks);

@@ -88,6 +88,10 @@ TEST(KorvaStart, InstructionScreenPlacesAndColours) {
   EXPECT_EQ(con.row_text(4), "  " + std::string(76, '*') + "  ");
   EXPECT_EQ(con.cell(4, 3).fg, 14);
   EXPECT_EQ(con.row_text(8).substr(0, 55), "  TO ACCEPT DEFAULT VALUES <IN BRACKETS>, PRESS <ENTER>");
+  // The editors are named by the commands that start them here.
+  EXPECT_EQ(con.row_text(12).substr(0, 52), "  TO CHANGE DATA IN STATION DATA FILE, RUN <stnedit>");
+  EXPECT_EQ(con.row_text(14).substr(0, 54), "  TO CHANGE DATA IN CHEMICAL DATA FILE, RUN <chemedit>");
+  EXPECT_EQ(con.transcript().find(".EXE"), std::string::npos);
   EXPECT_EQ(con.row_text(15).substr(0, 42), std::string(17, ' ') + std::string(25, '-'));
   EXPECT_EQ(con.row_text(23).substr(0, 78), "  " + std::string(76, '*'));  // after the seven notice lines
   EXPECT_EQ(con.row_text(25).substr(23, 31), "---Press <ENTER> to Continue---");
