@@ -1,6 +1,6 @@
 #include "case_input/exposure_limits.h"
 
-#include "common/report.h"
+#include "common/line.h"
 
 namespace korva {
 

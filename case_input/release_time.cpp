@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/console.h"
 #include "common/number_format.h"
 
 namespace korva {

@@ -1,6 +1,6 @@
 #include "chemical_editor/chemical_file.h"
 
-#include "common/report.h"
+#include "common/line.h"
 
 namespace korva {
 

@@ -6,13 +6,6 @@
 
 namespace korva {
 
-int next_zone_column(int column) {
-  // The last character written is at column - 1; the zone starts after it.
-  int start = 1;
-  while (start < column) start += 14;
-  return start;
-}
-
 Console::Console() {
   for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_, false});
 }
@@ -172,10 +165,5 @@ std::string Console::row_text(int row) const {
 bool is_yes(std::string_view answer) { return answer == "Y" || answer == "y"; }
 bool is_no(std::string_view answer) { return answer == "N" || answer == "n"; }
 bool is_backup(std::string_view answer) { return answer == "999"; }
-
-float numeric_value(std::string_view answer) {
-  const std::optional<float> v = parse_number(answer);
-  return v ? *v : 0.0f;
-}
 
 }  // namespace korva

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/number_format.h"
 #include "platform/canvas.h"
 
 namespace korva {
@@ -30,11 +31,6 @@ struct Cell {
   bool written = true;
   bool operator==(const Cell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
 };
-
-// Start column of the next 14-column print zone after `column` (1-based),
-// that is the first of 1, 15, 29, ... greater than the column of the last
-// character written.
-int next_zone_column(int column);
 
 class Console {
  public:
@@ -118,7 +114,5 @@ class Console {
 bool is_yes(std::string_view answer);    // "Y" or "y"
 bool is_no(std::string_view answer);     // "N" or "n"
 bool is_backup(std::string_view answer); // "999" typed at a text prompt
-// The numeric value of a text answer: 0 when empty or not a number.
-float numeric_value(std::string_view answer);
 
 }  // namespace korva

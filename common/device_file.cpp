@@ -1,7 +1,7 @@
 #include "common/device_file.h"
 
 #include "common/item_reader.h"
-#include "common/report.h"
+#include "common/line.h"
 
 namespace korva {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "common/number_format.h"
-#include "common/session.h"
+#include "common/data_file_error.h"
 
 namespace korva {
 

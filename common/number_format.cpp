@@ -85,4 +85,16 @@ std::optional<float> parse_number(std::string_view text) {
   return static_cast<float>(v);
 }
 
+float numeric_value(std::string_view answer) {
+  const std::optional<float> v = parse_number(answer);
+  return v ? *v : 0.0f;
+}
+
+int next_zone_column(int column) {
+  // The last character written is at column - 1; the zone starts after it.
+  int start = 1;
+  while (start < column) start += 14;
+  return start;
+}
+
 }  // namespace korva

@@ -27,4 +27,12 @@ float cut_to_decimals(float value, int decimals);
 // value that does not fit a float, gives nothing.
 std::optional<float> parse_number(std::string_view text);
 
+// The numeric value of a text answer: 0 when empty or not a number.
+float numeric_value(std::string_view answer);
+
+// Start column of the next 14-column print zone after `column` (1-based),
+// that is the first of 1, 15, 29, ... greater than the column of the last
+// character written.
+int next_zone_column(int column);
+
 }  // namespace korva

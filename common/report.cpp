@@ -1,7 +1,5 @@
 #include "common/report.h"
 
-#include "common/console.h"
-#include "common/number_format.h"
 
 namespace korva {
 
@@ -37,24 +35,6 @@ void ReportStream::write_line(float output_route, std::string_view line) {
       cannot_write(report_path_);
     }
   }
-}
-
-Line& Line::number(float value) {
-  s_ += format_number(value);
-  return *this;
-}
-
-Line& Line::zone() {
-  const int column = static_cast<int>(s_.size()) + 1;
-  const int next = next_zone_column(column);
-  s_.append(static_cast<std::size_t>(next - column), ' ');
-  return *this;
-}
-
-Line& Line::tab(int column) {
-  const int now = static_cast<int>(s_.size()) + 1;
-  if (column > now) s_.append(static_cast<std::size_t>(column - now), ' ');
-  return *this;
 }
 
 }  // namespace korva

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/line.h"
 #include "platform/printer.h"
 
 namespace korva {
@@ -32,23 +33,6 @@ class ReportStream {
   std::filesystem::path report_path_;
   std::ofstream file_;
   Printer printer_;
-};
-
-// Builds one line of items with the joins of the console (semicolon join,
-// print zones of 14 columns, tab to a column), for report and data files.
-class Line {
- public:
-  Line() = default;
-  explicit Line(std::string_view s) : s_(s) {}
-  Line& text(std::string_view s) { s_ += s; return *this; }
-  Line& number(float value);
-  Line& zone();
-  Line& tab(int column);
-  const std::string& str() const { return s_; }
-  operator std::string_view() const { return s_; }
-
- private:
-  std::string s_;
 };
 
 }  // namespace korva

@@ -8,17 +8,11 @@
 
 #include "common/case_record.h"
 #include "common/console.h"
+#include "common/data_file_error.h"
 #include "common/report.h"
 #include "common/settings.h"
 
 namespace korva {
-
-// A data file that is missing or malformed: the message names the file, the
-// record and the item.
-class DataFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Session {
   Session(Console& console_, Settings settings_)

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/number_format.h"
-#include "common/report.h"
+#include "common/line.h"
 #include "common/units.h"
 #include "dispersion/concentration_at.h"
 

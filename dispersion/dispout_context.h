@@ -11,17 +11,10 @@
 
 #include "common/case_record.h"
 #include "common/session.h"
+#include "dispersion/contour_point.h"
 #include "dispersion/dispersion_state.h"
 
 namespace korva {
-
-// One traced edge point of a contour: x km downwind, y m to the left of the
-// axis (the right side is the mirror image).
-struct ContourPoint {
-  float x_km = 0;
-  float y_m = 0;
-  bool operator==(const ContourPoint&) const = default;
-};
 
 // What the last computation of one contour left for a replay.
 struct ContourSlot {

@@ -1,7 +1,7 @@
 #include "source/evap_file.h"
 
-#include "common/report.h"
-#include "common/session.h"
+#include "common/line.h"
+#include "common/data_file_error.h"
 
 namespace korva {
 

@@ -1,3 +1,7 @@
+#include "start/command_line.h"
 #include "start/program.h"
 
-int main() { return korva::run_program(korva::StageId::Sourceq); }
+int main(int argc, char** argv) {
+  if (const auto status = korva::answer_common_options("sourceq", argc, argv)) return *status;
+  return korva::run_program(korva::StageId::Sourceq);
+}

@@ -1,3 +1,17 @@
+#include <iostream>
+
+#include "start/command_line.h"
+#include "start/init_files.h"
 #include "start/program.h"
 
-int main() { return korva::run_program(korva::StageId::Korva); }
+int main(int argc, char** argv) {
+  const korva::CommandLine line = korva::parse_command_line("korva", korva::arguments(argc, argv));
+  if (const auto status = korva::answer_command_line("korva", line)) return *status;
+  switch (line.mode) {
+    case korva::CommandLine::Mode::Init:
+      return korva::init_work_folder(korva::shipped_data_folder(), korva::settings_from_environment().work_dir,
+                                     std::cout);
+    default:
+      return korva::run_program(korva::StageId::Korva);
+  }
+}

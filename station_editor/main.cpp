@@ -1,8 +1,10 @@
 #include "platform/plain_console.h"
 #include "platform/printer.h"
+#include "start/command_line.h"
 #include "station_editor/stnedit.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = korva::answer_common_options("stnedit", argc, argv)) return *status;
   const korva::Settings settings = korva::settings_from_environment();
   std::unique_ptr<korva::Console> console = korva::make_console(settings);
   try {

@@ -1,6 +1,6 @@
 #include "station_editor/station_file.h"
 
-#include "common/report.h"
+#include "common/line.h"
 
 namespace korva {
 

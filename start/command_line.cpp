@@ -1,0 +1,137 @@
+#include "start/command_line.h"
+
+#include <charconv>
+#include <iostream>
+
+namespace korva {
+
+namespace {
+
+struct ProgramHelp {
+  std::string_view name;
+  std::string_view what;
+};
+
+constexpr ProgramHelp kPrograms[] = {
+    {"korva", "works a case of a toxic-chemical release: start-up, case input, source, dispersion"},
+    {"casein", "the case input stage (started by korva)"},
+    {"sourceq", "the source strength stage (started by korva)"},
+    {"stackq", "the stack plume stage (started by korva)"},
+    {"dispout", "the dispersion and output stage (started by korva)"},
+    {"stnedit", "lists, creates, edits, adds and deletes stations in SD.DAT"},
+    {"chemedit", "lists, edits, adds and deletes chemicals in CH.DAT"},
+    {"setup", "asks the graphics adapter and monitor and writes DEVICE.DAT"},
+};
+
+std::string_view what_of(std::string_view program) {
+  for (const ProgramHelp& p : kPrograms)
+    if (p.name == program) return p.what;
+  return "a program of KORVA";
+}
+
+bool is_korva(std::string_view program) { return program == "korva"; }
+
+CommandLine only(CommandLine::Mode mode) {
+  CommandLine c;
+  c.mode = mode;
+  return c;
+}
+
+CommandLine refused(std::string why) {
+  CommandLine c;
+  c.mode = CommandLine::Mode::Refused;
+  c.refusal = std::move(why);
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  std::vector<std::string> out;
+  for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
+  return out;
+}
+
+CommandLine parse_command_line(std::string_view program, const std::vector<std::string>& args) {
+  CommandLine c;
+  bool jobs_given = false;
+  bool out_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (a == "--help" || a == "-h") return only(CommandLine::Mode::Help);
+    if (a == "--version") return only(CommandLine::Mode::Version);
+    if (!is_korva(program)) return refused("unknown option " + a);
+    if (a == "--init") {
+      c.mode = CommandLine::Mode::Init;
+    } else if (a == "--batch") {
+      if (!has_value) return refused("--batch needs a cases file");
+      c.mode = CommandLine::Mode::Batch;
+      c.cases_file = args[++i];
+    } else if (a == "--jobs") {
+      if (!has_value) return refused("--jobs needs a number");
+      const std::string& v = args[++i];
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 1024)
+        return refused("--jobs takes a whole number from 1 to 1024, not " + v);
+      c.jobs = n;
+      jobs_given = true;
+    } else if (a == "--out") {
+      if (!has_value) return refused("--out needs a folder");
+      c.out_dir = args[++i];
+      if (c.out_dir.empty()) return refused("--out needs a folder");
+      out_given = true;
+    } else {
+      return refused("unknown option " + a);
+    }
+  }
+  if (c.mode != CommandLine::Mode::Batch && (jobs_given || out_given))
+    return refused(std::string(jobs_given ? "--jobs" : "--out") + " belongs to --batch");
+  return c;
+}
+
+std::string help_text(std::string_view program) {
+  std::string s = "usage: " + std::string(program) + " [--help] [--version]";
+  if (is_korva(program)) {
+    s += "\n       korva --init\n       korva --batch CASES.jsonl [--jobs N] [--out DIR]";
+  }
+  s += "\n\n" + std::string(program) + ": " + std::string(what_of(program)) + ".\n";
+  s += "Without options the dialogue runs on the console, on the data files of the\n"
+       "working folder (KORVA_DIR, default the current folder).\n";
+  if (is_korva(program)) {
+    s += "\n  --init            copy the shipped data files (SD.DAT, CH.DAT, EVAP.DAT,\n"
+         "                    DEVICE.DAT) into the working folder where they are missing\n"
+         "  --batch FILE      run one case per line of FILE (JSON lines); one result line\n"
+         "                    per case on standard output, in input order\n"
+         "  --jobs N          cases run at the same time (default: one per processor)\n"
+         "  --out DIR         keep each case's files in DIR/<id>/\n";
+  }
+  s += "  --help            this text\n"
+       "  --version         the version\n";
+  return s;
+}
+
+std::string version_text(std::string_view program) { return std::string(program) + " " KORVA_VERSION "\n"; }
+
+std::optional<int> answer_command_line(std::string_view program, const CommandLine& line) {
+  switch (line.mode) {
+    case CommandLine::Mode::Help:
+      std::cout << help_text(program);
+      return 0;
+    case CommandLine::Mode::Version:
+      std::cout << version_text(program);
+      return 0;
+    case CommandLine::Mode::Refused:
+      std::cerr << program << ": " << line.refusal << "\n" << help_text(program);
+      return 2;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<int> answer_common_options(std::string_view program, int argc, char** argv) {
+  return answer_command_line(program, parse_command_line(program, arguments(argc, argv)));
+}
+
+}  // namespace korva

@@ -1,0 +1,39 @@
+// The command line of the programs.  Every program answers --help and
+// --version; korva also takes --init and --batch.  Without options a program
+// runs its dialogue as before.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva {
+
+struct CommandLine {
+  enum class Mode { Dialogue, Help, Version, Init, Batch, Refused };
+  Mode mode = Mode::Dialogue;
+  std::string cases_file;  // --batch CASES.jsonl
+  int jobs = 0;            // --jobs N; 0: one per processor
+  std::string out_dir;     // --out DIR; empty: the case files are not kept
+  std::string refusal;     // why the command line was refused (Mode::Refused)
+};
+
+// `program` is the program's name ("korva", "stnedit", ...); args are the
+// arguments after the program name.
+CommandLine parse_command_line(std::string_view program, const std::vector<std::string>& args);
+
+std::string help_text(std::string_view program);
+std::string version_text(std::string_view program);
+
+// Answers --help, --version and a refused command line on standard output
+// (a refusal on standard error) and gives the exit status; nothing when the
+// command line asks for the program's own work.  Exit status 2 for a
+// refused command line.
+std::optional<int> answer_command_line(std::string_view program, const CommandLine& line);
+// The same for a program whose only options are --help and --version.
+std::optional<int> answer_common_options(std::string_view program, int argc, char** argv);
+
+std::vector<std::string> arguments(int argc, char** argv);
+
+}  // namespace korva

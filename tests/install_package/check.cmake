@@ -1,0 +1,67 @@
+# Installs the build into a scratch prefix, checks what lands where, runs the
+# installed korva --init and --version, and builds and runs an outside
+# project against the installed package.
+# -D BUILD_DIR, SOURCE_DIR, SCRATCH, GENERATOR, COMPILER, FLAGS
+file(REMOVE_RECURSE ${SCRATCH})
+set(prefix ${SCRATCH}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+foreach(f bin/korva bin/stnedit bin/chemedit bin/setup share/korva/SD.DAT share/korva/CH.DAT
+          share/korva/EVAP.DAT share/korva/DEVICE.DAT lib/cmake/korva/korvaConfig.cmake
+          include/korva/dispersion/concentration_at.h)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+foreach(f common/console.h common/session.h dispersion/dispout.h)
+  if(EXISTS ${prefix}/include/korva/${f})
+    message(FATAL_ERROR "a console or dialogue header is installed with the model: ${f}")
+  endif()
+endforeach()
+
+run(${prefix}/bin/korva --version)
+if(NOT last_output MATCHES "^korva [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  message(FATAL_ERROR "korva --version printed: ${last_output}")
+endif()
+
+# --init from the installed tree: the shipped files into an empty folder, and
+# an existing file is kept.
+set(work ${SCRATCH}/work)
+file(MAKE_DIRECTORY ${work})
+file(WRITE ${work}/CH.DAT "mine\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env KORVA_DIR=${work} ${prefix}/bin/korva --init
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "korva --init failed (${rc}): ${out}")
+endif()
+file(READ ${work}/CH.DAT kept)
+if(NOT kept STREQUAL "mine\n")
+  message(FATAL_ERROR "korva --init replaced CH.DAT")
+endif()
+foreach(f SD.DAT EVAP.DAT DEVICE.DAT)
+  file(SHA256 ${work}/${f} copied)
+  file(SHA256 ${SOURCE_DIR}/data/${f} shipped)
+  if(NOT copied STREQUAL shipped)
+    message(FATAL_ERROR "korva --init did not copy the shipped ${f}")
+  endif()
+endforeach()
+if(NOT out MATCHES "SD.DAT COPIED FROM ${prefix}/share/korva")
+  message(FATAL_ERROR "korva --init did not copy from the installed share/korva: ${out}")
+endif()
+
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install_package/project -B ${SCRATCH}/outside
+  -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_PREFIX_PATH=${prefix}
+  -DKORVA_INCLUDE_ROOT=${prefix}/include/korva -DCMAKE_CXX_STANDARD=20
+  "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+run(${CMAKE_COMMAND} --build ${SCRATCH}/outside)
+run(${SCRATCH}/outside/outside)
+message(STATUS "${last_output}")
