@@ -101,7 +101,7 @@ Step station_listing(Work& w) {
     show_station(w, true);
     if (st.station_number == 7 || st.station_number == 14) {
       w.con.line("");
-      const float answer = ask_number(w, "ENTER STATION NUMBER OR PRESS <ENTER> FOR MORE", true);
+      const float answer = ask_number(w, "station.more", "ENTER STATION NUMBER OR PRESS <ENTER> FOR MORE", true);
       if (answer != 0) {
         w.chosen_station = answer;
         return Step::StationCheck;
@@ -114,7 +114,7 @@ Step station_listing(Work& w) {
     check_station(stations.front());
     return Step::StationReport;  // the only station is taken without asking
   }
-  w.chosen_station = ask_number(w, "ENTER STATION NUMBER ", false);
+  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false);
   return Step::StationCheck;
 }
 
@@ -125,7 +125,7 @@ Step station_check(Work& w) {
   if (n > 0 && n <= w.listed_station_number && n == std::floor(n)) return Step::StationSelection;
   w.con.beep();
   warn(w, "STATION NUMBER IS INCORRECT--TRY AGAIN");
-  w.chosen_station = ask_number(w, "ENTER STATION NUMBER ", false);
+  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false);
   return Step::StationCheck;
 }
 
@@ -185,7 +185,8 @@ void take_day_of_year(Work& w) { w.day_of_year = day_of_year(date_parts(w.r.rele
 // 3.
 Step dates_differ(Work& w) {
   for (;;) {
-    w.dates_differ_answer = ask_text(w, "ARE SPILL DATE AND TIME (LOCAL STANDARD) DIFFERENT(Y/N)? <N>", false);
+    w.dates_differ_answer =
+        ask_text(w, "release.differs", "ARE SPILL DATE AND TIME (LOCAL STANDARD) DIFFERENT(Y/N)? <N>", false);
     const std::string& a = w.dates_differ_answer;
     if (is_yes(a)) {
       w.date_typed = true;
@@ -206,7 +207,7 @@ Step dates_differ(Work& w) {
 
 // 4.
 Step enter_date(Work& w) {
-  const std::string answer = ask_text(w, "ENTER DATE (MM-DD-YYYY) ", false);
+  const std::string answer = ask_text(w, "release.date", "ENTER DATE (MM-DD-YYYY) ", false);
   if (is_backup(answer)) return Step::ReadClock;
   w.r.release_date = answer;
   return Step::CheckDate;
@@ -235,7 +236,7 @@ Step check_date(Work& w) {
 // 7: the prompt keeps the colour last set.
 Step enter_time(Work& w) {
   for (;;) {
-    const std::string answer = w.con.ask_text("ENTER LOCAL STANDARD TIME (EX.1025) ", false);
+    const std::string answer = w.con.ask_text("release.time", "ENTER LOCAL STANDARD TIME (EX.1025) ", false);
     if (is_backup(answer)) return Step::EnterDate;
     if (!time_is_refused(answer)) {
       w.r.release_time = accepted_time(answer);
@@ -254,7 +255,7 @@ Step confirm_date_time(Work& w) {
   for (int i = 0; i < 3; ++i) w.con.line(std::string(61, ' '));
   w.con.line(std::string(55, ' '));
   w.con.locate(7, 1);
-  const std::string answer = ask_text(w, "IS THIS CORRECT(Y/N)? <Y>", false);
+  const std::string answer = ask_text(w, "release.confirm", "IS THIS CORRECT(Y/N)? <Y>", false);
   if (is_no(answer)) return Step::EnterDate;
   return Step::DecimalHour;
 }

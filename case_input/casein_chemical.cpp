@@ -46,7 +46,7 @@ Step release_type(Work& w) {
     w.s.text_color();
     w.con.text("(If unknown, enter <2>)");
     w.con.locate(6, 1);
-    const float type = ask_number(w, "ENTER TYPE OF SPILL ", false);
+    const float type = ask_number(w, "release.type", "ENTER TYPE OF SPILL ", false);
     if (type == kBackUp) {
       w.con.clear();
       return Step::ReadClock;
@@ -83,7 +83,7 @@ Step chemical_listing(Work& w) {
     w.con.number(c.chemical_number).line(c.chemical_name);
     if (w.page_count < kPageSize) continue;
     w.con.locate(23, 1);
-    float n = ask_number(w, "(-ENTER CHEM NO. or press <ENTER> to continue list-)", false);
+    float n = ask_number(w, "chemical.more", "(-ENTER CHEM NO. or press <ENTER> to continue list-)", false);
     for (;;) {
       if (n == kBackUp) return Step::ReleaseType;
       if (n == 0) {
@@ -103,7 +103,7 @@ Step chemical_listing(Work& w) {
       w.con.beep();
       warn(w, "CHEMICAL NO. IS OUT OF RANGE--PLEASE ENTER ANOTHER NUMBER, OR");
       w.con.tab(31);
-      n = w.con.ask_number("PRESS <ENTER> TO CONTINUE LIST", true);
+      n = w.con.ask_number("chemical.more", "PRESS <ENTER> TO CONTINUE LIST", true);
     }
   }
   return Step::ChemicalMenu;
@@ -118,7 +118,7 @@ Step chemical_menu(Work& w) {
   w.con.line("TO REPEAT LIST, PRESS <R>----------------------|");
   w.con.line("");
   w.con.line("TO ENTER CHEMICAL NOT ON LIST, PRESS <ENTER>---|");
-  const std::string answer = ask_text(w, std::string(47, ' '), false);
+  const std::string answer = ask_text(w, "chemical", std::string(47, ' '), false);
   if (answer == "R" || answer == "r") return Step::ChemicalListing;
   w.r.chemical_count = w.listed_chemical_number;
   w.r.chemical_number = numeric_value(answer);
@@ -191,7 +191,7 @@ Step unlisted_name(Work& w) {
   w.s.prompt_color();
   w.con.text("INPUT CHEMICAL NAME: ");
   w.s.text_color();
-  const std::string name = w.con.ask_text("(if unknown, press <ENTER>) ", false);
+  const std::string name = w.con.ask_text("chemical.name", "(if unknown, press <ENTER>) ", false);
   if (is_backup(name)) return Step::ReleaseType;
   r.chemical_name = name.empty() ? "UNKNOWN" : name;
   r.mw_unknown = 0;
@@ -229,7 +229,7 @@ Step know_molecular_weight(Work& w) {
   for (;;) {
     blank_row(w, 3);  // an earlier answer there would stay beside the prompt
     w.con.locate(3, 1);
-    const std::string answer = ask_text(w, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false);
+    const std::string answer = ask_text(w, "chemical.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false);
     if (is_yes(answer)) return Step::MolecularWeight;
     if (is_no(answer)) {
       w.r.mw_unknown = 1;
@@ -251,7 +251,7 @@ Step molecular_weight(Work& w) {
   for (;;) {
     blank_row(w, 7);
     w.con.locate(7, 1);
-    const float mw = ask_number(w, "MOLECULAR WEIGHT? ", false);
+    const float mw = ask_number(w, "chemical.molecular_weight", "MOLECULAR WEIGHT? ", false);
     if (mw == kBackUp) return Step::KnowMolecularWeight;
     if (mw > 0) {
       w.r.molecular_weight = mw;
@@ -265,7 +265,8 @@ Step molecular_weight(Work& w) {
 // 7.
 Step liquid_or_vapor(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "IS CHEMICAL A LIQUID OR VAPOR AFTER RELEASE (L/V)? ", false);
+    const std::string answer =
+        ask_text(w, "chemical.phase", "IS CHEMICAL A LIQUID OR VAPOR AFTER RELEASE (L/V)? ", false);
     if (answer == "V" || answer == "v") {
       w.r.boiling_point_k = 0;  // a gas at any temperature
       w.typed_vapor_pressure_mm_hg = 0;
@@ -284,10 +285,10 @@ Step liquid_or_vapor(Work& w) {
 // 8.  A negative vapour pressure is refused with a beep.
 Step know_vapor_pressure(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "DO YOU KNOW VAPOR PRESSURE OF LIQUID (Y/N)? ", false);
+    const std::string answer = ask_text(w, "chemical.vp_known", "DO YOU KNOW VAPOR PRESSURE OF LIQUID (Y/N)? ", false);
     if (is_yes(answer)) {
       for (;;) {
-        const float mm_hg = ask_number(w, "VAPOR PRESSURE (mm Hg.)? ", false);
+        const float mm_hg = ask_number(w, "chemical.vapor_pressure", "VAPOR PRESSURE (mm Hg.)? ", false);
         if (mm_hg == kBackUp) break;
         if (mm_hg < 0) {
           w.con.beep();
@@ -327,7 +328,7 @@ Step chemical_summary(Work& w) {
   }
   w.con.line("");
   for (;;) {
-    const std::string answer = ask_text(w, "ARE THESE DATA CORRECT (Y/N)? <Y> ", false);
+    const std::string answer = ask_text(w, "chemical.confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false);
     if (answer.empty() || is_yes(answer)) break;
     if (is_no(answer) || is_backup(answer)) {
       w.con.clear();

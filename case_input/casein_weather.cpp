@@ -67,7 +67,7 @@ std::string roughness_help(Work& w) {
   w.con.line("PARKLAND, BUSHES, NUMEROUS OBSTACLES                            50");
   w.con.line("REGULAR LARGE OBSTACLE COVERAGE(SUBURB, FOREST)                100");
   w.con.line("");
-  const std::string answer = ask_text(w, "ROUGHNESS LENGTH? ", false);
+  const std::string answer = ask_text(w, "weather.spill_roughness_help", "ROUGHNESS LENGTH? ", false);
   w.con.clear();
   return answer;
 }
@@ -82,7 +82,8 @@ Step temperature(Work& w) {
 
 Step temperature_prompt(Work& w) {
   CaseRecord& r = w.r;
-  const float typed = ask_number(w, w.english() ? "AMBIENT TEMPERATURE(F)? " : "AMBIENT TEMPERATURE(C)? ", false);
+  const float typed = ask_number(w, "weather.temperature",
+                                 w.english() ? "AMBIENT TEMPERATURE(F)? " : "AMBIENT TEMPERATURE(C)? ", false);
   if (typed == kBackUp) return w.stack() ? Step::SunPosition : Step::ChemicalListing;
   r.air_temp_c = w.english() ? units::fahrenheit_to_celsius(typed) : typed;
   r.air_temp_k = units::celsius_to_kelvin(r.air_temp_c);
@@ -95,7 +96,7 @@ Step temperature_prompt(Work& w) {
 // 5.
 Step wind_direction(Work& w) {
   for (;;) {
-    const float direction = ask_number(w, "WIND DIRECTION? ", false);
+    const float direction = ask_number(w, "weather.wind_direction", "WIND DIRECTION? ", false);
     if (direction == kBackUp) return Step::TemperaturePrompt;
     if (direction >= 0 && direction <= 360) {
       w.r.wind_direction = direction;
@@ -108,7 +109,7 @@ Step wind_direction(Work& w) {
 // 6: the minimum is applied before the back-up test.
 Step wind_speed(Work& w) {
   const bool english = w.english();
-  float speed = ask_number(w, english ? "WIND SPEED(KNOTS)? " : "WIND SPEED(M/S)? ", false);
+  float speed = ask_number(w, "weather.wind_speed", english ? "WIND SPEED(KNOTS)? " : "WIND SPEED(M/S)? ", false);
   const float minimum = english ? 1.0f : 0.5f;
   if (speed < minimum) {
     show_line(w, english ? "WIND IS ASSUMED TO BE 1 KNOTS" : "WIND IS ASSUMED TO BE 0.5 M/S");
@@ -138,7 +139,8 @@ Step weather_summary(Work& w) {
   for (;;) {
     weather_lines(w);
     const std::string answer =
-        ask_text(w, english ? "ARE THESE DATA CORRECT (Y/N)? <Y> " : "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false);
+        ask_text(w, "weather.confirm",
+                 english ? "ARE THESE DATA CORRECT (Y/N)? <Y> " : "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false);
     if (accepts(answer)) break;
     if (is_no(answer)) return Step::Temperature;
     if (is_backup(answer)) return Step::WindSpeed;
@@ -163,7 +165,7 @@ Step sigma_theta(Work& w) {
     w.con.locate(3, 2);
     show_line(w, "(If SD not available, press <ENTER>)");
     w.con.locate(2, 1);
-    const float sd = ask_number(w, "STANDARD DEVIATION OF WIND DIRECTION (deg)", true);
+    const float sd = ask_number(w, "weather.sd", "STANDARD DEVIATION OF WIND DIRECTION (deg)", true);
     if (sd == kBackUp) return Step::WeatherSummary;
     if (sd == 0) {
       w.r.sd_available = 1;
@@ -196,7 +198,7 @@ Step sigma_theta_summary(Work& w) {
     show_line(w, sd_line);
     show_line(w, time_line);
     w.con.line("");
-    w.sd_confirm_answer = ask_text(w, "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false);
+    w.sd_confirm_answer = ask_text(w, "weather.sd_confirm", "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false);
     if (accepts(w.sd_confirm_answer)) break;
     if (is_no(w.sd_confirm_answer) || is_backup(w.sd_confirm_answer)) return Step::SigmaTheta;
     w.con.beep();
@@ -214,7 +216,7 @@ Step cloud_cover(Work& w) {
   w.cloud_coefficient = 0;
   w.con.line("");
   for (;;) {
-    const float cover = ask_number(w, "CLOUD COVER IN EIGHTHS", true);
+    const float cover = ask_number(w, "weather.cloud_cover", "CLOUD COVER IN EIGHTHS", true);
     if (cover == kBackUp) return r.sd_available == 2 ? Step::SigmaTheta : Step::WindSpeed;
     if (cover >= 0 && cover < 9) {
       r.cloud_cover = cover;
@@ -239,7 +241,7 @@ Step cloud_type(Work& w) {
   menu_line(w, " 3 ", " LOW--St, Ns, Fog");
   w.con.line("");
   for (;;) {
-    const float type = ask_number(w, "ENTER PREDOMINANT CLOUD CATEGORY ", false);
+    const float type = ask_number(w, "weather.cloud_type", "ENTER PREDOMINANT CLOUD CATEGORY ", false);
     if (type == kBackUp) return Step::CloudCover;
     if (type < 1 || type > 3) {
       w.con.beep();
@@ -262,7 +264,7 @@ Step ground(Work& w) {
 // 16.
 Step snow(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "IS THE GROUND SNOW COVERED (Y/N)? <N> ", false);
+    const std::string answer = ask_text(w, "weather.snow", "IS THE GROUND SNOW COVERED (Y/N)? <N> ", false);
     if (is_yes(answer)) {
       w.s.report_line(w.on_file() ? "THERE IS SNOW COVER" : "THERE IS A SNOW COVER");
       w.albedo = kAlbedoSnow;
@@ -280,7 +282,7 @@ Step snow(Work& w) {
 // 17.
 Step wet(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "IS THE GROUND WET (Y/N)? <N> ", false);
+    const std::string answer = ask_text(w, "weather.wet", "IS THE GROUND WET (Y/N)? <N> ", false);
     if (is_no(answer) || answer.empty()) {
       w.r.ground_condition = 1;
       w.moisture_parameter = 0.45f;
@@ -309,7 +311,7 @@ Step before_inversion(Work& w) {
 Step inversion(Work& w) {
   CaseRecord& r = w.r;
   const bool english = w.english();
-  const std::string answer = ask_text(w,
+  const std::string answer = ask_text(w, "weather.inversion",
                                       english ? "IS THERE AN INVERSION LAYER BELOW 2000 FT (Y/N)? <N>"
                                               : "IS THERE AN INVERSION LAYER BELOW 500 M (Y/N)? <N>",
                                       false);
@@ -319,7 +321,8 @@ Step inversion(Work& w) {
   }
   if (is_yes(answer)) {
     const float height =
-        ask_number(w, english ? "HEIGHT OF INVERSION BASE IN FT? " : "HEIGHT OF INVERSION BASE IN M? ", false);
+        ask_number(w, "weather.inversion_height",
+                   english ? "HEIGHT OF INVERSION BASE IN FT? " : "HEIGHT OF INVERSION BASE IN M? ", false);
     if (height == kBackUp) return Step::BeforeInversion;
     if (english) {
       w.inversion_height_ft = height;
@@ -348,7 +351,7 @@ Step ground_summary(Work& w) {
     if (!ground_line(r).empty()) w.con.line(ground_line(r));
     w.con.line(inversion_line(w));
     w.con.line("");
-    const std::string answer = ask_text(w, "ARE THESE DATA CORRECT (Y/N)? <Y> ", false);
+    const std::string answer = ask_text(w, "weather.ground_confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false);
     if (accepts(answer)) break;
     if (is_no(answer) || is_backup(answer)) return Step::CloudCover;
     w.con.beep();
@@ -373,7 +376,7 @@ Step spill_roughness(Work& w) {
   w.con.line("");
   w.con.line(" For help, press <H>");
   w.con.locate(6, 40);
-  std::string answer = ask_text(w, "", false);
+  std::string answer = ask_text(w, "weather.spill_roughness", "", false);
   if (answer == "H" || answer == "h") answer = roughness_help(w);
   if (is_backup(answer)) return Step::Inversion;
   float roughness = numeric_value(answer);

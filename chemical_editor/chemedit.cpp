@@ -43,6 +43,26 @@ constexpr std::array<const char*, ChemicalRecord::kNumbers> kListingLabels = {
     "ENERGY OF MOLECULAR INTERACTION(J) ",
 };
 
+// Question keys of the sixteen numbers, in field order.
+constexpr std::array<const char*, ChemicalRecord::kNumbers> kFieldKeys = {
+    "chemedit.twa_ppm",
+    "chemedit.twa_mg_m3",
+    "chemedit.stel_ppm",
+    "chemedit.stel_mg_m3",
+    "chemedit.molecular_weight",
+    "chemedit.boiling_temp",
+    "chemedit.critical_temp",
+    "chemedit.critical_pressure",
+    "chemedit.critical_volume",
+    "chemedit.vp_constant_a",
+    "chemedit.vp_constant_b",
+    "chemedit.vp_constant_c",
+    "chemedit.density_constant_a",
+    "chemedit.density_constant_b",
+    "chemedit.molecular_diameter",
+    "chemedit.interaction_energy",
+};
+
 // The four exposure limits as the edit options show them.
 constexpr std::array<const char*, 4> kLimitLabels = {"TWA(ppm): ", "TWA(mg/m3): ", "STEL(ppm): ", "STEL(mg/m3): "};
 
@@ -105,7 +125,8 @@ class ChemicalEditor {
   bool read_old_file();
   void reopen();
   bool refuse_number(float n);
-  Answer ask_yes_no(std::string_view prompt, bool question_mark, std::optional<Answer> empty = std::nullopt);
+  Answer ask_yes_no(std::string_view key, std::string_view prompt, bool question_mark,
+                    std::optional<Answer> empty = std::nullopt);
   void wrong_entry();
   std::string ask_name();
   void show_full_record(const ChemicalRecord& c);
@@ -172,7 +193,7 @@ int ChemicalEditor::run() {
         break;
 
       case Step::MenuPrompt: {
-        const float choice = con_.ask_number("Choose one of the above ", false);
+        const float choice = con_.ask_number("chemedit.menu", "Choose one of the above ", false);
         con_.end_line();
         if (choice == 6) return 0;
         if (choice != 1 && choice != 2 && choice != 3 && choice != 4 && choice != 5) break;
@@ -184,7 +205,7 @@ int ChemicalEditor::run() {
         if ((choice_ == 2 || choice_ == 3) && old_.empty()) {
           con_.beep();
           con_.line("CH.DAT HOLDS NO CHEMICALS TO EDIT");
-          con_.ask_continue(kContinue);
+          con_.ask_continue("chemedit.continue", kContinue);
           step = Step::ReturnToMenu;
           break;
         }
@@ -196,13 +217,15 @@ int ChemicalEditor::run() {
 
       // Choice 1, step 1: names only or full records.
       case Step::ListNamesOnly:
-        names_only_ = ask_yes_no("DO YOU WANT CHEMICAL NUMBER AND NAME ONLY (Y/N)", true) == Answer::Yes;
+        names_only_ =
+            ask_yes_no("chemedit.names_only", "DO YOU WANT CHEMICAL NUMBER AND NAME ONLY (Y/N)", true) == Answer::Yes;
         step = Step::ListRoute;
         break;
 
       // Step 2: screen or printer.
       case Step::ListRoute: {
-        const std::string a = con_.ask_text("DO YOU WANT SCREEN OR PRINTER LISTING (S/P)", true);
+        const std::string a =
+            con_.ask_text("chemedit.listing_route", "DO YOU WANT SCREEN OR PRINTER LISTING (S/P)", true);
         if (a == "P" || a == "p" || a == "S" || a == "s") {
           printer_listing_ = a == "P" || a == "p";
           reopen();
@@ -216,7 +239,8 @@ int ChemicalEditor::run() {
       // Step 3: one chemical or all of them.  A number no record carries is
       // refused here rather than searched for past the end of the file.
       case Step::ListWanted: {
-        const std::string a = con_.ask_text("ENTER CHEMICAL NO. OR PRESS <ENTER> FOR COMPLETE LISTING ", false);
+        const std::string a = con_.ask_text("chemedit.listing_number",
+                                            "ENTER CHEMICAL NO. OR PRESS <ENTER> FOR COMPLETE LISTING ", false);
         number_typed_ = !a.empty();
         wanted_ = numeric_value(a);
         if (number_typed_ && refuse_number(wanted_)) break;
@@ -235,7 +259,7 @@ int ChemicalEditor::run() {
           if (printer_listing_) {
             printer_.print_line(Line().number(c.chemical_number).text(c.chemical_name));
           } else if (is_multiple_of_23(c.chemical_number)) {
-            con_.ask_continue(kContinue);
+            con_.ask_continue("chemedit.listing_continue", kContinue);
             if (next_ >= old_.size()) {
               step = Step::ReturnToMenu;
               break;
@@ -255,7 +279,7 @@ int ChemicalEditor::run() {
         show_full_record(c);
         for (int i = 0; i < 5; ++i) con_.end_line();
         if (!printer_listing_) {
-          if (!con_.ask_text(kContinueOrQuit, false).empty()) {
+          if (!con_.ask_text("chemedit.listing_quit", kContinueOrQuit, false).empty()) {
             step = Step::ReturnToMenu;
             break;
           }
@@ -265,14 +289,15 @@ int ChemicalEditor::run() {
         }
         print_full_record(c);
         if (number_typed_) {
-          step = con_.ask_text(kContinueOrQuit, false).empty() ? Step::ListNextWanted : Step::ReturnToMenu;
+          step = con_.ask_text("chemedit.listing_quit", kContinueOrQuit, false).empty() ? Step::ListNextWanted
+                                                                                        : Step::ReturnToMenu;
         }
         break;
       }
 
       // The printer listing of one chemical goes on with another number.
       case Step::ListNextWanted: {
-        const float n = con_.ask_number("ENTER CHEMICAL NO. ", false);
+        const float n = con_.ask_number("chemedit.listing_next", "ENTER CHEMICAL NO. ", false);
         if (refuse_number(n)) break;
         wanted_ = n;
         reopen();
@@ -281,14 +306,14 @@ int ChemicalEditor::run() {
       }
 
       case Step::ListEnd:
-        con_.ask_continue(kContinue);
+        con_.ask_continue("chemedit.continue", kContinue);
         step = Step::ReturnToMenu;
         break;
 
       // Choices 2 and 3, steps 1 and 2: the chemical, and the records before
       // it copied unchanged.  A number beyond the last is refused.
       case Step::EditNumber: {
-        const float n = con_.ask_number("ENTER CHEMICAL NO. ", false);
+        const float n = con_.ask_number("chemedit.edit_number", "ENTER CHEMICAL NO. ", false);
         if (refuse_number(n)) break;
         reopen();
         const std::size_t index = static_cast<std::size_t>(n) - 1;
@@ -309,7 +334,8 @@ int ChemicalEditor::run() {
 
       // Step 4.  A refusal leaves CH.DAT as it was.
       case Step::EditConfirm:
-        if (ask_yes_no("IS THIS THE CHEMICAL YOU WISH TO CHANGE (Y/N)? <Y>", false, Answer::Yes) == Answer::Yes) {
+        if (ask_yes_no("chemedit.edit_confirm", "IS THIS THE CHEMICAL YOU WISH TO CHANGE (Y/N)? <Y>", false,
+                       Answer::Yes) == Answer::Yes) {
           step = Step::EditEntry;
         } else {
           con_.end_line();
@@ -318,7 +344,8 @@ int ChemicalEditor::run() {
         break;
 
       case Step::EditTryAnother:
-        step = ask_yes_no(kTryAnother, true) == Answer::Yes ? Step::EditNumber : Step::ReturnToMenu;
+        step = ask_yes_no("chemedit.try_another", kTryAnother, true) == Answer::Yes ? Step::EditNumber
+                                                                                    : Step::ReturnToMenu;
         break;
 
       // Step 5: the new values; fields not asked keep their values.
@@ -328,8 +355,10 @@ int ChemicalEditor::run() {
         break;
 
       case Step::EditCorrect:
-        step = ask_yes_no("ARE THESE DATA CORRECT (Y/N)? <Y>", false, Answer::Yes) == Answer::Yes ? Step::EditWrite
-                                                                                                   : Step::EditEntry;
+        step = ask_yes_no("chemedit.edit_data_confirm", "ARE THESE DATA CORRECT (Y/N)? <Y>", false, Answer::Yes) ==
+                       Answer::Yes
+                   ? Step::EditWrite
+                   : Step::EditEntry;
         break;
 
       // Step 7: the record with its number as read, then the rest unchanged.
@@ -342,7 +371,7 @@ int ChemicalEditor::run() {
 
       // Choice 4, steps 1 to 3: where the new chemical goes.
       case Step::AddAtBeginning:
-        if (ask_yes_no("DO YOU WISH TO ADD TO BEGINNING OF FILE (Y/N)", true) == Answer::Yes) {
+        if (ask_yes_no("chemedit.add_first", "DO YOU WISH TO ADD TO BEGINNING OF FILE (Y/N)", true) == Answer::Yes) {
           at_beginning_ = true;
           step = Step::AddOpen;
         } else {
@@ -351,12 +380,14 @@ int ChemicalEditor::run() {
         break;
 
       case Step::AddAtEnd:
-        step = ask_yes_no("DO YOU WISH TO ADD TO END OF FILE (Y/N)", true) == Answer::Yes ? Step::AddOpen
-                                                                                           : Step::AddAfterWhat;
+        step = ask_yes_no("chemedit.add_last", "DO YOU WISH TO ADD TO END OF FILE (Y/N)", true) == Answer::Yes
+                   ? Step::AddOpen
+                   : Step::AddAfterWhat;
         break;
 
       case Step::AddAfterWhat:
-        insert_after_ = con_.ask_number("AFTER WHAT CHEMICAL NUMBER DO YOU WISH TO INSERT NEW CHEMICAL", true);
+        insert_after_ = con_.ask_number("chemedit.add_after",
+                                        "AFTER WHAT CHEMICAL NUMBER DO YOU WISH TO INSERT NEW CHEMICAL", true);
         step = Step::AddOpen;
         break;
 
@@ -398,7 +429,8 @@ int ChemicalEditor::run() {
       }
 
       case Step::AddComeNext:
-        if (ask_yes_no("DO YOU WANT THE CHEMICAL TO COME NEXT (Y/N)? <Y>", false, Answer::Yes) == Answer::Yes) {
+        if (ask_yes_no("chemedit.add_next", "DO YOU WANT THE CHEMICAL TO COME NEXT (Y/N)? <Y>", false, Answer::Yes) ==
+            Answer::Yes) {
           step = Step::AddEntry;
         } else {
           step = Step::AddTryAnother;  // CH.DAT untouched
@@ -406,7 +438,7 @@ int ChemicalEditor::run() {
         break;
 
       case Step::AddTryAnother:
-        if (ask_yes_no(kTryAnother, true) == Answer::No) return 0;
+        if (ask_yes_no("chemedit.try_another", kTryAnother, true) == Answer::No) return 0;
         insert_done_ = false;
         step = Step::AddAfterWhat;
         break;
@@ -422,8 +454,9 @@ int ChemicalEditor::run() {
         con_.clear();
         show_full_record(record_);
         con_.end_line();
-        step = ask_yes_no("ARE DATA CORRECT (Y/N)? <Y>", false, Answer::Yes) == Answer::Yes ? Step::AddWrite
-                                                                                            : Step::AddEntry;
+        step = ask_yes_no("chemedit.add_data_confirm", "ARE DATA CORRECT (Y/N)? <Y>", false, Answer::Yes) == Answer::Yes
+                   ? Step::AddWrite
+                   : Step::AddEntry;
         break;
 
       // Step 8.
@@ -435,7 +468,7 @@ int ChemicalEditor::run() {
 
       case Step::AddMore:
         con_.end_line();
-        if (ask_yes_no("DO YOU WISH TO ENTER MORE DATA (Y/N)", true) == Answer::Yes) {
+        if (ask_yes_no("chemedit.add_more", "DO YOU WISH TO ENTER MORE DATA (Y/N)", true) == Answer::Yes) {
           new_number_ = record_.chemical_number + 1;
           step = Step::AddEntry;
         } else {
@@ -446,7 +479,7 @@ int ChemicalEditor::run() {
 
       // Choice 5, steps 1 and 2.
       case Step::DeleteNumber:
-        delete_number_ = con_.ask_number("ENTER NO. OF CHEMICAL TO BE DELETED ", false);
+        delete_number_ = con_.ask_number("chemedit.delete_number", "ENTER NO. OF CHEMICAL TO BE DELETED ", false);
         reopen();
         step = delete_number_ == 1 ? Step::DeleteCandidate : Step::DeleteCopy;
         break;
@@ -475,7 +508,8 @@ int ChemicalEditor::run() {
         record_ = old_[next_++];
         con_.number(record_.chemical_number).zone().text(record_.chemical_name);
         con_.end_line();
-        if (ask_yes_no("IS THIS THE CHEMICAL YOU WISH TO DELETE (Y/N)? <Y>", false, Answer::Yes) == Answer::Yes) {
+        if (ask_yes_no("chemedit.delete_confirm", "IS THIS THE CHEMICAL YOU WISH TO DELETE (Y/N)? <Y>", false,
+                       Answer::Yes) == Answer::Yes) {
           insert_done_ = true;
           step = Step::DeleteCopy;
         } else {
@@ -485,7 +519,8 @@ int ChemicalEditor::run() {
       }
 
       case Step::DeleteTryAnother:
-        step = ask_yes_no(kTryAnother, true) == Answer::Yes ? Step::DeleteNumber : Step::ReturnToMenu;
+        step = ask_yes_no("chemedit.try_another", kTryAnother, true) == Answer::Yes ? Step::DeleteNumber
+                                                                                    : Step::ReturnToMenu;
         break;
 
       // Step 5: the message only once the new file is in place.
@@ -509,7 +544,7 @@ bool ChemicalEditor::read_old_file() {
   } catch (const DataFileError& e) {
     con_.beep();
     con_.line(e.what());
-    con_.ask_continue(kContinue);
+    con_.ask_continue("chemedit.continue", kContinue);
     return false;
   }
   return true;
@@ -536,9 +571,10 @@ bool ChemicalEditor::refuse_number(float n) {
   return true;
 }
 
-Answer ChemicalEditor::ask_yes_no(std::string_view prompt, bool question_mark, std::optional<Answer> empty) {
+Answer ChemicalEditor::ask_yes_no(std::string_view key, std::string_view prompt, bool question_mark,
+                                  std::optional<Answer> empty) {
   for (;;) {
-    const std::string a = con_.ask_text(prompt, question_mark);
+    const std::string a = con_.ask_text(key, prompt, question_mark);
     if (a.empty() && empty) return *empty;
     if (is_yes(a)) return Answer::Yes;
     if (is_no(a)) return Answer::No;
@@ -557,7 +593,7 @@ void ChemicalEditor::wrong_entry() {
 // take the next item as the name: asked again.
 std::string ChemicalEditor::ask_name() {
   for (;;) {
-    std::string name = con_.ask_text("CHEMICAL NAME ", true);
+    std::string name = con_.ask_text("chemedit.name", "CHEMICAL NAME ", true);
     if (!name.empty()) return name;
   }
 }
@@ -611,7 +647,7 @@ void ChemicalEditor::edit_entry() {
   const std::size_t asked = all ? fields.size() : kLimitLabels.size();
   for (std::size_t i = 0; i < asked; ++i) {
     if (i == 9) con_.line("Vapor pressure units are atmospheres");
-    *fields[i] = con_.ask_number(kListingLabels[i], true);
+    *fields[i] = con_.ask_number(kFieldKeys[i], kListingLabels[i], true);
   }
   con_.end_line();
 }
@@ -625,20 +661,20 @@ void ChemicalEditor::add_entry() {
   ChemicalRecord& c = record_;
   c = ChemicalRecord{};
   c.chemical_number = new_number_;
-  auto ask = [this](const char* prompt) { return con_.ask_number(prompt, true); };
+  auto ask = [this](std::size_t field, const char* prompt) { return con_.ask_number(kFieldKeys[field], prompt, true); };
   c.chemical_name = ask_name();
-  c.twa_ppm = ask("TWA(ppm) ");
-  c.twa_mg_m3 = ask("TWA(mg/m3) ");
-  c.stel_ppm = ask("STEL(ppm) ");
-  c.stel_mg_m3 = ask("STEL(mg/m3) ");
-  c.molecular_weight = ask("MOLECULAR WEIGHT ");
-  c.boiling_point_k = ask("BOILING TEMP(K) ");
+  c.twa_ppm = ask(0, "TWA(ppm) ");
+  c.twa_mg_m3 = ask(1, "TWA(mg/m3) ");
+  c.stel_ppm = ask(2, "STEL(ppm) ");
+  c.stel_mg_m3 = ask(3, "STEL(mg/m3) ");
+  c.molecular_weight = ask(4, "MOLECULAR WEIGHT ");
+  c.boiling_point_k = ask(5, "BOILING TEMP(K) ");
   con_.end_line();
   con_.line(" IF BOILING TEMP < AMBIENT TEMP, CHEM IS GAS.  ENTER 0 FOR REMAINING VARIABLES");
   con_.end_line();
-  c.critical_temp_k = ask("CRITICAL TEMP(K) ");
-  c.critical_pressure_atm = ask("CRITICAL PRES(atm) ");
-  c.critical_volume = ask("CRITICAL VOL(cm3/g-mole) ");
+  c.critical_temp_k = ask(6, "CRITICAL TEMP(K) ");
+  c.critical_pressure_atm = ask(7, "CRITICAL PRES(atm) ");
+  c.critical_volume = ask(8, "CRITICAL VOL(cm3/g-mole) ");
   con_.end_line();
   con_.line("FOR VAPOR PRESSURE, ENTER ONE OF THE FOLLOWING:");
   con_.line("   3 CONSTANTS FOR ANTOINE EQ (A,B,C)");
@@ -646,9 +682,9 @@ void ChemicalEditor::add_entry() {
   con_.line("     (can not be used if crit. pres. or vol. is unknown)");
   con_.line("   VAPOR PRESSURE (ATM)  (A,B=0,C=0)");
   con_.end_line();
-  c.vp_constant_a = ask("VAPOR PRES CONSTANT, A");
-  c.vp_constant_b = ask("VAPOR PRES CONSTANT, B");
-  c.vp_constant_c = ask("VAPOR PRES CONSTANT, C");
+  c.vp_constant_a = ask(9, "VAPOR PRES CONSTANT, A");
+  c.vp_constant_b = ask(10, "VAPOR PRES CONSTANT, B");
+  c.vp_constant_c = ask(11, "VAPOR PRES CONSTANT, C");
   con_.end_line();
   con_.line("FOR LIQUID DENSITY, ENTER ONE OF THE FOLLOWING:");
   con_.line("   2 CONSTANTS FOR GUGGENHEIM EQ (A,B)");
@@ -656,13 +692,13 @@ void ChemicalEditor::add_entry() {
   con_.line("   LIQUID DENSITY(g/cm3) (A,B=0)");
   con_.line("    (if unknown, enter A=1)");
   con_.end_line();
-  c.density_constant_a = ask("LIQUID DENSITY CONSTANT, A");
-  c.density_constant_b = ask("LIQUID DENSITY CONSTANT, B");
+  c.density_constant_a = ask(12, "LIQUID DENSITY CONSTANT, A");
+  c.density_constant_b = ask(13, "LIQUID DENSITY CONSTANT, B");
   con_.end_line();
   con_.line(" IF CRITICAL TEMP IS UNKNOWN, ENTER 0 FOR THE NEXT 2 VARIABLES");
   con_.end_line();
-  c.molecular_diameter = ask("EFFECTIVE DIAM OF MOLECULE(A) ");
-  c.molecular_interaction_energy = ask("ENERGY OF MOLECULAR INTERACTION(J) ");
+  c.molecular_diameter = ask(14, "EFFECTIVE DIAM OF MOLECULE(A) ");
+  c.molecular_interaction_energy = ask(15, "ENERGY OF MOLECULAR INTERACTION(J) ");
 }
 
 // The update step: the work file replaces CH.DAT in one atomic step.  A
@@ -673,7 +709,7 @@ bool ChemicalEditor::update() {
   } catch (const ReplaceError& e) {
     con_.beep();
     con_.line(e.what());
-    con_.ask_continue(kContinue);
+    con_.ask_continue("chemedit.continue", kContinue);
     return false;
   }
   return true;

@@ -133,17 +133,25 @@ std::string Console::read_answer() {
   return s.substr(first, last - first + 1);
 }
 
-std::string Console::ask_text(std::string_view prompt, bool question_mark) {
+std::string Console::ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark) {
+  question_key_.assign(key);
+  question_kind_ = kind;
   text(prompt);
   if (question_mark) text("? ");
   return read_answer();
 }
 
-float Console::ask_number(std::string_view prompt, bool question_mark) {
-  return numeric_value(ask_text(prompt, question_mark));
+std::string Console::ask_text(std::string_view key, std::string_view prompt, bool question_mark) {
+  return ask(key, QuestionKind::Text, prompt, question_mark);
 }
 
-void Console::ask_continue(std::string_view prompt) { (void)ask_text(prompt, false); }
+float Console::ask_number(std::string_view key, std::string_view prompt, bool question_mark) {
+  return numeric_value(ask(key, QuestionKind::Number, prompt, question_mark));
+}
+
+void Console::ask_continue(std::string_view key, std::string_view prompt) {
+  (void)ask(key, QuestionKind::Continue, prompt, false);
+}
 
 void Console::set_graphics_mode(bool on) {
   if (graphics_mode_ == on) return;

@@ -57,14 +57,17 @@ class Console {
   void beep();
   void pause(int counts);
 
-  // Prompts.  The answer is the typed line cut at its first comma (a comma
-  // separates answers) with blanks around it removed, at most kMaxAnswer
-  // characters.  Throws EndOfInput when standard input has ended.
-  std::string ask_text(std::string_view prompt, bool question_mark);
+  // Prompts.  Every question carries a stable key (dotted, lower case, for
+  // example "weather.wind_speed"): the interactive back-ends ignore it, a
+  // scripted back-end answers by it.  The answer is the typed line cut at
+  // its first comma (a comma separates answers) with blanks around it
+  // removed, at most kMaxAnswer characters.  Throws EndOfInput when standard
+  // input has ended.
+  std::string ask_text(std::string_view key, std::string_view prompt, bool question_mark);
   // Numeric answer: an empty answer or one that is not a number is 0.
-  float ask_number(std::string_view prompt, bool question_mark);
+  float ask_number(std::string_view key, std::string_view prompt, bool question_mark);
   // Continue prompt: the answer is read and thrown away.
-  void ask_continue(std::string_view prompt);
+  void ask_continue(std::string_view key, std::string_view prompt);
 
   // Text mode or the graphics screen of the plot.
   void set_graphics_mode(bool on);
@@ -94,6 +97,11 @@ class Console {
   virtual std::optional<std::string> read_line() = 0;
   virtual void wait(int /*counts*/) {}
 
+  enum class QuestionKind { Text, Number, Continue };
+  // The question read_line is answering.
+  const std::string& question_key() const { return question_key_; }
+  QuestionKind question_kind() const { return question_kind_; }
+
   int row_ = 1;
   int column_ = 1;
 
@@ -101,6 +109,7 @@ class Console {
   void put(std::string_view s);
   void newline_model();
   std::string read_answer();
+  std::string ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark);
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   int fg_ = 15;
@@ -108,6 +117,8 @@ class Console {
   bool graphics_mode_ = false;
   Canvas canvas_;
   bool wrap_pending_ = false;
+  std::string question_key_;
+  QuestionKind question_kind_ = QuestionKind::Text;
 };
 
 // Answer tests shared by all dialogues.

@@ -16,9 +16,9 @@ struct StageWork {
   Console& con;
 };
 
-// A question in the prompt colour.
-float ask_number(StageWork& w, std::string_view prompt, bool question_mark = false);
-std::string ask_text(StageWork& w, std::string_view prompt, bool question_mark = false);
+// A question in the prompt colour; `key` is the question's stable key.
+float ask_number(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false);
+std::string ask_text(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false);
 // A line in the text colour.
 void show_line(StageWork& w, std::string_view line);
 // A line in the warning colour.

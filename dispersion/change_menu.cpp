@@ -16,7 +16,7 @@ DispoutStage::Step DispoutStage::change_anything() {
   con_.text("DO YOU WISH TO");
   con_.beep();
   con_.locate(23, 5);
-  const std::string answer = con_.ask_text("CHANGE ANYTHING(Y/N)? <N>", false);
+  const std::string answer = con_.ask_text("dispersion.change", "CHANGE ANYTHING(Y/N)? <N>", false);
   if (answer.empty() || is_no(answer)) return Step::EndOfCase;
   ctx_.replay_mode = 0;
   return Step::ChangeMenu;
@@ -73,7 +73,7 @@ DispoutStage::Step DispoutStage::change_menu() {
       report("");
     }
     s.prompt_color();
-    const float code = con_.ask_number("ENTER THE CHANGE CODE NUMBER ", false);
+    const float code = con_.ask_number("dispersion.change_code", "ENTER THE CHANGE CODE NUMBER ", false);
     if (!(code >= 1 && code <= 9 && code == std::floor(code))) {
       con_.beep();
       con_.clear();
@@ -108,7 +108,7 @@ DispoutStage::Step DispoutStage::change_menu() {
         float scale = 0;
         for (;;) {
           s.prompt_color();
-          scale = con_.ask_number("NEW SCALE (distance to outer circle of plot)? ", false);
+          scale = con_.ask_number("dispersion.scale", "NEW SCALE (distance to outer circle of plot)? ", false);
           if (scale > 0) break;
           // A scale of 0 or below leaves no plot to draw.
           con_.beep();

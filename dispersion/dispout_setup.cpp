@@ -30,7 +30,8 @@ DispoutStage::Step DispoutStage::averaging_time() {
   s.text_color();
   con_.line(Line("DEFAULT CONCENTRATION AVERAGING TIME IS").number(fallback).text("MIN").str());
   s.prompt_color();
-  const std::string answer = con_.ask_text("PRESS <ENTER> TO CONTINUE OR INPUT NEW TIME", true);
+  const std::string answer =
+      con_.ask_text("dispersion.averaging_time", "PRESS <ENTER> TO CONTINUE OR INPUT NEW TIME", true);
   if (is_backup(answer)) {
     s.warning_color();
     con_.line("AT THIS POINT IN THE PROGRAM YOU CAN NOT BACK UP");
@@ -55,8 +56,8 @@ DispoutStage::Step DispoutStage::averaging_time() {
       con_.line(" whichever is greater)");
       blank_line();
       s.prompt_color();
-      const std::string confirm =
-          con_.ask_text("PRESS <ENTER> TO CONTINUE OR <999 ENTER> TO ENTER NEW TIME", false);
+      const std::string confirm = con_.ask_text("dispersion.averaging_confirm",
+                                                "PRESS <ENTER> TO CONTINUE OR <999 ENTER> TO ENTER NEW TIME", false);
       if (is_backup(confirm)) return Step::AveragingTime;
       if (confirm.empty()) break;
     }
@@ -87,7 +88,7 @@ DispoutStage::Step DispoutStage::option_menu() {
     }
     blank_line();
     s.prompt_color();
-    const float choice = con_.ask_number("CHOOSE ONE OF THE ABOVE OPTIONS ", false);
+    const float choice = con_.ask_number("dispersion.option", "CHOOSE ONE OF THE ABOVE OPTIONS ", false);
     if (choice == kBackUp) return Step::AveragingTime;
     if (!is_whole_in(choice, 1, 3)) {
       con_.beep();
@@ -124,7 +125,8 @@ DispoutStage::Step DispoutStage::elapsed_time() {
         con_.line(Line("DEFAULT ELAPSED TIME SINCE START OF SPILL IS").number(fallback).text("MIN").str());
     }
     s.prompt_color();
-    float t = con_.ask_number("PRESS <ENTER> TO CONTINUE OR INPUT ELAPSED TIME IN MIN? ", false);
+    float t =
+        con_.ask_number("dispersion.elapsed_time", "PRESS <ENTER> TO CONTINUE OR INPUT ELAPSED TIME IN MIN? ", false);
     if (t == kBackUp) return Step::OptionMenu;
     if (t < 0) {
       // The question again, on a cleared screen.
@@ -176,8 +178,9 @@ DispoutStage::Step DispoutStage::exposure_limits() {
     con_.line(limit_text("THE TIME WEIGHTED AVERAGE (TWA) IS", r_.twa_ppm, r_.twa_mg_m3));
   blank_line();
   s.prompt_color();
-  const std::string answer = con_.ask_text(
-      stel_known ? "DO YOU WISH TO PLOT STEL(Y/N)? <Y>" : "DO YOU WISH TO PLOT TWA(Y/N)? <Y>", false);
+  const std::string answer =
+      con_.ask_text("dispersion.plot_limit",
+                    stel_known ? "DO YOU WISH TO PLOT STEL(Y/N)? <Y>" : "DO YOU WISH TO PLOT TWA(Y/N)? <Y>", false);
   if (is_no(answer)) return Step::ConcentrationUnits;
   if (is_backup(answer)) return back_from_limits();
 
@@ -220,7 +223,7 @@ DispoutStage::Step DispoutStage::concentration_units() {
   blank_line();
   for (;;) {
     s.prompt_color();
-    const float code = con_.ask_number("ENTER CODE NUMBER OF THE CONC. UNITS YOU WISH ", false);
+    const float code = con_.ask_number("dispersion.units", "ENTER CODE NUMBER OF THE CONC. UNITS YOU WISH ", false);
     if (code == kBackUp) return back_from_limits();
     if (code == 1 || code == 2) {
       r_.limit_units = code;
@@ -236,7 +239,7 @@ DispoutStage::Step DispoutStage::contours() {
   float count = 0;
   for (;;) {
     s.prompt_color();
-    count = con_.ask_number("ENTER NO. OF CONTOURS (MAX OF 3) ", false);
+    count = con_.ask_number("dispersion.contours", "ENTER NO. OF CONTOURS (MAX OF 3) ", false);
     if (count == kBackUp) return r_.mw_unknown == 1 ? Step::ExposureLimits : Step::ConcentrationUnits;
     if (is_whole_in(count, 1, 3)) break;
     if (r_.graphics_code == 1) {
@@ -253,7 +256,10 @@ DispoutStage::Step DispoutStage::contours() {
     s.prompt_color();
     const bool ppm = r_.limit_units == 2;
     const float level =
-        con_.ask_number(ppm ? "  ENTER CONC. OF INTEREST IN PPM " : "  ENTER CONC. OF INTEREST IN MG/M3 ", false);
+        con_.ask_number(i == 1   ? "dispersion.level_1"
+                        : i == 2 ? "dispersion.level_2"
+                                 : "dispersion.level_3",
+                        ppm ? "  ENTER CONC. OF INTEREST IN PPM " : "  ENTER CONC. OF INTEREST IN MG/M3 ", false);
     if (level == kBackUp) return Step::Contours;
     if (level == 0) {
       con_.beep();
@@ -312,7 +318,8 @@ DispoutStage::Step DispoutStage::height_question() {
   }
   con_.line(english ? "DEFAULT HEIGHT OF INTEREST IS 6 FT" : "DEFAULT HEIGHT OF INTEREST IS 2 M");
   s.prompt_color();
-  std::string answer = con_.ask_text(english ? "PRESS <ENTER> TO CONTINUE OR INPUT NEW HEIGHT(FT) "
+  std::string answer = con_.ask_text("dispersion.height",
+                                     english ? "PRESS <ENTER> TO CONTINUE OR INPUT NEW HEIGHT(FT) "
                                              : "PRESS <ENTER> TO CONTINUE OR INPUT NEW HEIGHT(M) ",
                                      false);
   if (is_backup(answer)) return Step::ExposureLimits;

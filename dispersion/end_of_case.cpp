@@ -25,7 +25,7 @@ DispoutStage::Step DispoutStage::end_of_case() {
 
   con_.locate(22, 1);
   con_.line("DO YOU WANT A PRINTOUT");
-  const std::string answer = con_.ask_text("    OF THE PLUME PLOT(Y/N)? <N> ", false);
+  const std::string answer = con_.ask_text("case.printout", "    OF THE PLUME PLOT(Y/N)? <N> ", false);
   blanks_at(22, 23);
   blanks_at(23, 35);
   if (is_backup(answer)) return Step::ChangeAnything;
@@ -42,13 +42,13 @@ DispoutStage::Step DispoutStage::end_of_case() {
 
 DispoutStage::Step DispoutStage::print_screen() {
   con_.locate(23, 1);
-  const std::string answer = con_.ask_text("PRESS <ENTER> <Print Scrn> <ENTER>", false);
+  const std::string answer = con_.ask_text("case.print_screen", "PRESS <ENTER> <Print Scrn> <ENTER>", false);
   if (is_backup(answer)) return Step::ChangeAnything;
   blanks_at(23, 36);
   con_.locate(23, 1);
   // The operator presses Print Screen and then ENTER; the dump is the
   // platform's copy of the redrawn plot.
-  if (is_backup(con_.ask_text(" ", false))) return Step::ChangeAnything;
+  if (is_backup(con_.ask_text("case.print_screen_done", " ", false))) return Step::ChangeAnything;
   plot_.save_printout();
   return Step::ChangeAnythingBottom;
 }
@@ -57,7 +57,7 @@ DispoutStage::Step DispoutStage::change_anything_bottom() {
   blanks_at(23, 44);
   if (r_.graphics_code == 1) ctx_.session.prompt_color();
   con_.locate(23, 1);
-  const std::string answer = con_.ask_text("DO YOU WISH TO CHANGE ANYTHING(Y/N)? <N>", false);
+  const std::string answer = con_.ask_text("case.change", "DO YOU WISH TO CHANGE ANYTHING(Y/N)? <N>", false);
   if (is_backup(answer)) return Step::ChangeAnything;
   if (is_yes(answer)) {
     ctx_.replay_mode = 0;
@@ -69,7 +69,7 @@ DispoutStage::Step DispoutStage::change_anything_bottom() {
 DispoutStage::Step DispoutStage::run_another_case() {
   blanks_at(22, 25);
   con_.locate(23, 1);
-  const std::string answer = con_.ask_text("DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> ", false);
+  const std::string answer = con_.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> ", false);
   blanks_at(23, 44);
   if (is_backup(answer)) return Step::ChangeAnything;
   if (answer.empty() || is_no(answer)) return Step::Quit;
@@ -85,7 +85,7 @@ DispoutStage::Step DispoutStage::new_case() {
       blanks_at(23, 79);
       con_.locate(23, 1);
       const std::string answer =
-          con_.ask_text("DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>", false);
+          con_.ask_text("case.save", "DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>", false);
       if (is_backup(answer)) {
         // Options 2 and 3 have no change-anything question to go back to.
         if (ctx_.dispersion_option == 1) return Step::ChangeAnything;

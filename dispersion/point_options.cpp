@@ -54,7 +54,7 @@ const std::string& ask_after_result(DispoutContext& ctx, std::initializer_list<s
   s.console.locate(kMenuRow, 1);
   s.prompt_color();
   for (const std::string_view line : lines) s.console.line(line);
-  ctx.after_result_choice = s.console.ask_text("ENTER CHOICE ", false);
+  ctx.after_result_choice = s.console.ask_text("point.choice", "ENTER CHOICE ", false);
   after_choice(s);
   return ctx.after_result_choice;
 }
@@ -72,7 +72,8 @@ bool ask_height(Session& s) {
   CaseRecord& r = s.record;
   const bool metric = is_metric(r);
   s.prompt_color();
-  const float v = s.console.ask_number(metric ? "HEIGHT ABOVE GROUND(M) " : "HEIGHT ABOVE GROUND(FT)? ", false);
+  const float v =
+      s.console.ask_number("point.height", metric ? "HEIGHT ABOVE GROUND(M) " : "HEIGHT ABOVE GROUND(FT)? ", false);
   if (v == kBackUp) return false;
   s.report_line(Line("HEIGHT ABOVE GROUND IS").number(v).text(metric ? "M" : "FT"));
   r.height_of_interest = metric ? v : units::feet_to_metres(v);
@@ -140,7 +141,8 @@ OptionExit run_location_option(DispoutContext& ctx) {
 
       case Step::Downwind: {
         s.prompt_color();
-        const float v = con.ask_number(metric ? "DOWNWIND DISTANCE X(M)? " : "DOWNWIND DISTANCE X(FT)? ", false);
+        const float v =
+            con.ask_number("point.downwind", metric ? "DOWNWIND DISTANCE X(M)? " : "DOWNWIND DISTANCE X(FT)? ", false);
         if (v == kBackUp) {
           step = Step::Height;
           break;
@@ -162,7 +164,8 @@ OptionExit run_location_option(DispoutContext& ctx) {
 
       case Step::Crosswind: {
         s.prompt_color();
-        const float v = con.ask_number(metric ? "CROSSWIND DISTANCE Y(M)? " : "CROSSWIND DISTANCE Y(FT)? ", false);
+        const float v = con.ask_number("point.crosswind",
+                                       metric ? "CROSSWIND DISTANCE Y(M)? " : "CROSSWIND DISTANCE Y(FT)? ", false);
         if (v == kBackUp) {
           step = Step::Downwind;
           break;

@@ -39,7 +39,7 @@ int run_setup(Console& con, const Settings& settings) {
         break;
       case Step::Adapter: {
         con.locate(11, 14);
-        const std::string a = con.ask_text("E = EGA/VGA   C = CGA    N = No graphics   ", true);
+        const std::string a = con.ask_text("setup.graphics", "E = EGA/VGA   C = CGA    N = No graphics   ", true);
         if (a == "E" || a == "e") {
           device.graphics_code = 1;
         } else if (a == "C" || a == "c") {
@@ -58,7 +58,7 @@ int run_setup(Console& con, const Settings& settings) {
       }
       case Step::Monitor: {
         con.locate(16, 25);
-        const std::string m = con.ask_text("C = COLOR     M = MONOCHROME    ", true);
+        const std::string m = con.ask_text("setup.monitor", "C = COLOR     M = MONOCHROME    ", true);
         if (m == "C" || m == "c") {
           device.monitor_code = 1;
           step = Step::Write;

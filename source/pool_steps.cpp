@@ -55,11 +55,11 @@ Step spill_area_ask(Work& w) {
     if (feet) {
       default_area = default_area_square_feet(r.total_release_mass, r.liquid_density);
       w.con.line(Line("DEFAULT SPILL AREA IS").number(whole_part(default_area)).text("SQ FT").str());
-      area = ask_number(w, "ENTER SPILL AREA IN SQ FT, OR PRESS <ENTER> FOR DEFAULT AREA ", false);
+      area = ask_number(w, "source.spill_area", "ENTER SPILL AREA IN SQ FT, OR PRESS <ENTER> FOR DEFAULT AREA ", false);
     } else {
       default_area = default_area_square_metres(r.total_release_mass, r.liquid_density);
       w.con.line(Line("DEFAULT SPILL AREA IS").number(whole_part(default_area)).text("SQ M").str());
-      area = ask_number(w, "ENTER SPILL AREA IN SQ M, OR PRESS <ENTER> FOR DEFAULT AREA ", false);
+      area = ask_number(w, "source.spill_area", "ENTER SPILL AREA IN SQ M, OR PRESS <ENTER> FOR DEFAULT AREA ", false);
     }
     if (area == kBackUp) return w.instantaneous() ? Step::LiquidAmountUnits : Step::StillLeaking;
     if (area == 0) area = default_area;
@@ -133,7 +133,8 @@ Step empirical_rate(Work& w) {
 Step pool_temperature_known(Work& w) {
   for (;;) {
     w.s.prompt_color();
-    const std::string answer = w.con.ask_text("DO YOU KNOW POOL TEMPERATURE (Y/N)? <N>", false);
+    const std::string answer =
+        w.con.ask_text("source.pool_temperature_known", "DO YOU KNOW POOL TEMPERATURE (Y/N)? <N>", false);
     if (is_no(answer) || answer.empty()) {
       w.pool_temperature_c = w.r.air_temp_c;
       w.con.clear();
@@ -151,7 +152,8 @@ Step pool_temperature_known(Work& w) {
 // Model 1, item 4.
 Step pool_temperature(Work& w) {
   const bool fahrenheit = english_pool(w);
-  const float t = ask_number(w, fahrenheit ? "ENTER POOL TEMP(F)" : "ENTER POOL TEMP(C)", true);
+  const float t =
+      ask_number(w, "source.pool_temperature", fahrenheit ? "ENTER POOL TEMP(F)" : "ENTER POOL TEMP(C)", true);
   if (t == kBackUp) return Step::PoolTemperatureKnown;
   w.pool_temperature_c = fahrenheit ? units::fahrenheit_to_celsius(t) : t;
   return empirical_rate(w);

@@ -64,7 +64,7 @@ Step source_known(Work& w) {
   w.con.end_line();
   for (;;) {
     w.con.locate(2, 56);
-    const std::string answer = ask_text(w, "", false);
+    const std::string answer = ask_text(w, "source.known", "", false);
     w.con.clear();
     if (is_no(answer)) return Step::WorstCase;
     if (is_yes(answer) || answer.empty()) {
@@ -96,7 +96,7 @@ Step worst_case_menu(Work& w) {
     w.con.line("TO ENTER NEW SOURCE STRENGTH DATA-------------PRESS <ENTER>");
     w.con.line("TO ENTER NEW CHEMICAL, TIME, AND/OR MET DATA--PRESS <M>");
     w.con.line("TO QUIT---------------------------------------PRESS <Q>");
-    const std::string answer = ask_text(w, "", true);
+    const std::string answer = ask_text(w, "source.worst_case_menu", "", true);
     if (answer == "Q" || answer == "q") return Step::End;
     if (answer == "M" || answer == "m") return Step::ToCasein;
     if (answer.empty()) {
@@ -135,7 +135,8 @@ Step gas_or_liquid(Work& w) {
 Step leak_height(Work& w) {
   const bool feet = w.english();
   for (;;) {
-    const float h = ask_number(w, feet ? "HEIGHT OF LEAK ABOVE GROUND(FT)" : "HEIGHT OF LEAK ABOVE GROUND(M)", true);
+    const float h = ask_number(w, "source.leak_height",
+                               feet ? "HEIGHT OF LEAK ABOVE GROUND(FT)" : "HEIGHT OF LEAK ABOVE GROUND(M)", true);
     w.r.release_height = h;
     if (h == kBackUp) return Step::Entry;
     if (h < 0) {
@@ -166,16 +167,17 @@ Step liquid_spill(Work& w) {
   return pool_evaporates(w) ? Step::SpillArea : Step::ContinuousHandOver;
 }
 
-// The four liquid units (items shown after `lead`), asked until one is
-// chosen: `chosen` with the unit in rate_units, or the entry on a back-up.
-Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* lead, std::string_view prompt,
-                  Step chosen) {
+// The four liquid units (items shown after `lead`) of the spill amount or of
+// the spill rate, asked until one is chosen: `chosen` with the unit in
+// rate_units, or the entry on a back-up.
+Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* lead, bool amount, Step chosen) {
   for (;;) {
     w.con.line("");
     for (std::size_t i = 0; i < items.size(); ++i)
       menu_line(w, "   " + std::to_string(i + 1), std::string(lead) + items[i]);
     w.con.line("");
-    const float choice = ask_number(w, prompt, false);
+    const float choice = ask_number(w, amount ? "source.amount_units" : "source.rate_units",
+                                    amount ? "ENTER UNITS FOR SPILL AMOUNT " : "ENTER UNITS FOR SPILL RATE ", false);
     w.r.rate_units = choice;
     if (choice == kBackUp) return Step::Entry;
     w.con.clear();
@@ -189,16 +191,14 @@ Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* 
 }
 
 // Step 5, items 2 and 3.
-Step liquid_rate_units(Work& w) {
-  return liquid_units(w, kRateMenu, "", "ENTER UNITS FOR SPILL RATE ", Step::LiquidRate);
-}
+Step liquid_rate_units(Work& w) { return liquid_units(w, kRateMenu, "", false, Step::LiquidRate); }
 
 // Step 5, items 4 and 5.
 Step liquid_rate(Work& w) {
   const int unit = liquid_unit(w.r);
-  const std::string prompt = std::string("SPILL RATE THROUGH RUPTURE(") + kRateUnits[unit - 1] + ")";
   for (;;) {
-    const float rate = ask_number(w, prompt, true);
+    const float rate =
+        ask_number(w, "source.rate", std::string("SPILL RATE THROUGH RUPTURE(") + kRateUnits[unit - 1] + ")", true);
     w.r.spill_rate = rate;
     if (rate == kBackUp) {
       w.con.clear();
@@ -223,7 +223,7 @@ Step gas_rate_units(Work& w) {
     menu_line(w, "   1 ", "- LB/MIN");
     menu_line(w, "   2 ", "- KG/MIN");
     w.con.line("");
-    const float choice = ask_number(w, "ENTER UNITS FOR EMISSION RATE ", false);
+    const float choice = ask_number(w, "source.rate_units", "ENTER UNITS FOR EMISSION RATE ", false);
     w.r.rate_units = choice;
     if (choice == kBackUp) return Step::Entry;
     if (choice < 1 || choice > 2) {
@@ -241,8 +241,8 @@ Step gas_rate_units(Work& w) {
 Step gas_rate(Work& w) {
   const bool kg = gas_in_kilograms(w.r);
   for (;;) {
-    const float rate =
-        ask_number(w, kg ? "EMISSION RATE THROUGH RUPTURE(KG/MIN)" : "EMISSION RATE THROUGH RUPTURE(LB/MIN)", true);
+    const float rate = ask_number(
+        w, "source.rate", kg ? "EMISSION RATE THROUGH RUPTURE(KG/MIN)" : "EMISSION RATE THROUGH RUPTURE(LB/MIN)", true);
     w.r.spill_rate = rate;
     if (rate == kBackUp) return Step::GasRateUnits;
     const float grams = gas_rate_to_grams(rate, kg);
@@ -259,7 +259,7 @@ Step gas_rate(Work& w) {
 // Step 7, items 1 to 4.
 Step still_leaking(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "IS CHEMICAL STILL LEAKING(Y/N)? <Y>", false);
+    const std::string answer = ask_text(w, "source.still_leaking", "IS CHEMICAL STILL LEAKING(Y/N)? <Y>", false);
     if (is_yes(answer) || answer.empty()) {
       w.r.release_duration = kStillLeaking;
       w.s.report_line("CHEMICAL IS STILL LEAKING");
@@ -275,7 +275,7 @@ Step still_leaking(Work& w) {
 Step spill_duration(Work& w) {
   CaseRecord& r = w.r;
   for (;;) {
-    const float minutes = ask_number(w, "HOW LONG DID THE SPILL LAST (MIN)", true);
+    const float minutes = ask_number(w, "source.duration", "HOW LONG DID THE SPILL LAST (MIN)", true);
     r.release_duration = minutes;
     if (minutes == kBackUp) return Step::StillLeaking;
     const float total = minutes * r.spill_rate;
@@ -316,7 +316,7 @@ Step gas_amount_units(Work& w) {
     menu_line(w, "   1", " - LBS");
     menu_line(w, "   2", " - KG");
     w.con.line("");
-    const float choice = ask_number(w, "ENTER UNITS FOR SPILL AMOUNT ", false);
+    const float choice = ask_number(w, "source.amount_units", "ENTER UNITS FOR SPILL AMOUNT ", false);
     w.r.rate_units = choice;
     w.con.clear();
     if (choice == kBackUp) return Step::LeakHeight;
@@ -333,7 +333,8 @@ Step gas_amount_units(Work& w) {
 Step gas_amount(Work& w) {
   const bool kg = gas_in_kilograms(w.r);
   for (;;) {
-    const float amount = ask_number(w, kg ? "TOTAL AMOUNT RELEASED IN KG" : "TOTAL AMOUNT RELEASED IN LBS", true);
+    const float amount =
+        ask_number(w, "source.amount", kg ? "TOTAL AMOUNT RELEASED IN KG" : "TOTAL AMOUNT RELEASED IN LBS", true);
     w.r.total_release_mass = amount;
     if (amount == kBackUp) return Step::GasAmountUnits;
     // A negative amount has no puff size; it is refused like the other amounts.
@@ -355,17 +356,15 @@ Step liquid_spilled(Work& w) {
 }
 
 // Step 10, item 2.
-Step liquid_amount_units(Work& w) {
-  return liquid_units(w, kAmountUnits, " - ", "ENTER UNITS FOR SPILL AMOUNT ", Step::LiquidAmount);
-}
+Step liquid_amount_units(Work& w) { return liquid_units(w, kAmountUnits, " - ", true, Step::LiquidAmount); }
 
 // Step 10, items 3 to 5.
 Step liquid_amount(Work& w) {
   CaseRecord& r = w.r;
   const int unit = liquid_unit(r);
-  const std::string prompt = std::string("TOTAL AMOUNT SPILLED IN ") + kAmountUnits[unit - 1];
   for (;;) {
-    const float amount = ask_number(w, prompt, true);
+    const float amount =
+        ask_number(w, "source.amount", std::string("TOTAL AMOUNT SPILLED IN ") + kAmountUnits[unit - 1], true);
     r.total_release_mass = amount;
     if (amount == kBackUp) return Step::LiquidAmountUnits;
     const float grams = liquid_to_grams(amount, unit, r.liquid_density);

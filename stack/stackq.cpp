@@ -58,12 +58,12 @@ StageId run_stackq(Session& session) {
         break;
 
       case Step::MolecularWeight: {
-        const std::string answer = ask_text(w, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ");
+        const std::string answer = ask_text(w, "stack.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ");
         if (is_yes(answer)) {
           r.mw_unknown = 0;
           con.line("");
           for (;;) {
-            const float mw = ask_number(w, "MOLECULAR WEIGHT? ");
+            const float mw = ask_number(w, "stack.molecular_weight", "MOLECULAR WEIGHT? ");
             r.stack_molecular_weight = mw;
             if (mw == kBackUp) break;
             // The ppm factor divides by the molecular weight: a weight of 0
@@ -93,7 +93,8 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::EmissionRate: {
-        const float rate = ask_number(w, w.english ? "EMISSION RATE(LBS/MIN)? " : "EMISSION RATE(KG/MIN)? ");
+        const float rate =
+            ask_number(w, "stack.emission_rate", w.english ? "EMISSION RATE(LBS/MIN)? " : "EMISSION RATE(KG/MIN)? ");
         r.emission_rate = rate;
         if (rate == kBackUp) {
           step = Step::MolecularWeight;
@@ -111,7 +112,7 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::StillEmitted: {
-        const std::string answer = ask_text(w, "IS EFFLUENT STILL BEING EMITTED(Y/N)? ");
+        const std::string answer = ask_text(w, "stack.still_emitted", "IS EFFLUENT STILL BEING EMITTED(Y/N)? ");
         if (is_yes(answer)) {
           w.s.report_line(r.output_route == 1 ? "EFFLUENT IS STILL BEING EMITTED." : "EFFLUENT IS STILL BEING EMITTED");
           r.release_duration = kStillLeaking;
@@ -129,7 +130,7 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::ElapsedTime: {
-        const float minutes = ask_number(w, "ELAPSED TIME OF EMISSION(MIN)? ");
+        const float minutes = ask_number(w, "stack.elapsed_time", "ELAPSED TIME OF EMISSION(MIN)? ");
         r.release_duration = minutes;
         if (minutes == kBackUp) {
           step = Step::StillEmitted;
@@ -141,7 +142,8 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::StackHeight: {
-        const float h = ask_number(w, w.english ? "STACK HEIGHT ABOVE GROUND(FT)? " : "STACK HEIGHT ABOVE GROUND(M)? ");
+        const float h = ask_number(w, "stack.height",
+                                   w.english ? "STACK HEIGHT ABOVE GROUND(FT)? " : "STACK HEIGHT ABOVE GROUND(M)? ");
         r.stack_height = h;
         if (h == kBackUp) {
           step = w.still_emitted ? Step::StillEmitted : Step::ElapsedTime;
@@ -154,7 +156,8 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::GasTemperature: {
-        const float t = ask_number(w, w.english ? "GAS STACK TEMP(F)? " : "GAS STACK TEMP(C)? ");
+        const float t =
+            ask_number(w, "stack.gas_temperature", w.english ? "GAS STACK TEMP(F)? " : "GAS STACK TEMP(C)? ");
         r.stack_gas_temp = t;
         if (t == kBackUp) {
           step = Step::StackHeight;
@@ -173,7 +176,8 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::FlowRate: {
-        const float flow = ask_number(w, w.english ? "VOLUME FLOW RATE(FT3/MIN)? " : "VOLUME FLOW RATE(M3/MIN)? ");
+        const float flow =
+            ask_number(w, "stack.flow_rate", w.english ? "VOLUME FLOW RATE(FT3/MIN)? " : "VOLUME FLOW RATE(M3/MIN)? ");
         r.stack_flow_rate = flow;
         if (flow == kBackUp) {
           step = Step::GasTemperature;
@@ -195,7 +199,7 @@ StageId run_stackq(Session& session) {
         con.line("");
         w.s.report_line("STACK IS ABOVE INVERSION--NO CALCULATION");
         w.s.prompt_color();
-        const std::string answer = con.ask_text("DO YOU WISH TO RUN ANOTHER CASE", true);
+        const std::string answer = con.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE", true);
         if (is_backup(answer)) {
           w.english = false;
           step = Step::StackHeight;

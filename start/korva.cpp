@@ -35,7 +35,7 @@ void show_instructions(Session& s) {
   Console& con = s.console;
   con.locate(25, 24);
   s.prompt_color();
-  con.ask_continue("---Press <ENTER> to Continue---");
+  con.ask_continue("start.title", "---Press <ENTER> to Continue---");
   con.clear();
   con.locate(4, 1);
   s.text_color();
@@ -55,7 +55,7 @@ void show_instructions(Session& s) {
   con.line(kAsterisks);
   con.locate(25, 24);
   s.prompt_color();
-  con.ask_continue("---Press <ENTER> to Continue---");
+  con.ask_continue("start.instructions", "---Press <ENTER> to Continue---");
   con.clear();
 }
 
@@ -86,7 +86,7 @@ bool screen_dump_menu(Session& s) {
     s.text_color();
     con.line(" TO ENTER PRINTER DRIVER");
     s.prompt_color();
-    const float choice = con.ask_number("", true);
+    const float choice = con.ask_number("start.screen_dump", "", true);
     if (choice == 1) return true;
     if (choice == 2) break;
     con.beep();
@@ -104,7 +104,7 @@ bool screen_dump_menu(Session& s) {
   con.line("  YOU MAY WANT TO LOAD YOUR OWN PRINTER DRIVER");
   con.locate(25, 28);
   s.prompt_color();
-  con.ask_continue("Press <ENTER> to Continue");
+  con.ask_continue("start.driver", "Press <ENTER> to Continue");
   return false;
 }
 
@@ -176,7 +176,7 @@ StageId run_korva(Session& s) {
       case Step::OutputChoice: {
         con.locate(25, 1);
         s.prompt_color();
-        const std::string answer = con.ask_text("IS PRINTER ON(Y/N)? <N>", false);
+        const std::string answer = con.ask_text("start.printer", "IS PRINTER ON(Y/N)? <N>", false);
         if (is_yes(answer)) {
           r.output_route = 1;
           con.clear();

@@ -134,7 +134,7 @@ int StationEditor::run() {
         break;
 
       case Step::MenuPrompt: {
-        const float choice = con_.ask_number("Choose one of the above ", false);
+        const float choice = con_.ask_number("stnedit.menu", "Choose one of the above ", false);
         con_.end_line();
         if (choice == 1 || choice == 3 || choice == 4 || choice == 5) {
           menu_choice_ = static_cast<int>(choice);
@@ -179,7 +179,7 @@ int StationEditor::run() {
       // 5. Edit: the station number, then the record shown for confirmation.
       case Step::EditNumber: {
         con_.end_line();
-        const float k = con_.ask_number("ENTER STATION NO. ", false);
+        const float k = con_.ask_number("stnedit.edit_number", "ENTER STATION NO. ", false);
         if (k < 1 || k > last_station_number_ || k != static_cast<float>(static_cast<long>(k))) {
           con_.beep();
           con_.text("THERE IS NO STATION").number(k).text("-- ENTER 1 TO").number(last_station_number_);
@@ -195,7 +195,8 @@ int StationEditor::run() {
       }
 
       case Step::EditConfirm: {
-        const std::string a = con_.ask_text("IS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>", false);
+        const std::string a =
+            con_.ask_text("stnedit.edit_confirm", "IS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>", false);
         if (is_yes(a) || a.empty()) {
           const StationRecord& old = stations_[edit_index_];
           const StationRecord changed = entry(kEditPrompts, old.station_number);
@@ -217,7 +218,7 @@ int StationEditor::run() {
       }
 
       case Step::EditTryAnother: {
-        const std::string a = con_.ask_text("DO YOU WISH TO TRY ANOTHER NUMBER(Y/N)", true);
+        const std::string a = con_.ask_text("stnedit.edit_try_another", "DO YOU WISH TO TRY ANOTHER NUMBER(Y/N)", true);
         if (is_no(a)) {
           step = Step::TryDifferent;
         } else if (is_yes(a)) {
@@ -235,7 +236,7 @@ int StationEditor::run() {
       case Step::AddWhere: {
         con_.end_line();
         con_.line("AFTER WHAT STATION NUMBER DO YOU WISH TO ADD NEW STATION?");
-        insert_after_ = con_.ask_number("(ENTER 0 IF YOU WANT NEW STATION TO BE FIRST)", true);
+        insert_after_ = con_.ask_number("stnedit.add_after", "(ENTER 0 IF YOU WANT NEW STATION TO BE FIRST)", true);
         renumber_shift_ = 0;
         std::string out;
         std::size_t i = 0;
@@ -264,7 +265,7 @@ int StationEditor::run() {
       case Step::NewFileWarning: {
         con_.line("WARNING-- CURRENT STATION DATA FILE WILL BE DESTROYED.");
         con_.end_line();
-        const std::string a = con_.ask_text("DO YOU WISH TO CONTINUE (Y/N)", true);
+        const std::string a = con_.ask_text("stnedit.new_file_continue", "DO YOU WISH TO CONTINUE (Y/N)", true);
         if (is_no(a)) return 0;
         insert_after_ = 0;
         stations_ = {entry(kAddPrompts, 1)};
@@ -276,12 +277,13 @@ int StationEditor::run() {
       case Step::NewFileExists:
         // The answer once decided whether the old file was deleted before
         // the rename; the replacement is atomic either way.
-        (void)con_.ask_text("DOES STATION DATA FILE CURRENTLY EXIST (Y/N)", true);
+        (void)con_.ask_text("stnedit.new_file_exists", "DOES STATION DATA FILE CURRENTLY EXIST (Y/N)", true);
         step = finish_update(station_joined_layout(stations_.front())) ? Step::AddAnother : Step::TryDifferent;
         break;
 
       case Step::AddAnother: {
-        const std::string a = con_.ask_text("DO YOU WISH TO ADD ANOTHER STATION (Y/N) <N>", true);
+        const std::string a =
+            con_.ask_text("stnedit.add_another", "DO YOU WISH TO ADD ANOTHER STATION (Y/N) <N>", true);
         if (is_yes(a)) {
           step = Step::AddWhere;  // stations_ holds the new file
         } else {
@@ -293,7 +295,7 @@ int StationEditor::run() {
       // 9. Delete: a number no station carries copies every station.
       case Step::DeleteNumber: {
         con_.end_line();
-        const float k = con_.ask_number("ENTER STATION NO. TO BE DELETED ", false);
+        const float k = con_.ask_number("stnedit.delete_number", "ENTER STATION NO. TO BE DELETED ", false);
         renumber_shift_ = 0;
         std::string out;
         bool refused = false;
@@ -304,7 +306,8 @@ int StationEditor::run() {
             con_.end_line();
             std::optional<bool> drop;
             while (!drop) {
-              const std::string a = con_.ask_text("IS THIS THE STATION YOU WISH TO DELETE(Y/N)? <Y>", false);
+              const std::string a =
+                  con_.ask_text("stnedit.delete_confirm", "IS THIS THE STATION YOU WISH TO DELETE(Y/N)? <Y>", false);
               if (is_yes(a) || a.empty()) {
                 drop = true;
               } else if (is_no(a)) {
@@ -333,7 +336,8 @@ int StationEditor::run() {
       }
 
       case Step::DeleteAnother: {
-        const std::string a = con_.ask_text("DO YOU WISH TO DELETE ANOTHER STATION (Y/N) <N>", true);
+        const std::string a =
+            con_.ask_text("stnedit.delete_another", "DO YOU WISH TO DELETE ANOTHER STATION (Y/N) <N>", true);
         // Yes: the stations as they now stand, without a listing.
         if (is_yes(a)) {
           step = Step::DeleteNumber;
@@ -346,7 +350,8 @@ int StationEditor::run() {
       // 10. Another option or the end.
       case Step::TryDifferent: {
         con_.end_line();
-        const std::string a = con_.ask_text("DO YOU WISH TO TRY A DIFFERENT OPTION (Y/N) <N>", true);
+        const std::string a =
+            con_.ask_text("stnedit.try_different", "DO YOU WISH TO TRY A DIFFERENT OPTION (Y/N) <N>", true);
         if (!is_yes(a)) return 0;
         con_.clear();
         step = Step::Menu;
@@ -375,7 +380,7 @@ void StationEditor::full_listing() {
   if (stations_.empty()) return;
   bool printer = false;
   for (;;) {
-    const std::string a = con_.ask_text("DO YOU WANT SCREEN OR PRINTER LISTING (S/P)", true);
+    const std::string a = con_.ask_text("stnedit.listing_route", "DO YOU WANT SCREEN OR PRINTER LISTING (S/P)", true);
     if (a == "P" || a == "p") {
       printer = true;
       break;
@@ -394,7 +399,7 @@ void StationEditor::full_listing() {
     const float n = s.station_number;
     if (n == 2 || n == 4 || n == 6 || n == 8) {
       con_.end_line();
-      con_.ask_continue("PRESS <RETURN> TO CONTINUE");
+      con_.ask_continue("stnedit.listing_continue", "PRESS <RETURN> TO CONTINUE");
     }
   }
 }
@@ -492,24 +497,24 @@ StationRecord StationEditor::entry(const EntryPrompts& p, float number) {
       // An empty name would leave the name's line empty, and a reader would
       // take the next item as the name: asked again in both dialogues.
       case Item::Name:
-        s.station_name = con_.ask_text(p.name, true);
+        s.station_name = con_.ask_text("stnedit.name", p.name, true);
         if (!s.station_name.empty()) item = Item::Units;
         break;
 
       case Item::Units:
-        s.station_units = con_.ask_number(p.units, true);
+        s.station_units = con_.ask_number("stnedit.units", p.units, true);
         if (s.station_units >= 1 && s.station_units <= 2) item = Item::SdQuestion;
         break;
 
       case Item::SdQuestion:
-        sd_answer = con_.ask_text(p.sd_question, true);
-        s.sd_averaging_time = is_no(sd_answer) ? 0 : con_.ask_number(p.sd_time, true);
+        sd_answer = con_.ask_text("stnedit.sd_known", p.sd_question, true);
+        s.sd_averaging_time = is_no(sd_answer) ? 0 : con_.ask_number("stnedit.sd_time", p.sd_time, true);
         item = Item::Position;
         break;
 
       case Item::Position:
-        s.latitude = con_.ask_number(p.latitude, true);
-        s.longitude = con_.ask_number(p.longitude, true);
+        s.latitude = con_.ask_number("stnedit.latitude", p.latitude, true);
+        s.longitude = con_.ask_number("stnedit.longitude", p.longitude, true);
         if (!p.edit) {
           roughness_table();
           con_.locate(s.sd_averaging_time == 0 ? 6 : 7, 1);
@@ -518,16 +523,18 @@ StationRecord StationEditor::entry(const EntryPrompts& p, float number) {
         break;
 
       case Item::Roughness:
-        s.wind_roughness = con_.ask_number(p.roughness, true);
+        s.wind_roughness = con_.ask_number("stnedit.roughness", p.roughness, true);
         item = Item::Heights;
         break;
 
       case Item::Heights:
-        s.wind_height = con_.ask_number(metric(s) ? "HEIGHT OF WIND MEASUREMENT (m)-------------- "
+        s.wind_height = con_.ask_number("stnedit.wind_height",
+                                        metric(s) ? "HEIGHT OF WIND MEASUREMENT (m)-------------- "
                                                   : "HEIGHT OF WIND MEASUREMENT (ft)------------- ",
                                         true);
-        s.gmt_minus_lst = con_.ask_number(p.time_difference, true);
-        s.elevation = con_.ask_number(metric(s) ? "STATION ELEVATION (m)----------------------- "
+        s.gmt_minus_lst = con_.ask_number("stnedit.gmt_minus_lst", p.time_difference, true);
+        s.elevation = con_.ask_number("stnedit.elevation",
+                                      metric(s) ? "STATION ELEVATION (m)----------------------- "
                                                 : "STATION ELEVATION (ft)---------------------- ",
                                       true);
         con_.end_line();
@@ -535,7 +542,7 @@ StationRecord StationEditor::entry(const EntryPrompts& p, float number) {
         break;
 
       case Item::Confirm: {
-        const std::string a = con_.ask_text(p.confirmation, false);
+        const std::string a = con_.ask_text("stnedit.confirm", p.confirmation, false);
         if (is_no(a)) {
           item = Item::Start;
         } else if (is_yes(a) || a.empty()) {

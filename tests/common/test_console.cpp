@@ -61,15 +61,15 @@ TEST(Console, LinesScrollAtTheBottomAndWrapAtColumn80) {
 
 TEST(Console, AnswersAreTrimmedAndCutAtAComma) {
   TestConsole con({"  y  ", "12,34", "", "abc", "999", "1e99"});
-  EXPECT_EQ(con.ask_text("IS PRINTER ON(Y/N)? <N>", false), "y");
-  EXPECT_FLOAT_EQ(con.ask_number("", true), 12.0f);
-  EXPECT_FLOAT_EQ(con.ask_number("N", true), 0.0f);   // empty answer is 0
-  EXPECT_FLOAT_EQ(con.ask_number("N", true), 0.0f);   // not a number is 0
-  EXPECT_FLOAT_EQ(con.ask_number("N", true), 999.0f);
-  EXPECT_FLOAT_EQ(con.ask_number("N", true), 0.0f);   // beyond float: not a number
+  EXPECT_EQ(con.ask_text("test.question", "IS PRINTER ON(Y/N)? <N>", false), "y");
+  EXPECT_FLOAT_EQ(con.ask_number("test.question", "", true), 12.0f);
+  EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 0.0f);  // empty answer is 0
+  EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 0.0f);  // not a number is 0
+  EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 999.0f);
+  EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 0.0f);  // beyond float: not a number
   EXPECT_EQ(con.prompts()[0], "IS PRINTER ON(Y/N)? <N>");
   EXPECT_EQ(con.prompts()[1], "? ");  // an empty prompt with question mark
-  EXPECT_THROW(con.ask_text("MORE", false), EndOfInput);
+  EXPECT_THROW(con.ask_text("test.question", "MORE", false), EndOfInput);
 }
 
 TEST(Console, AnswerIsEchoedAndTheCursorGoesToTheNextLine) {
@@ -77,7 +77,7 @@ TEST(Console, AnswerIsEchoedAndTheCursorGoesToTheNextLine) {
   con.locate(25, 1);
   con.text("HEAD");
   con.locate(24, 1);
-  (void)con.ask_text("Q ", true);
+  (void)con.ask_text("test.question", "Q ", true);
   EXPECT_EQ(con.row_text(24).substr(0, 5), "Q ? N");
   EXPECT_EQ(con.row(), 25);
 }

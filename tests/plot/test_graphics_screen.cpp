@@ -326,7 +326,7 @@ TEST(TerminalView, GraphicsScreenShowsBrailleWithTheTextOnTop) {
     con.locate(1, 30);
     con.text(" ");  // a printed blank covers the drawing too
     con.locate(23, 1);
-    answer = con.ask_text("CHANGE ANYTHING(Y/N)? <N>", false);
+    answer = con.ask_text("dispersion.change", "CHANGE ANYTHING(Y/N)? <N>", false);
     con.locate(24, 1);
     con.text("LAST WORDS");
     prompt_screen_end = io.out.str().size();
@@ -364,7 +364,7 @@ TEST(TerminalView, PlainTranscriptHasNoBraille) {
   con.canvas().circle(316, 160, 166, 0.72f, 15);
   con.locate(2, 40);
   con.text("N");
-  (void)con.ask_text("Q", false);
+  (void)con.ask_text("test.question", "Q", false);
   const std::string t = con.transcript();
   EXPECT_EQ(t.find("\xE2\xA0"), std::string::npos);
   EXPECT_EQ(t.find("\xE2\xA1"), std::string::npos);
