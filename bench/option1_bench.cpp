@@ -2,13 +2,17 @@
 // runs it but without the console: the preliminary scan and plot scale, the
 // search of every contour, the axis peaks of the first contour's file
 // section, and the corridor distance.  Counters: "evaluations" of the
-// concentration in one computation, "points" traced over all contours.
+// concentration in one computation, "points" traced over all contours,
+// "per_eval" the time of the computation over its evaluations and "x_floor"
+// that time over the bare math calls of as many plume evaluations
+// (bench_floor.h), measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "bench_cases.h"
+#include "bench_floor.h"
 #include "common/case_record.h"
 #include "dispersion/concentration_at.h"
 #include "dispersion/corridor.h"
@@ -82,6 +86,7 @@ void run(benchmark::State& state, CaseRecord r) {
   }
   state.counters["evaluations"] = t.evaluations;
   state.counters["points"] = t.points;
+  bench::per_evaluation(state, t.evaluations);
 }
 
 // Steady plume, three contours (5, 20 and 50 ppm at 0.5 ppm per mg/m3).
@@ -104,6 +109,26 @@ void BM_FinishedRelease(benchmark::State& state) {
   run(state, r);
 }
 BENCHMARK(BM_FinishedRelease)->Unit(benchmark::kMillisecond);
+
+// A heavy 30-minute release in the most stable class, 10 minutes after its
+// end: every contour passes 100 km and the corridor march follows the cloud
+// to the 100 km limit, where most puffs of each series are far below the
+// smallest result.
+void BM_FinishedReleaseToTheLimit(benchmark::State& state) {
+  CaseRecord r = spill();
+  r.emission_rate = 6e6f;
+  r.horizontal_stability = 6;
+  r.vertical_stability = 6;
+  r.release_duration = 30;
+  r.elapsed_time = 40;
+  r.contour_count = 3;
+  r.contour_mg_m3[1] = 1;
+  r.contour_mg_m3[2] = 10;
+  r.contour_mg_m3[3] = 100;
+  r.lowest_contour_mg_m3 = 1;
+  run(state, r);
+}
+BENCHMARK(BM_FinishedReleaseToTheLimit)->Unit(benchmark::kMillisecond);
 
 // A release going on under an inversion at 100 m: puffs with the images
 // between the ground and the lid.

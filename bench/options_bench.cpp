@@ -2,10 +2,11 @@
 // marches along the axis), as the option runs it, without the console: for a
 // release that has ended (puff series over the whole march) and at steady
 // state.  The "evaluations" counter is the number of concentration calls of
-// one search.
+// one search; "per_eval" and "x_floor" as in engine_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include "bench_cases.h"
+#include "bench_floor.h"
 #include "common/case_record.h"
 #include "dispersion/concentration_at.h"
 #include "dispersion/dispersion_state.h"
@@ -35,6 +36,7 @@ void run_search(benchmark::State& state, CaseRecord r) {
     evaluations = found.evaluations;
   }
   state.counters["evaluations"] = evaluations;
+  bench::per_evaluation(state, evaluations);
 }
 
 // A release of 60 minutes that ended 30 minutes ago: the search starts at
