@@ -189,6 +189,15 @@ void puff_values(Values& v) {
       }
     }
   }
+  // An elevated release seen at the ground near the source, where the
+  // cloud's terms are tiny, and a receptor far above the cloud.
+  for (const float seen_at : {2.0f, 400.0f}) {
+    CaseRecord r = release(4.5f, 3, 30, seen_at);
+    r.release_duration = 40;
+    r.elapsed_time = 41;
+    v.start("finished elevated z=" + num(seen_at));
+    axis_and_off_axis(v, r, 1, {0.02f, 0.05f, 0.08f, 0.12f, 0.2f, 0.35f, 0.6f, 1.2f, 3.0f}, {0, 20, 70});
+  }
   // Measured spread and a fast wind (more puffs a minute for option 1).
   {
     CaseRecord r = measured_spread(release(2, 7, 0, 0), 3);
@@ -360,6 +369,13 @@ void search_values(Values& v) {
   CaseRecord beyond = with_contours(release(6, 2, 0, 2), 1, 5, 50);
   beyond.emission_rate = 6e6f;
   option1(v, beyond, "option1 beyond 100 km");
+  // An elevated release seen at the ground: near the source the cloud
+  // barely reaches down, and its puffs are many orders below the smallest
+  // result kept.
+  CaseRecord raised = with_contours(release(4, 3, 30, 2), 0.01f, 0.1f, 1);
+  raised.release_duration = 40;
+  raised.elapsed_time = 55;
+  option1(v, raised, "option1 finished elevated");
   CaseRecord high = with_contours(release(3.5f, 5, 0, 2), 1e6f, 2e6f, 3e6f);
   option1(v, high, "option1 too high");
   CaseRecord near = with_contours(release(1, 1, 0, 0), 2000, 5000, 9000);
@@ -389,6 +405,8 @@ void maximum_values(Values& v) {
   finished.elapsed_time = 90;
   maximum(v, finished, "maximum finished");
   maximum(v, measured_spread(release(5, 2, 40, 2), 4), "maximum measured spread");
+  finished.height_of_interest = 3000;
+  maximum(v, finished, "maximum finished out of reach");
 }
 
 Values compute_all() {
