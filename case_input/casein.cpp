@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "case_input/casein_steps.h"
+#include "common/data_set.h"
 #include "common/number_format.h"
 #include "common/report.h"
 #include "common/units.h"
@@ -24,9 +25,12 @@ const std::string kDashes(79, '-');
 
 // SD.DAT as a whole.  A file without a station cannot give a case; a chosen
 // station whose values would break the arithmetic is a malformed record.
-std::vector<StationRecord> load_stations(Work& w) {
-  std::vector<StationRecord> stations = read_station_file(w.s.settings.file("SD.DAT"));
-  if (stations.empty()) throw DataFileError("SD.DAT: the file holds no station");
+// The batch's shared copy is used when there is one.
+std::shared_ptr<const std::vector<StationRecord>> load_stations(Work& w) {
+  auto stations = w.s.data_set
+                      ? w.s.data_set->stations.get()
+                      : std::make_shared<const std::vector<StationRecord>>(read_station_file(w.s.settings.file("SD.DAT")));
+  if (stations->empty()) throw DataFileError("SD.DAT: the file holds no station");
   return stations;
 }
 
@@ -95,7 +99,8 @@ void show_station(Work& w, bool in_listing) {
 
 // Station listing, step 1: pauses after stations 7 and 14.
 Step station_listing(Work& w) {
-  const std::vector<StationRecord> stations = load_stations(w);
+  const auto held = load_stations(w);
+  const std::vector<StationRecord>& stations = *held;
   for (const StationRecord& st : stations) {
     take_station(w, st);
     show_station(w, true);
@@ -132,7 +137,8 @@ Step station_check(Work& w) {
 // Step 4.
 Step station_selection(Work& w) {
   w.con.clear();
-  const std::vector<StationRecord> stations = load_stations(w);
+  const auto held = load_stations(w);
+  const std::vector<StationRecord>& stations = *held;
   const auto index = static_cast<std::size_t>(w.chosen_station);
   if (index > stations.size())
     throw DataFileError("SD.DAT: station " + std::to_string(index) + " is no longer in the file");

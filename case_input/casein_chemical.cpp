@@ -8,6 +8,7 @@
 #include "case_input/casein_steps.h"
 #include "case_input/exposure_limits.h"
 #include "chemical_editor/chemical_file.h"
+#include "common/data_set.h"
 #include "common/number_format.h"
 #include "common/report.h"
 
@@ -17,7 +18,11 @@ namespace {
 
 constexpr int kPageSize = 38;  // 19 chemicals in each of two columns
 
-std::vector<ChemicalRecord> load_chemicals(Work& w) { return read_chemical_file(w.s.settings.file("CH.DAT")); }
+// CH.DAT: the batch's shared copy when there is one, else the file.
+std::shared_ptr<const std::vector<ChemicalRecord>> load_chemicals(Work& w) {
+  if (w.s.data_set) return w.s.data_set->chemicals.get();
+  return std::make_shared<const std::vector<ChemicalRecord>>(read_chemical_file(w.s.settings.file("CH.DAT")));
+}
 
 bool whole(float n) { return n == std::floor(n); }
 
@@ -74,7 +79,8 @@ Step chemical_listing(Work& w) {
   w.con.clear();
   w.page_count = 0;
   w.r.chemical_number = 0;
-  const std::vector<ChemicalRecord> chemicals = load_chemicals(w);
+  const auto held = load_chemicals(w);
+  const std::vector<ChemicalRecord>& chemicals = *held;
   for (const ChemicalRecord& c : chemicals) {
     w.listed_chemical_number = c.chemical_number;
     ++w.page_count;
@@ -141,7 +147,8 @@ Step chemical_decision(Work& w) {
 // 7 and 8: the record at the chosen position.
 Step chosen_chemical(Work& w) {
   CaseRecord& r = w.r;
-  const std::vector<ChemicalRecord> chemicals = load_chemicals(w);
+  const auto held = load_chemicals(w);
+  const std::vector<ChemicalRecord>& chemicals = *held;
   const auto position = static_cast<std::size_t>(r.chemical_number);
   if (position > chemicals.size())
     throw DataFileError("CH.DAT: chemical " + std::to_string(position) + " is no longer in the file");

@@ -14,6 +14,8 @@
 
 namespace korva {
 
+struct DataSet;
+
 struct Session {
   Session(Console& console_, Settings settings_)
       : console(console_),
@@ -34,6 +36,9 @@ struct Session {
   // CONCXY.DAT was created by a hazard computation of the current case, so
   // later computations append to it.  DISPOUT clears it when the case ends.
   bool contour_file_created = false;
+  // The data files read once for a batch, shared read-only by its cases;
+  // null in an interactive run, whose stages read the files themselves.
+  const DataSet* data_set = nullptr;
 };
 
 }  // namespace korva

@@ -56,6 +56,20 @@ EvapRecord read_evap_record(ItemReader& in, int record) {
   return r;
 }
 
+std::string evap_record_missing(const std::string& file_name, int number, int held) {
+  return file_name + ": record " + std::to_string(number) + " is missing (the file holds " + std::to_string(held) + ")";
+}
+
+EvapRecord read_evap_record_number(const std::filesystem::path& path, int number) {
+  ItemReader in = ItemReader::open(path);
+  EvapRecord record;
+  for (int i = 1; i <= number; ++i) {
+    if (in.at_end()) throw DataFileError(evap_record_missing(in.file_name(), number, i - 1));
+    record = read_evap_record(in, i);
+  }
+  return record;
+}
+
 std::vector<EvapRecord> read_evap_file(const std::filesystem::path& path) {
   ItemReader in = ItemReader::open(path);
   std::vector<EvapRecord> out;

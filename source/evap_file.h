@@ -80,6 +80,12 @@ constexpr int kEvapRecords = 5;
 // and the item.
 EvapRecord read_evap_record(ItemReader& in, int record);
 
+// Record `number` (1-based) of the file: records 1 to `number` are read in
+// turn, so only the records up to it must be present and well formed.
+EvapRecord read_evap_record_number(const std::filesystem::path& path, int number);
+// The message of a file that ends before record `number`.
+std::string evap_record_missing(const std::string& file_name, int number, int held);
+
 // Every record of the file; a missing file, a malformed record or fewer than
 // kEvapRecords records throws DataFileError naming the file.
 std::vector<EvapRecord> read_evap_file(const std::filesystem::path& path);

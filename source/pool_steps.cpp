@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/data_set.h"
 #include "common/number_format.h"
 #include "common/report.h"
 #include "common/units.h"
@@ -17,18 +18,11 @@ namespace {
 
 bool english_pool(const Work& w) { return w.r.station_units != 1.0f; }
 
-// The EVAP.DAT record of a special chemical: records 1 to `number` are read
-// in turn, so only the records up to the chemical's own must be present.
-EvapRecord evap_record_of(const std::filesystem::path& path, int number) {
-  ItemReader in = ItemReader::open(path);
-  EvapRecord record;
-  for (int i = 1; i <= number; ++i) {
-    if (in.at_end())
-      throw DataFileError(in.file_name() + ": record " + std::to_string(number) + " is missing (the file holds " +
-                          std::to_string(i - 1) + ")");
-    record = read_evap_record(in, i);
-  }
-  return record;
+// The EVAP.DAT record of a special chemical: from the batch's shared data
+// when there is one, else read from the file.
+EvapRecord evap_record_of(const Session& s, int number) {
+  if (s.data_set) return s.data_set->evap.record(number);
+  return read_evap_record_number(s.settings.file("EVAP.DAT"), number);
 }
 
 }  // namespace
@@ -162,7 +156,7 @@ Step pool_temperature(Work& w) {
 // Model 3: the energy balance of the pool with the properties of EVAP.DAT.
 Step energy_balance(Work& w) {
   CaseRecord& r = w.r;
-  const EvapRecord chemical = evap_record_of(w.s.settings.file("EVAP.DAT"), w.special_chemical);
+  const EvapRecord chemical = evap_record_of(w.s, w.special_chemical);
   r.chemical_name = chemical.name;
   r.molecular_weight = chemical.molecular_weight;
   r.boiling_point_k = chemical.boiling_point;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "common/data_set.h"
 #include "common/device_file.h"
 
 namespace korva {
@@ -143,7 +144,7 @@ StageId run_korva(Session& s) {
       case Step::Device: {
         DeviceSettings device;
         try {
-          device = read_device_file(s.settings.file("DEVICE.DAT"));
+          device = s.data_set ? *s.data_set->device.get() : read_device_file(s.settings.file("DEVICE.DAT"));
         } catch (const DataFileError& e) {
           throw DataFileError(std::string(e.what()) + "\nRUN SETUP TO CREATE DEVICE.DAT");
         }
