@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "batch/batch_command.h"
 #include "start/command_line.h"
 #include "start/init_files.h"
 #include "start/program.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     case korva::CommandLine::Mode::Init:
       return korva::init_work_folder(korva::shipped_data_folder(), korva::settings_from_environment().work_dir,
                                      std::cout);
+    case korva::CommandLine::Mode::Batch:
+      return korva::run_batch_command(line);
     default:
       return korva::run_program(korva::StageId::Korva);
   }

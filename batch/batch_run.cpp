@@ -1,0 +1,300 @@
+#include "batch/batch_run.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "batch/case_id.h"
+
+namespace korva {
+
+namespace {
+
+using nlohmann::json;
+
+std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+bool blank(const std::string& line) { return line.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// The JSON of a line, or the error line's message.  nlohmann's messages
+// carry a "[json.exception...]" tag before the text; the text is kept.
+std::optional<json> parse_case(const std::string& line, std::size_t number, std::string& problem) {
+  try {
+    return json::parse(line);
+  } catch (const json::parse_error& e) {
+    // The message after nlohmann's tag and its own place (line 1, column n
+    // of the one line): "[json.exception.parse_error.101] parse error at
+    // line 1, column 2: syntax error ...".
+    std::string what = e.what();
+    if (const auto place = what.find("parse error at line "); place != std::string::npos) {
+      if (const auto colon = what.find(": ", place); colon != std::string::npos) what.erase(0, colon + 2);
+    }
+    problem = "invalid JSON on input line " + std::to_string(number) + ", column " + std::to_string(e.byte) + ": " + what;
+    return std::nullopt;
+  }
+}
+
+// The id as a folder name: a string, or a whole number written in decimal.
+std::optional<std::string> id_text(const json& id) {
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_integer() || id.is_number_unsigned()) return id.dump();
+  return std::nullopt;
+}
+
+struct Checked {
+  json case_file;
+  json id;             // null when the line gives none
+  std::string folder;  // the id as a folder name
+  std::string problem;
+  json problem_key;
+};
+
+Checked check_line(const std::string& line, std::size_t number) {
+  Checked c;
+  std::optional<json> parsed = parse_case(line, number, c.problem);
+  if (!parsed) return c;
+  if (!parsed->is_object()) {
+    c.problem = "input line " + std::to_string(number) + " is not a JSON object";
+    return c;
+  }
+  c.case_file = std::move(*parsed);
+  const auto it = c.case_file.find("id");
+  c.problem_key = "id";
+  if (it == c.case_file.end()) {
+    c.problem = "input line " + std::to_string(number) + " has no id";
+    return c;
+  }
+  c.id = *it;
+  const std::optional<std::string> text = id_text(c.id);
+  if (!text) {
+    c.problem = "the id must be a string or a whole number";
+    return c;
+  }
+  if (auto refusal = id_refusal(*text)) {
+    c.problem = *refusal;
+    return c;
+  }
+  c.folder = *text;
+  c.problem_key = nullptr;
+  return c;
+}
+
+struct Written {
+  std::string text;
+  bool failed = true;
+};
+
+Written failure(const json& id, const json& key, const std::string& message) {
+  return Written{error_line(id, key, message), true};
+}
+
+Written result_line(const json& id, const CaseOutcome& o) {
+  if (o.failed) return failure(id, o.error_key, o.message);
+  return Written{"{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) + "}", false};
+}
+
+Written run_checked(const Checked& c, std::size_t number, const CaseEnvironment& base, const BatchOptions& options,
+                        const CaseRunner& runner) {
+  namespace fs = std::filesystem;
+  if (!c.problem.empty()) return failure(c.id, c.problem_key, c.problem);
+  CaseEnvironment env = base;
+  std::error_code ec;
+  fs::path folder;
+  const bool keep = !options.out_dir.empty();
+  if (keep) {
+    folder = options.out_dir / c.folder;
+    if (!fs::create_directory(folder, ec)) {
+      if (ec) return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + ec.message());
+      if (!fs::is_empty(folder, ec))
+        return failure(c.id, "id", "the folder " + folder.string() + " is already there and not empty");
+    }
+  } else {
+    folder = options.scratch_dir / ("case" + std::to_string(number));
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    if (ec) return failure(c.id, nullptr, "the scratch folder " + folder.string() + " cannot be made: " + ec.message());
+  }
+  env.settings.work_dir = folder;
+  CaseOutcome outcome;
+  try {
+    outcome = runner(c.case_file, env);
+  } catch (const std::exception& e) {
+    outcome.failed = true;
+    outcome.error_key = nullptr;
+    outcome.message = std::string("KORVA STOPPED: ") + e.what();
+  }
+  if (!keep) fs::remove_all(folder, ec);
+  return result_line(c.id, outcome);
+}
+
+CaseEnvironment base_environment(const std::shared_ptr<const DataSet>& data, const BatchOptions& options) {
+  CaseEnvironment env;
+  env.settings = options.settings;
+  // A print file of its own in each case's folder, never one shared file.
+  env.settings.print_file = std::filesystem::path(env.settings.print_file).filename().string();
+  if (env.settings.print_file.empty()) env.settings.print_file = "PRINTER.TXT";
+  env.data_set = data.get();
+  return env;
+}
+
+class Progress {
+ public:
+  Progress(std::ostream* out, std::size_t expected) : out_(out), expected_(expected) {}
+  void update(std::size_t done, bool last) {
+    if (!out_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!last && now - shown_ < std::chrono::milliseconds(250)) return;
+    shown_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    char text[160];
+    if (expected_ > 0 && rate > 0 && done <= expected_) {
+      std::snprintf(text, sizeof text, "\r%zu of %zu cases, %.0f cases/s, %.0f s left   ", done, expected_, rate,
+                    static_cast<double>(expected_ - done) / rate);
+    } else {
+      std::snprintf(text, sizeof text, "\r%zu cases, %.0f cases/s   ", done, rate);
+    }
+    *out_ << text;
+    if (last) *out_ << "\n";
+    out_->flush();
+  }
+
+ private:
+  std::ostream* out_;
+  std::size_t expected_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point shown_{};
+};
+
+}  // namespace
+
+std::string error_line(const json& id, const json& key, const std::string& message) {
+  const json error = {{"key", key}, {"message", message}};
+  return "{\"id\":" + dumped(id) + ",\"error\":" + dumped(error) + "}";
+}
+
+std::string run_batch_line(const std::string& line, std::size_t number, const CaseEnvironment& base,
+                           const BatchOptions& options, const CaseRunner& runner) {
+  return run_checked(check_line(line, number), number, base, options, runner).text;
+}
+
+std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
+                      const BatchOptions& options, const CaseRunner& runner) {
+  const CaseEnvironment base = base_environment(data, options);
+  const int jobs = options.jobs < 1 ? 1 : options.jobs;
+  // Lines read ahead of the next one written: enough to keep every job
+  // busy while one slow case holds the output back.
+  const std::size_t window = static_cast<std::size_t>(jobs) * 64;
+
+  // Under --out the reading thread checks each line, so that of two cases
+  // with one id the first in the input gets the folder; otherwise the jobs
+  // parse their own lines.
+  struct Task {
+    std::size_t seq = 0;
+    std::size_t number = 0;
+    std::string line;
+    std::optional<Checked> checked;
+  };
+  std::mutex m;
+  std::condition_variable work_ready;
+  std::condition_variable result_ready;
+  std::deque<Task> tasks;
+  std::map<std::size_t, Written> done;
+  bool closing = false;
+
+  auto work = [&] {
+    for (;;) {
+      Task t;
+      {
+        std::unique_lock lock(m);
+        work_ready.wait(lock, [&] { return closing || !tasks.empty(); });
+        if (tasks.empty()) return;
+        t = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      Written result = run_checked(t.checked ? *t.checked : check_line(t.line, t.number), t.number, base, options,
+                                   runner);
+      {
+        std::lock_guard lock(m);
+        done.emplace(t.seq, std::move(result));
+      }
+      result_ready.notify_one();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < jobs; ++i) pool.emplace_back(work);
+
+  Progress progress(options.progress, options.expected_cases);
+  std::set<std::string> folders;  // ids already given a folder under --out
+  std::size_t read = 0;
+  std::size_t written = 0;
+  std::size_t failed = 0;
+  std::size_t number = 0;
+  bool more = true;
+  std::string line;
+  auto write_ready = [&](std::unique_lock<std::mutex>& lock) {
+    while (!done.empty() && done.begin()->first == written) {
+      Written w = std::move(done.begin()->second);
+      done.erase(done.begin());
+      lock.unlock();
+      if (w.failed) ++failed;
+      out << w.text << '\n';
+      ++written;
+      progress.update(written, false);
+      lock.lock();
+    }
+  };
+  while (more || written < read) {
+    if (more && read - written < window) {
+      if (!std::getline(in, line)) {
+        more = false;
+        continue;
+      }
+      ++number;
+      if (blank(line)) continue;
+      Task task;
+      task.seq = read;
+      task.number = number;
+      if (options.out_dir.empty()) {
+        task.line = std::move(line);
+      } else {
+        Checked c = check_line(line, number);
+        if (c.problem.empty() && !folders.insert(c.folder).second) {
+          c.problem = "the id \"" + c.folder + "\" is given to an earlier case (each case needs a folder of its own)";
+          c.problem_key = "id";
+        }
+        task.checked = std::move(c);
+      }
+      {
+        std::lock_guard lock(m);
+        tasks.push_back(std::move(task));
+      }
+      work_ready.notify_one();
+      ++read;
+      std::unique_lock lock(m);
+      write_ready(lock);
+      continue;
+    }
+    std::unique_lock lock(m);
+    result_ready.wait(lock, [&] { return !done.empty() && done.begin()->first == written; });
+    write_ready(lock);
+  }
+  {
+    std::lock_guard lock(m);
+    closing = true;
+  }
+  work_ready.notify_all();
+  for (std::thread& t : pool) t.join();
+  out.flush();
+  progress.update(written, true);
+  return failed;
+}
+
+}  // namespace korva

@@ -1,0 +1,68 @@
+// korva --batch: one case per line of a JSON-lines file, run on a pool of
+// threads, one result line per case on the output in input order.  Each case
+// has its own session (record, console, dispersion state, files) and shares
+// only the read-only data set and the clock of the batch, so the output is
+// the same for any number of jobs.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/data_set.h"
+#include "common/settings.h"
+
+namespace korva {
+
+// What a case run is given: the settings of its own working folder (its
+// files, the batch's fixed clock) and the shared data set.
+struct CaseEnvironment {
+  Settings settings;
+  const DataSet* data_set = nullptr;
+};
+
+// The outcome of one case: its results, or the key (or null) and message of
+// the error that stopped it.
+struct CaseOutcome {
+  nlohmann::json results;
+  bool failed = false;
+  nlohmann::json error_key;  // a string, or null
+  std::string message;
+};
+
+using CaseRunner = std::function<CaseOutcome(const nlohmann::json& case_file, const CaseEnvironment& env)>;
+
+struct BatchOptions {
+  int jobs = 1;
+  // Keep each case's files in out_dir/<id>/; empty: a scratch folder per
+  // case, removed after it.
+  std::filesystem::path out_dir;
+  // Folder for the scratch case folders (when out_dir is empty).
+  std::filesystem::path scratch_dir;
+  Settings settings;  // the batch's settings (clock, print file name)
+  // Cases in the input when known (a file), for the time left; 0 unknown.
+  std::size_t expected_cases = 0;
+  // Progress lines (cases done, rate, time left) go here when set.
+  std::ostream* progress = nullptr;
+};
+
+// The result line of one input line (without the line end).  `number` is
+// the line number in the input, for messages.
+std::string run_batch_line(const std::string& line, std::size_t number, const CaseEnvironment& base,
+                           const BatchOptions& options, const CaseRunner& runner);
+
+// Runs every case of `in` and writes the result lines to `out`.  Returns
+// the number of cases that ended with an error line.
+std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
+                      const BatchOptions& options, const CaseRunner& runner);
+
+// The error line's JSON, as written.
+std::string error_line(const nlohmann::json& id, const nlohmann::json& key, const std::string& message);
+
+}  // namespace korva

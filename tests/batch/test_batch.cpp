@@ -1,0 +1,183 @@
+// korva --batch: cases in, one result line per case in input order, the same
+// bytes for any number of jobs; bad lines give error lines and never stop
+// the others; --out keeps each case's files in a folder named by its id.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "batch/answers_case.h"
+#include "batch/batch_run.h"
+#include "batch/case_id.h"
+#include "common/session.h"
+#include "platform/test_console.h"
+#include "start/program.h"
+#include "support/batch_cases.h"
+#include "support/test_support.h"
+
+namespace korva {
+namespace {
+
+using nlohmann::json;
+
+class BatchTest : public ::testing::Test {
+ protected:
+  BatchTest() {
+    for (const char* f : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"}) data_dir.copy_shipped(f);
+    data = load_data_set(data_dir.path());
+    options.settings = data_dir.settings();
+    options.settings.fixed_clock = "06-15-1992 14:30:00";
+    options.scratch_dir = scratch.path();
+  }
+
+  std::string run(const std::string& input, int jobs, std::size_t* failed = nullptr) {
+    options.jobs = jobs;
+    std::istringstream in(input);
+    std::ostringstream out;
+    const std::size_t n = run_batch(in, out, data, options, run_answers_case);
+    if (failed) *failed = n;
+    return out.str();
+  }
+
+  static std::vector<json> lines_of(const std::string& out) {
+    std::vector<json> v;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) v.push_back(json::parse(line));
+    return v;
+  }
+
+  testing::ScratchDir data_dir;
+  testing::ScratchDir scratch;
+  std::shared_ptr<const DataSet> data;
+  BatchOptions options;
+};
+
+TEST_F(BatchTest, ThousandCasesGiveTheSameBytesOnOneAndOnEightJobs) {
+  const std::string input = testing::generated_cases(0, 1000);
+  std::size_t failed = 1;
+  const std::string one = run(input, 1, &failed);
+  EXPECT_EQ(failed, 0u);
+  const std::string eight = run(input, 8);
+  EXPECT_EQ(one, eight);
+  const std::vector<json> lines = lines_of(one);
+  ASSERT_EQ(lines.size(), 1000u);
+  std::set<float> rates;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["id"], "case" + std::to_string(i));
+    ASSERT_TRUE(lines[i].contains("results")) << lines[i].dump();
+    rates.insert(lines[i]["results"]["emission_rate_g_min"].get<float>());
+  }
+  // The cases differ, so the order of the lines is really tested.
+  EXPECT_GT(rates.size(), 50u);
+  // Nothing is left in the scratch folder.
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
+  const std::string good = testing::generated_case(0).dump();
+  struct Row {
+    std::string line;
+    json id;
+    json key;
+    std::string message_part;
+  };
+  const std::vector<Row> rows = {
+      // The 13th character is the first that cannot be JSON here.
+      {"{\"id\": \"x\", oops}", nullptr, nullptr, "input line 2, column 13"},
+      {"{\"id\": \"x\", \"answers\": [", nullptr, nullptr, "input line 4, column"},
+      {"[1, 2]", nullptr, nullptr, "not a JSON object"},
+      {"{\"answers\": []}", nullptr, "id", "has no id"},
+      {"{\"id\": \"a/b\"}", "a/b", "id", "cannot name a folder"},
+      {"{\"id\": \"..\"}", "..", "id", "no folder"},
+      {"{\"id\": \"\"}", "", "id", "empty"},
+      {"{\"id\": \"a\\u0001b\"}", "a\u0001b", "id", "cannot name a folder"},
+      {"{\"id\": 2.5}", 2.5, "id", "string or a whole number"},
+      {"{\"id\": \"short\", \"answers\": [\"\", \"\"]}", "short", "", "INPUT ENDED"},
+  };
+  std::string input = good + "\n";
+  for (const Row& r : rows) input += r.line + "\n\n";  // blank lines are no cases
+  input += good + "\n";
+  std::size_t failed = 0;
+  const std::vector<json> lines = lines_of(run(input, 3, &failed));
+  ASSERT_EQ(lines.size(), rows.size() + 2);
+  EXPECT_EQ(failed, rows.size());
+  EXPECT_TRUE(lines.front().contains("results"));
+  EXPECT_TRUE(lines.back().contains("results"));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const json& l = lines[i + 1];
+    ASSERT_TRUE(l.contains("error")) << l.dump();
+    EXPECT_EQ(l["id"], rows[i].id) << rows[i].line;
+    EXPECT_EQ(l["error"]["key"], rows[i].key) << rows[i].line;
+    const std::string message = l["error"]["message"];
+    EXPECT_NE(message.find(rows[i].message_part), std::string::npos) << message;
+  }
+}
+
+TEST(CaseId, SafeFolderNames) {
+  const std::vector<std::string> ok = {"a", "case-1_2.3", "x+y@z=1,2", "..a", std::string(100, 'k')};
+  for (const std::string& id : ok) EXPECT_FALSE(id_refusal(id)) << id;
+  const std::vector<std::string> bad = {"",    ".",     "..",     "a/b",      "/abs",     "a\\b",
+                                        "a b", "tab\t", "nl\n", "del\x7f", "\xc3\xa9", std::string(101, 'k')};
+  for (const std::string& id : bad) EXPECT_TRUE(id_refusal(id)) << id;
+}
+
+// The whole road of the liquid spill, run interactively on the files.
+std::string interactive_report(const testing::ScratchDir& dir, const std::vector<std::string>& answers) {
+  Settings settings = dir.settings();
+  settings.fixed_clock = "06-15-1992 14:30:00";
+  TestConsole console(answers);
+  Session session(console, settings);
+  EXPECT_EQ(run_stages(session, StageId::Korva), 0);
+  return dir.read("KRV.DAT");
+}
+
+TEST_F(BatchTest, OutKeepsEachCasesFilesAsTheInteractiveRunWritesThem) {
+  testing::ScratchDir out;
+  options.out_dir = out.path();
+  const json c = testing::generated_case(3);
+  const json stack = testing::generated_case(5);
+  std::filesystem::create_directory(out.file("taken"));
+  out.write("taken/KRV.DAT", "an earlier run");
+  json taken = c;
+  taken["id"] = "taken";
+  const std::vector<json> lines =
+      lines_of(run(c.dump() + "\n" + stack.dump() + "\n" + c.dump() + "\n" + taken.dump() + "\n", 2));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0].contains("results"));
+  EXPECT_TRUE(lines[1].contains("results"));
+  // The same id again would share the folder: refused, the first kept.
+  EXPECT_EQ(lines[2]["error"]["key"], "id");
+  EXPECT_NE(lines[2]["error"]["message"].get<std::string>().find("earlier case"), std::string::npos);
+  // A folder from an earlier run is not written into.
+  EXPECT_EQ(lines[3]["error"]["key"], "id");
+  EXPECT_EQ(out.read("taken/KRV.DAT"), "an earlier run");
+
+  // The files of the shared-data run are those of the interactive run on
+  // the files themselves.
+  for (const json& k : {c, stack}) {
+    testing::ScratchDir dir;
+    for (const char* f : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"}) dir.copy_shipped(f);
+    const std::string report = interactive_report(dir, k["answers"].get<std::vector<std::string>>());
+    const std::filesystem::path kept = out.path() / k["id"].get<std::string>();
+    EXPECT_EQ(testing::read_file(kept / "KRV.DAT"), report) << k["id"];
+    EXPECT_EQ(testing::read_file(kept / "CONCXY.DAT"), dir.read("CONCXY.DAT")) << k["id"];
+  }
+}
+
+TEST_F(BatchTest, AMissingDataFileFailsEachCaseWithItsMessage) {
+  std::filesystem::remove(data_dir.file("CH.DAT"));
+  data = load_data_set(data_dir.path());
+  std::size_t failed = 0;
+  // A liquid spill and an instantaneous release pick their chemical from
+  // CH.DAT (the stack case asks for no chemical).
+  const std::string input = testing::generated_case(0).dump() + "\n" + testing::generated_case(1).dump() + "\n";
+  const std::vector<json> lines = lines_of(run(input, 2, &failed));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(failed, 2u);
+  for (const json& l : lines)
+    EXPECT_NE(l["error"]["message"].get<std::string>().find("CH.DAT: the file is missing"), std::string::npos)
+        << l.dump();
+}
+
+}  // namespace
+}  // namespace korva
