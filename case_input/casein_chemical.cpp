@@ -63,6 +63,9 @@ Step release_type(Work& w) {
       continue;
     }
     w.r.release_type = type;
+    // A stack is asked no chemical: the name an earlier case chose must not
+    // head this case's plot.
+    if (type == 3) w.r.chemical_name.clear();
     report_two_blank_line(w);
     if (type == 1) w.s.report_line("CONTINUOUS RELEASE");
     if (type == 2) w.s.report_line("INSTANTANEOUS RELEASE");
@@ -126,8 +129,16 @@ Step chemical_menu(Work& w) {
   w.con.line("TO ENTER CHEMICAL NOT ON LIST, PRESS <ENTER>---|");
   const std::string answer = ask_text(w, "chemical", std::string(47, ' '), false);
   if (answer == "R" || answer == "r") return Step::ChemicalListing;
+  const std::optional<float> n = number_answer(answer);
+  if (!n) {
+    // Not a number (nor R): refused, and the menu comes again on a blanked
+    // answer row.
+    w.con.redo_from_start();
+    blank_row(w, 23);
+    return Step::ChemicalMenu;
+  }
   w.r.chemical_count = w.listed_chemical_number;
-  w.r.chemical_number = numeric_value(answer);
+  w.r.chemical_number = *n;
   return Step::ChemicalDecision;
 }
 

@@ -67,9 +67,14 @@ std::string roughness_help(Work& w) {
   w.con.line("PARKLAND, BUSHES, NUMEROUS OBSTACLES                            50");
   w.con.line("REGULAR LARGE OBSTACLE COVERAGE(SUBURB, FOREST)                100");
   w.con.line("");
-  const std::string answer = ask_text(w, "weather.spill_roughness_help", "ROUGHNESS LENGTH? ", false);
-  w.con.clear();
-  return answer;
+  for (;;) {
+    const std::string answer = ask_text(w, "weather.spill_roughness_help", "ROUGHNESS LENGTH? ", false);
+    if (number_answer(answer)) {
+      w.con.clear();
+      return answer;
+    }
+    w.con.redo_from_start();
+  }
 }
 
 }  // namespace
@@ -375,11 +380,20 @@ Step spill_roughness(Work& w) {
   w.s.text_color();
   w.con.line("");
   w.con.line(" For help, press <H>");
-  w.con.locate(6, 40);
-  std::string answer = ask_text(w, "weather.spill_roughness", "", false);
-  if (answer == "H" || answer == "h") answer = roughness_help(w);
+  std::string answer;
+  for (;;) {
+    w.con.locate(6, 40);
+    answer = ask_text(w, "weather.spill_roughness", "", false);
+    if (answer == "H" || answer == "h") answer = roughness_help(w);
+    if (number_answer(answer)) break;
+    // Not a number: refused under the answer, which is blanked before the
+    // question is asked again at its place.
+    w.con.redo_from_start();
+    w.con.locate(6, 40);
+    w.con.text(std::string(Console::kColumns - 40, ' '));
+  }
   if (is_backup(answer)) return Step::Inversion;
-  float roughness = numeric_value(answer);
+  float roughness = *number_answer(answer);
   if (roughness == 0) roughness = r.wind_roughness;
   w.s.report_line(Line("SPILL SITE ROUGHNESS LENGTH IS").number(roughness).text("CM"));
   report_one_blank_line(w);

@@ -242,7 +242,12 @@ int ChemicalEditor::run() {
         const std::string a = con_.ask_text("chemedit.listing_number",
                                             "ENTER CHEMICAL NO. OR PRESS <ENTER> FOR COMPLETE LISTING ", false);
         number_typed_ = !a.empty();
-        wanted_ = numeric_value(a);
+        const std::optional<float> n = number_answer(a);
+        if (!n) {
+          con_.redo_from_start();
+          break;
+        }
+        wanted_ = *n;
         if (number_typed_ && refuse_number(wanted_)) break;
         reopen();
         step = Step::ListRecord;

@@ -146,8 +146,14 @@ std::string Console::ask_text(std::string_view key, std::string_view prompt, boo
 }
 
 float Console::ask_number(std::string_view key, std::string_view prompt, bool question_mark) {
-  return numeric_value(ask(key, QuestionKind::Number, prompt, question_mark));
+  // The same question again through the normal prompt, as often as needed.
+  for (;;) {
+    if (const std::optional<float> v = number_answer(ask(key, QuestionKind::Number, prompt, question_mark))) return *v;
+    redo_from_start();
+  }
 }
+
+void Console::redo_from_start() { line("?REDO FROM START"); }
 
 void Console::ask_continue(std::string_view key, std::string_view prompt) {
   (void)ask(key, QuestionKind::Continue, prompt, false);

@@ -64,8 +64,13 @@ class Console {
   // removed, at most kMaxAnswer characters.  Throws EndOfInput when standard
   // input has ended.
   std::string ask_text(std::string_view key, std::string_view prompt, bool question_mark);
-  // Numeric answer: an empty answer or one that is not a number is 0.
+  // Numeric answer: the number typed, 0 for an empty answer.  An answer that
+  // is not a number (number_answer) is refused with redo_from_start() and the
+  // same question is asked again.
   float ask_number(std::string_view key, std::string_view prompt, bool question_mark);
+  // The refusal of an answer that is not a number: "?REDO FROM START" on a
+  // line of its own.  Dialogues that read a number as text say it too.
+  void redo_from_start();
   // Continue prompt: the answer is read and thrown away.
   void ask_continue(std::string_view key, std::string_view prompt);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace korva {
 
@@ -81,13 +82,19 @@ std::optional<float> parse_number(std::string_view text) {
   if (j != n) return std::nullopt;
   if (s.size() > 400) return std::nullopt;
   const double v = std::strtod(s.c_str(), nullptr);
-  if (!std::isfinite(v) || std::fabs(v) > 3.4e38) return std::nullopt;
+  // Beyond the largest single-precision value there is no number to give.
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
   return static_cast<float>(v);
 }
 
 float numeric_value(std::string_view answer) {
   const std::optional<float> v = parse_number(answer);
   return v ? *v : 0.0f;
+}
+
+std::optional<float> number_answer(std::string_view answer) {
+  if (answer.find_first_not_of(' ') == std::string_view::npos) return 0.0f;
+  return parse_number(answer);
 }
 
 int next_zone_column(int column) {

@@ -23,12 +23,18 @@ float whole_part(float value);
 float cut_to_decimals(float value, int decimals);
 
 // A complete decimal number, blanks around it allowed: optional sign, digits
-// with an optional point, an optional exponent (E or D).  Anything else, or a
-// value that does not fit a float, gives nothing.
+// with an optional point (at least one digit), an optional exponent (E or D
+// and digits, with an optional sign).  Anything else, or a value whose
+// magnitude is beyond the largest float (3.402823E+38), gives nothing; a
+// value below the smallest float is the nearest float (0 or a tiny one).
 std::optional<float> parse_number(std::string_view text);
 
 // The numeric value of a text answer: 0 when empty or not a number.
 float numeric_value(std::string_view answer);
+
+// A numeric answer: 0 when empty, the number (parse_number) when it is one,
+// nothing when it is not a number.
+std::optional<float> number_answer(std::string_view answer);
 
 // Start column of the next 14-column print zone after `column` (1-based),
 // that is the first of 1, 15, 29, ... greater than the column of the last

@@ -38,7 +38,12 @@ DispoutStage::Step DispoutStage::averaging_time() {
     con_.beep();
     return Step::AveragingTime;
   }
-  float time = answer.empty() ? fallback : numeric_value(answer);
+  const std::optional<float> typed = number_answer(answer);
+  if (!typed) {
+    con_.redo_from_start();
+    return Step::AveragingTime;
+  }
+  float time = answer.empty() ? fallback : *typed;
   if (time < 1) {
     time = 1;
     s.text_color();
@@ -324,7 +329,12 @@ DispoutStage::Step DispoutStage::height_question() {
                                      false);
   if (is_backup(answer)) return Step::ExposureLimits;
   if (answer.empty()) answer = std::string(english ? "6" : "2");
-  const float height = numeric_value(answer);
+  const std::optional<float> typed = number_answer(answer);
+  if (!typed) {
+    con_.redo_from_start();
+    return Step::HeightQuestion;
+  }
+  const float height = *typed;
   if (english) {
     report(Line("HEIGHT OF INTEREST IS").number(height).text("FT").str());
     r_.height_of_interest = units::feet_to_metres(height);

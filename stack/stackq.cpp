@@ -101,7 +101,9 @@ StageId run_stackq(Session& session) {
           break;
         }
         const float grams = w.english ? units::gas_pounds_to_grams(rate) : units::kilograms_to_grams(rate);
-        if (!std::isfinite(grams)) {
+        // A rate of 0 or less is no source: refused like the rates of the
+        // source stage, rather than read as an all-clear.
+        if (!(grams > 0) || !std::isfinite(grams)) {
           con.beep();
           break;
         }
@@ -136,6 +138,11 @@ StageId run_stackq(Session& session) {
           step = Step::StillEmitted;
           break;
         }
+        // An emission that lasted no time emitted nothing.
+        if (!(minutes > 0)) {
+          con.beep();
+          break;
+        }
         w.s.report_line(Line("ELAPSED TIME OF EMISSIONS IS").number(minutes).text("MIN"));
         step = Step::StackHeight;
         break;
@@ -147,6 +154,11 @@ StageId run_stackq(Session& session) {
         r.stack_height = h;
         if (h == kBackUp) {
           step = w.still_emitted ? Step::StillEmitted : Step::ElapsedTime;
+          break;
+        }
+        // A stack top below the ground releases nowhere.
+        if (h < 0) {
+          con.beep();
           break;
         }
         report_value(w, w.english ? "STACK HEIGHT ABOVE GROUND(FT) =" : "STACK HEIGHT ABOVE GROUND(M) =", h);
@@ -163,8 +175,15 @@ StageId run_stackq(Session& session) {
           step = Step::StackHeight;
           break;
         }
+        const float kelvin = w.english ? units::stack_fahrenheit_to_kelvin(t) : units::stack_celsius_to_kelvin(t);
+        // At or below absolute zero there is no gas: refused before it is
+        // reported (the buoyancy flux divides by this temperature).
+        if (!(kelvin > 0) || !std::isfinite(kelvin)) {
+          con.beep();
+          break;
+        }
         report_value(w, w.english ? "GAS STACK TEMP(F) =" : "GAS STACK TEMP(C) =", t);
-        r.stack_gas_temp = w.english ? units::stack_fahrenheit_to_kelvin(t) : units::stack_celsius_to_kelvin(t);
+        r.stack_gas_temp = kelvin;
         if (r.stack_gas_temp < r.air_temp_k) {
           con.beep();
           w.s.warning_color();
@@ -183,9 +202,15 @@ StageId run_stackq(Session& session) {
           step = Step::GasTemperature;
           break;
         }
+        // No flow carries nothing out of the stack.
+        const float per_second = w.english ? units::cubic_feet_per_minute_to_cubic_metres_per_second(flow)
+                                           : units::cubic_metres_per_minute_to_per_second(flow);
+        if (!(per_second > 0) || !std::isfinite(per_second)) {
+          con.beep();
+          break;
+        }
         report_value(w, w.english ? "VOLUME FLOW RATE(FT3/MIN) =" : "VOLUME FLOW RATE(M3/MIN) =", flow);
-        r.stack_flow_rate = w.english ? units::cubic_feet_per_minute_to_cubic_metres_per_second(flow)
-                                      : units::cubic_metres_per_minute_to_per_second(flow);
+        r.stack_flow_rate = per_second;
         step = Step::PlumeRise;
         break;
       }

@@ -178,11 +178,12 @@ TEST(ChemeditListing, CompletePrinterListingPrintsEveryRecord) {
 TEST(ChemeditListing, NumbersNoRecordCarriesAreRefused) {
   Chemedit ed(joined(fixture(3)));
   const std::string before = ed.ch_dat();
-  // 4 is past the last, 0 and 2.5 are no record numbers, X reads as 0.
+  // 4 is past the last, 0 and 2.5 are no record numbers, X is no number.
   EXPECT_FALSE(ed.run({"1", "n", "s", "4", "0", "2.5", "X", "3", "q"}));
   EXPECT_TRUE(ed.shows("THERE IS NO CHEMICAL 4 IN CH.DAT -- ENTER 1 TO 3 \n"));
   EXPECT_TRUE(ed.shows("THERE IS NO CHEMICAL 2.5 IN CH.DAT -- ENTER 1 TO 3 \n"));
-  EXPECT_EQ(ed.con.beeps(), 4);
+  EXPECT_TRUE(ed.shows("X\n?REDO FROM START\nENTER CHEMICAL NO. OR PRESS <ENTER> FOR COMPLETE LISTING 3\n"));
+  EXPECT_EQ(ed.con.beeps(), 3);
   EXPECT_TRUE(ed.shows(" 3            CHEMICAL C\n"));
   EXPECT_EQ(ed.ch_dat(), before);
   // The next number of a printer listing is checked too.

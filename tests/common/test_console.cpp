@@ -60,16 +60,43 @@ TEST(Console, LinesScrollAtTheBottomAndWrapAtColumn80) {
 }
 
 TEST(Console, AnswersAreTrimmedAndCutAtAComma) {
-  TestConsole con({"  y  ", "12,34", "", "abc", "999", "1e99"});
+  TestConsole con({"  y  ", "12,34", "", "999"});
   EXPECT_EQ(con.ask_text("test.question", "IS PRINTER ON(Y/N)? <N>", false), "y");
   EXPECT_FLOAT_EQ(con.ask_number("test.question", "", true), 12.0f);
   EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 0.0f);  // empty answer is 0
-  EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 0.0f);  // not a number is 0
   EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 999.0f);
-  EXPECT_FLOAT_EQ(con.ask_number("test.question", "N", true), 0.0f);  // beyond float: not a number
   EXPECT_EQ(con.prompts()[0], "IS PRINTER ON(Y/N)? <N>");
   EXPECT_EQ(con.prompts()[1], "? ");  // an empty prompt with question mark
   EXPECT_THROW(con.ask_text("test.question", "MORE", false), EndOfInput);
+}
+
+// An answer that is not a number was taken as 0 without a word: "abc" as an
+// emission rate read as no emission at all.  It is refused where it is typed
+// and the same question comes again, until a number (or nothing) is typed.
+TEST(Console, ANumericPromptRefusesWhatIsNotANumber) {
+  const std::vector<std::string> refused = {"abc", "hot", "1e", ".", "-", "1e309", "-1E+39", "3.5E+38",
+                                            "nan", "inf", "0x10", "12abc", "1 2"};
+  std::vector<std::string> answers = refused;
+  answers.push_back("-2.5E+01");
+  TestConsole con(answers);
+  con.color(15);
+  EXPECT_FLOAT_EQ(con.ask_number("test.rate", "RATE", true), -25.0f);
+  ASSERT_EQ(con.prompts().size(), refused.size() + 1);
+  for (const std::string& p : con.prompts()) EXPECT_EQ(p, "RATE? ");
+  std::size_t redo = 0;
+  for (std::size_t at = 0; (at = con.transcript().find("\n?REDO FROM START\n", at)) != std::string::npos; ++at) ++redo;
+  EXPECT_EQ(redo, refused.size()) << con.transcript();
+  EXPECT_EQ(con.answers_left(), 0u);
+
+  // The empty answer keeps its meaning (0), and so do the edges of a float.
+  TestConsole edges({"", "  ", "-0", "3.402823E+38", "1D2", "+.5"});
+  EXPECT_EQ(edges.ask_number("test.number", "A", true), 0.0f);
+  EXPECT_EQ(edges.ask_number("test.number", "A", true), 0.0f);
+  EXPECT_EQ(edges.ask_number("test.number", "A", true), 0.0f);
+  EXPECT_FLOAT_EQ(edges.ask_number("test.number", "A", true), 3.402823e38f);
+  EXPECT_FLOAT_EQ(edges.ask_number("test.number", "A", true), 100.0f);
+  EXPECT_FLOAT_EQ(edges.ask_number("test.number", "A", true), 0.5f);
+  EXPECT_EQ(edges.transcript().find("REDO"), std::string::npos) << edges.transcript();
 }
 
 TEST(Console, AnswerIsEchoedAndTheCursorGoesToTheNextLine) {

@@ -52,7 +52,10 @@ TEST(NumberParse, AcceptsOnlyCompleteNumbers) {
   EXPECT_EQ(parse_number("1.5E+03"), 1500.0f);
   EXPECT_EQ(parse_number("2D2"), 200.0f);
   EXPECT_EQ(parse_number("5."), 5.0f);
-  for (const char* bad : {"", " ", "abc", "12abc", "1e", ".", "-", "1 2", "1e99", "nan", "inf", "0x10"})
+  EXPECT_EQ(parse_number("3.402823E+38"), 3.402823e38f);  // the largest float, as written
+  EXPECT_EQ(parse_number("1e-50"), 0.0f);                  // below the smallest float
+  for (const char* bad : {"", " ", "abc", "12abc", "1e", ".", "-", "1 2", "1e99", "1e309", "3.5E+38", "nan",
+                          "inf", "0x10"})
     EXPECT_FALSE(parse_number(bad).has_value()) << bad;
 }
 
