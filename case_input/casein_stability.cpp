@@ -61,6 +61,14 @@ Step stability(Work& w) {
   apply_inversion_rule(st, r.inversion_height);
   r.horizontal_stability = st.horizontal;
   r.vertical_stability = st.vertical;
+  results::note_case(w.s.results, r);
+  results::CaseInputFigures& figures = w.s.results.case_input.emplace();
+  figures.daytime = w.sun.is_daytime;
+  figures.sun_elevation_deg = w.sun.sun_elevation;
+  figures.horizontal_stability = st.horizontal;
+  figures.vertical_stability = st.vertical;
+  figures.wind_speed_10m_m_s = r.wind_speed_10m;
+  figures.inversion_height_m = r.inversion_height;
   const std::string word = stability_word(st.vertical);
 
   w.s.text_color();
@@ -97,6 +105,7 @@ Step ppm_factor(Work& w) {
     // than a ppm level turning into NAN.
     if (std::isfinite(factor)) {
       r.ppm_per_mg_m3 = factor;
+      if (w.s.results.case_input) w.s.results.case_input->ppm_per_mg_m3 = factor;
     } else {
       r.mw_unknown = 1;
     }

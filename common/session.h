@@ -1,6 +1,6 @@
 // What one run of the suite carries from stage to stage: the case record and,
-// beside it, the console (screen mode and colours), the report stream with
-// its open file, and the settings.
+// beside it, the case's results, the console (screen mode and colours), the
+// report stream with its open file, and the settings.
 #pragma once
 
 #include <stdexcept>
@@ -11,6 +11,7 @@
 #include "common/data_file_error.h"
 #include "common/report.h"
 #include "common/settings.h"
+#include "results/case_results.h"
 
 namespace korva {
 
@@ -32,6 +33,9 @@ struct Session {
   Console& console;
   Settings settings;
   CaseRecord record;
+  // The numbers of the case so far, for RESULTS.JSON and the map files.
+  // KORVA starts it again with each new case.
+  results::CaseResults results;
   ReportStream report;
   // CONCXY.DAT was created by a hazard computation of the current case, so
   // later computations append to it.  DISPOUT clears it when the case ends.

@@ -19,6 +19,7 @@ Settings settings_from_environment() {
     if (k == "terminal") s.console = ConsoleKind::Terminal;
     if (k == "plain") s.console = ConsoleKind::Plain;
   }
+  if (const char* map = std::getenv("KORVA_MAP"); map && std::string(map) == "0") s.map_files = false;
   return s;
 }
 

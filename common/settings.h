@@ -23,6 +23,9 @@ struct Settings {
   // KORVA_CONSOLE=terminal or plain; otherwise a terminal when both standard
   // input and output are terminals.
   ConsoleKind console = ConsoleKind::Automatic;
+  // HAZARD.GEOJSON and HAZARD.KML are written beside RESULTS.JSON unless
+  // KORVA_MAP is 0.
+  bool map_files = true;
 
   std::filesystem::path file(const std::string& name) const { return work_dir / name; }
 };

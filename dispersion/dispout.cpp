@@ -7,6 +7,7 @@
 
 #include "dispersion/dispersion_state.h"
 #include "dispersion/dispout_stage.h"
+#include "results/publish.h"
 
 namespace korva {
 
@@ -43,7 +44,10 @@ StageId DispoutStage::run() {
       case Step::HeightOfInterest: step = height_of_interest(); break;
       case Step::HeightQuestion: step = height_question(); break;
       case Step::InversionCheck: step = inversion_check(); break;
-      case Step::HazardSearch: step = hazard_computation(); break;
+      case Step::HazardSearch:
+        step = hazard_computation();
+        publish_results(ctx_.session);
+        break;
       case Step::ChangeAnything: step = change_anything(); break;
       case Step::ChangeMenu: step = change_menu(); break;
       case Step::Replay: step = replay(); break;

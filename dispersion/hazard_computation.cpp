@@ -48,6 +48,28 @@ DispoutStage::Step DispoutStage::hazard_computation() {
   ctx_.corridor.computed = false;
   if (n < 1) return Step::ChangeAnything;
 
+  results::CaseResults& out = ctx_.session.results;
+  const std::size_t computation = out.computations.size();
+  out.add_computation(r_, 1);
+  const auto note_level = [&](int i, const ContourSearchResult* result, float max_distance) {
+    results::ContourLevel level;
+    level.level = i;
+    level.level_mg_m3 = r_.contour_mg_m3[i];
+    if (r_.mw_unknown != 1) level.level_ppm = table_ppm_value(r_, i);
+    level.searched = result != nullptr;
+    if (result != nullptr && result->outcome != ContourOutcome::NotReached) {
+      level.reached = true;
+      level.beyond_100km = result->outcome == ContourOutcome::Beyond100km;
+      level.max_distance_m = max_distance * (r_.station_units == 1 ? 1000.0f : units::kMetresPerMile);
+      for (const ContourPoint& p : result->points) level.points.push_back({p.x_km, p.y_m});
+    }
+    out.computations[computation].contours.push_back(std::move(level));
+  };
+  // The levels after one that was not reached are not searched.
+  const auto note_unsearched = [&](int after) {
+    for (int k = after + 1; k <= n; ++k) note_level(k, nullptr, 0);
+  };
+
   const float scan_km = preliminary_scan_km(r_, ctx_.dispersion, r_.contour_mg_m3[1]);
   ctx_.plot_scale = plot_scale_from_scan(scan_km, r_.station_units);
   ctx_.previous_max_distance = 0;
@@ -71,6 +93,8 @@ DispoutStage::Step DispoutStage::hazard_computation() {
     slot.searched = true;
     if (result.outcome == ContourOutcome::NotReached) {
       contour_not_reached(i, result);
+      note_level(i, &result, 0);
+      note_unsearched(i);
       plot_.finish();  // what was drawn before this contour
       return after_not_reached();
     }
@@ -86,7 +110,16 @@ DispoutStage::Step DispoutStage::hazard_computation() {
     slot.has_row = true;
     show_table_row(i, max_distance);
     report(contour_report_line(r_, i, max_distance));
-    if (i == 1) show_corridor(max_distance);
+    note_level(i, &result, max_distance);
+    if (i == 1) {
+      show_corridor(max_distance);
+      const CorridorValues& cv = ctx_.corridor;
+      results::CorridorFigures& corridor = out.computations[computation].corridor.emplace();
+      corridor.length_m = cv.length_m;
+      corridor.bearing_deg = corridor_bearing(r_.wind_direction);
+      corridor.half_width_deg = corridor_half_width(cv.angle_degrees);
+      if (r_.release_duration != kStillLeaking) corridor.max_extent_time_min = cv.time_min;
+    }
   }
   report(kSeparator);
   plot_.finish();

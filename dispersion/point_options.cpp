@@ -11,6 +11,7 @@
 #include "dispersion/concentration_at.h"
 #include "dispersion/location_result.h"
 #include "dispersion/maximum_search.h"
+#include "results/publish.h"
 
 namespace korva {
 
@@ -117,6 +118,42 @@ void write_maximum_heading(Session& s) {
   con.end_line();
 }
 
+// The result of a receptor, as shown, into the case's results and files.
+void note_location(DispoutContext& ctx, bool beyond_inversion, float c_mg_m3, float ppm) {
+  const CaseRecord& r = ctx.session.record;
+  results::Computation& c = ctx.session.results.add_computation(r, kLocationOption);
+  results::LocationFigures& l = c.location.emplace();
+  l.x_m = ctx.receptor_x_km * 1000.0f;
+  l.y_m = ctx.receptor_y_m;
+  l.z_m = r.height_of_interest;
+  l.beyond_inversion = beyond_inversion;
+  l.concentration_mg_m3 = c_mg_m3;
+  if (r.mw_unknown != 1.0f) l.concentration_ppm = ppm;
+  publish_results(ctx.session);
+}
+
+// The maximum found at a height, as shown, into the case's results and files.
+void note_maximum(DispoutContext& ctx, const MaximumSearchResult& found, MaximumOutcome shown) {
+  const CaseRecord& r = ctx.session.record;
+  results::Computation& c = ctx.session.results.add_computation(r, kMaximumOption);
+  results::MaximumFigures& m = c.maximum.emplace();
+  m.height_m = r.height_of_interest;
+  if (shown == MaximumOutcome::Negligible) {
+    m.kind = results::MaximumKind::Negligible;
+  } else if (shown == MaximumOutcome::Within30m) {
+    m.kind = results::MaximumKind::Within30m;
+    m.distance_m = 30;
+    m.concentration_mg_m3 = cut_to_decimals(found.c_max_mg_m3, 2);
+    if (r.mw_unknown != 1.0f) m.concentration_ppm = cut_to_decimals(found.c_max_mg_m3 * r.ppm_per_mg_m3, 2);
+  } else {
+    m.kind = results::MaximumKind::Normal;
+    m.distance_m = whole_march_distance(found.x_max_km * 1000.0f);
+    m.concentration_mg_m3 = cut_maximum_shown(found.c_max_mg_m3);
+    if (r.mw_unknown != 1.0f) m.concentration_ppm = cut_maximum_shown(found.c_max_mg_m3 * r.ppm_per_mg_m3);
+  }
+  publish_results(ctx.session);
+}
+
 }  // namespace
 
 OptionExit run_location_option(DispoutContext& ctx) {
@@ -128,6 +165,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
   enum class Step { TimeOnly, Height, Downwind, Crosswind, InversionTest, Compute, Result, Discard, Menu };
   float c_mg_m3 = 0;
   float ppm = 0;
+  bool beyond_inversion = false;
   for (Step step = Step::TimeOnly;;) {
     switch (step) {
       case Step::TimeOnly:
@@ -187,6 +225,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
         con.line("MODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.");
         c_mg_m3 = 0;
         ppm = 0;
+        beyond_inversion = true;
         step = Step::Result;
         break;
 
@@ -195,6 +234,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
                                                    ctx.receptor_y_m, false);
         c_mg_m3 = cut_location_shown(c);
         ppm = cut_location_shown(c * r.ppm_per_mg_m3);
+        beyond_inversion = false;
         con.clear();
         s.text_color();
         con.end_line();
@@ -212,6 +252,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
         if (!mw_known) report_blank_line(s);
         con.line(line);
         s.report_line(kReportRule);
+        note_location(ctx, beyond_inversion, c_mg_m3, ppm);
         step = Step::Discard;
         break;
       }
@@ -322,6 +363,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         }
         con.line(l);
         s.report_line(l);
+        note_maximum(ctx, found, MaximumOutcome::Within30m);
         step = Step::Closing;
         break;
       }
@@ -334,6 +376,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         con.line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
         s.report_line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
         report_blank_line(s);
+        note_maximum(ctx, found, MaximumOutcome::Negligible);
         step = Step::Closing;
         break;
 
@@ -356,6 +399,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         con.line(where);
         s.report_line(value);
         s.report_line(where);
+        note_maximum(ctx, found, MaximumOutcome::Normal);
         step = Step::Closing;
         break;
       }

@@ -202,6 +202,7 @@ Step result(Work& w) {
   float rate = usable_evaporation_rate(w.evaporation_rate, limit);
   if (!w.instantaneous() && rate > r.spill_rate) rate = r.spill_rate;
   w.evaporation_rate = rate;
+  w.pool = true;
   if (w.evaporation_model == 2) w.con.clear();
   w.s.text_color();
   if (r.rate_units == 1 || r.rate_units == 2) {

@@ -394,6 +394,16 @@ Step puff(Work& w) {
   return Step::ToDispout;
 }
 
+// The source strength the dispersion stage is handed.
+void note_source(Work& w) {
+  results::SourceFigures& figures = w.s.results.source.emplace();
+  figures.emission_rate_g_min = w.r.emission_rate;
+  figures.release_duration_min = w.r.release_duration;
+  figures.total_release_mass_g = w.r.total_release_mass;
+  figures.release_height_m = w.r.release_height;
+  if (w.pool) figures.evaporation_rate_g_min = w.evaporation_rate;
+}
+
 }  // namespace
 }  // namespace sourceq
 
@@ -429,7 +439,9 @@ StageId run_sourceq(Session& session) {
       case Step::PoolTemperature: step = sourceq::pool_temperature(w); break;
       case Step::EnergyBalance: step = sourceq::energy_balance(w); break;
       case Step::Result: step = sourceq::result(w); break;
-      case Step::ToDispout: return StageId::Dispout;
+      case Step::ToDispout:
+        sourceq::note_source(w);
+        return StageId::Dispout;
       case Step::ToCasein: return StageId::Casein;
       case Step::End: return StageId::End;
     }

@@ -53,6 +53,7 @@ struct Work : StageWork {
   bool liquid = false;
   float pool_temperature_c = 0;
   float evaporation_rate = 0;  // g/min
+  bool pool = false;           // the rate comes from the pool's evaporation
 
   bool english() const { return r.station_units == 2.0f; }
   bool metric_station() const { return r.station_units == 1.0f; }

@@ -75,6 +75,7 @@ StageId run_stackq(Session& session) {
             }
             report_value(w, "MOLECULAR WEIGHT =", mw);
             r.ppm_per_mg_m3 = factor;
+            if (w.s.results.case_input) w.s.results.case_input->ppm_per_mg_m3 = factor;
             step = Step::EmissionRate;
             break;
           }
@@ -238,6 +239,13 @@ StageId run_stackq(Session& session) {
         const PlumeRise rise = plume_rise(f, stack_stability_class(r.horizontal_stability), r.wind_speed_10m,
                                           r.air_temp_k);
         r.release_height = effective_plume_height(r.stack_height, rise.rise, r.inversion_height);
+        results::StackFigures& figures = w.s.results.stack.emplace();
+        figures.emission_rate_g_min = r.emission_rate;
+        figures.release_duration_min = r.release_duration;
+        figures.stack_height_m = r.stack_height;
+        figures.plume_rise_m = rise.rise;
+        figures.effective_height_m = r.release_height;
+        figures.rise_distance_m = rise.distance;
         w.s.text_color();
         const std::string line =
             w.english ? Line("EFFECTIVE PLUME HEIGHT(FT) =")

@@ -136,6 +136,7 @@ StageId run_korva(Session& s) {
         r.warning_color = 12;
         r.pi = 3.141593f;
         r.change_mode = 0;
+        s.results = {};
         r.molecular_weight = 0;
         r.release_duration = 0;
         r.mw_unknown = 0;
