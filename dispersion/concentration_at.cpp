@@ -1,5 +1,6 @@
 #include "dispersion/concentration_at.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korva {
@@ -14,6 +15,15 @@ constexpr float kSmallestResult = 9.999999E-36f;
 // A release far longer than any real one would give more puffs than an int
 // holds; the window ends the loop long before this.
 constexpr double kMostPuffs = 1.0e9;
+
+// exp(e) of an exponent -0.5 r r of the formulas.  exp(-0) is 1 exactly, and
+// below -104 the float exponential is 0 exactly (e^-104 is less than half
+// the smallest float): neither needs the call, and the value is the same.
+inline float exp_of(float e) {
+  if (e == 0.0f) return 1.0f;
+  if (e < -104.0f) return 0.0f;
+  return std::exp(e);
+}
 
 // exp(-0.5 (h / sz)^2), 0 once the exponent is -80 or below.
 float vertical_term(float h, float sz) {
@@ -49,23 +59,6 @@ struct PuffSeriesInputs {
   float x_m, y_m, u, lid, sx, sy, sz;
 };
 
-// The part of one puff of age tau seconds that does not depend on the
-// crosswind distance; times gy it is the puff's concentration.
-float along_wind(const PuffDistanceValues& pv, const PuffSeriesInputs& in, float tau) {
-  if (pv.a < 1E-30f) return 0.0f;
-  const float along = (in.x_m - in.u * tau) / in.sx;
-  const float gx = std::exp(-0.5f * along * along);
-  return (pv.i + pv.v) * pv.a * gx;
-}
-
-// The same for the well-mixed form, in double.
-double along_wind_mixed(const PuffDistanceValues& pv, const PuffSeriesInputs& in, float tau) {
-  if (pv.a < 1E-30f) return 0.0;
-  const float along = (in.x_m - in.u * tau) / in.sx;
-  const float gx = std::exp(-0.5f * along * along);
-  return static_cast<double>(pv.a) * in.sz * gx;
-}
-
 float with_crosswind(float along, float gy) {
   const float c = along * gy;
   return c < kSmallestResult ? 0.0f : c;
@@ -78,6 +71,43 @@ float with_crosswind_mixed(double along, const PuffSeriesInputs& in, float gy) {
 
 // More puffs than this in one window are summed without keeping them.
 constexpr std::size_t kMostKeptPuffs = 1u << 20;
+
+// The puffs of one series: `wanted` at most, from the age `start` (s) down
+// in steps of dt, ending after the first age below t_near.  Each puff's
+// part without the crosswind factor is made by `part` and summed with the
+// crosswind factor gy by `with`; the parts are kept in `kept` (up to
+// kMostKeptPuffs).  Returns the sum; `made` and `complete` tell how many
+// puffs were made and whether the window's end was reached.
+template <typename Part, typename Kept, typename With>
+float sum_new_series(float start, float dt, float t_near, long long wanted, Part part, With with,
+                     std::vector<Kept>& kept, long long& made, bool& complete) {
+  kept.clear();
+  float c = 0.0f;
+  float ts = start;
+  made = 0;
+  complete = false;
+  while (made < wanted) {
+    const Kept a = part(ts);
+    c += with(a);
+    if (kept.size() <= kMostKeptPuffs) kept.push_back(a);
+    ++made;
+    ts -= dt;
+    if (ts < t_near) {
+      complete = true;
+      break;
+    }
+  }
+  return c;
+}
+
+// The first n kept parts summed with the crosswind factor, in order.
+template <typename Kept, typename With>
+float sum_kept(const std::vector<Kept>& kept, long long n, With with) {
+  float c = 0.0f;
+  const std::size_t count = static_cast<std::size_t>(n);
+  for (std::size_t k = 0; k < count; ++k) c += with(kept[k]);
+  return c;
+}
 
 }  // namespace
 
@@ -163,15 +193,21 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
   const float h = r.release_height;
   const float lid = r.inversion_height;
   const float t = r.elapsed_time;
-  const float gy = std::exp(-0.5f * (y_m / sy) * (y_m / sy));
+  const float gy = exp_of(-0.5f * (y_m / sy) * (y_m / sy));
 
   float c = 0.0f;
   if (uses_plume(r, option, sz)) {
     // Step 5: steady plume with ground reflection; Q per minute to per second.
-    const float k = q_rate / (120.0f * r.pi * u * sy * sz);
-    const float g1 = std::exp(-0.5f * ((z - h) / sz) * ((z - h) / sz));
-    const float g2 = std::exp(-0.5f * ((z + h) / sz) * ((z + h) / sz));
-    c = (g1 + g2) * k * gy;
+    // The vertical terms and the factor depend on the distance, not on y.
+    PlumeDistanceValues& pl = s.plume_values;
+    if (!(pl.valid && pl.sigma_y == sy && pl.sigma_z == sz && pl.height_of_interest == z &&
+          pl.release_height == h && pl.emission_rate == q_rate && pl.pi == r.pi && pl.wind_speed == u)) {
+      const float k = q_rate / (120.0f * r.pi * u * sy * sz);
+      const float g1 = exp_of(-0.5f * ((z - h) / sz) * ((z - h) / sz));
+      const float g2 = exp_of(-0.5f * ((z + h) / sz) * ((z + h) / sz));
+      pl = {true, sy, sz, z, h, q_rate, r.pi, u, (g1 + g2) * k};
+    }
+    c = pl.factor * gy;
     // Arrival: the plume front has not passed the receptor yet.
     if (1000.0f * x_km + sy > 60.0f * u * t) c = 0.0f;
   } else {
@@ -216,47 +252,51 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     }
 
     const PuffSeriesInputs in{x_m, y_m, u, lid, sx, sy, sz};
-    const bool kept = pv.series_valid && pv.series_x_m == x_m && pv.series_u == u && pv.series_start == ts &&
-                      pv.series_dt == dt && pv.series_t_near == t_near && pv.series_k0 == k0 &&
-                      pv.series_count == count;
-    if (pv.a < 1E-30f || (!pv.well_mixed && pv.i + pv.v == 0.0f)) {
-      // Every puff of the series is 0 here (a receptor the cloud cannot
-      // reach, such as one far above or below it): nothing to sum.
-    } else if (kept) {
-      if (!pv.well_mixed) {
-        for (const float a : pv.along) c += with_crosswind(a, gy);
-      } else {
-        for (const double a : pv.along_mixed) c += with_crosswind_mixed(a, in, gy);
-      }
+    // Puffs k0 .. count of the release lie in the window (fewer when the
+    // window ends first).
+    const long long wanted = count - k0 + 1;
+    // (i + v) a: times gx (at most 1) and gy (at most 1) it is a puff's
+    // value, so below the smallest result every puff gives 0.
+    const float peak = (pv.i + pv.v) * pv.a;
+    const auto with = [&](float a) { return with_crosswind(a, gy); };
+    const auto with_mixed = [&](double a) { return with_crosswind_mixed(a, in, gy); };
+    if (wanted <= 0 || pv.a < 1E-30f || (!pv.well_mixed && (pv.i + pv.v == 0.0f || peak < kSmallestResult))) {
+      // No puff of the release is in the window, or every puff of the series
+      // is 0 here (a receptor the cloud cannot reach, such as one far above
+      // or below it): nothing to sum.
+    } else if (pv.series_valid && pv.series_x_m == x_m && pv.series_u == u && pv.series_start == ts &&
+               pv.series_dt == dt && pv.series_t_near == t_near &&
+               (wanted <= pv.series_length || pv.series_complete)) {
+      const long long used = std::min(wanted, pv.series_length);
+      c = pv.well_mixed ? sum_kept(pv.along_mixed, used, with_mixed) : sum_kept(pv.along, used, with);
     } else {
       pv.series_valid = false;
       pv.along.clear();
       pv.along_mixed.clear();
-      bool keep = true;
-      const float start = ts;
-      for (long long k = k0; k <= count; ++k) {
-        if (!pv.well_mixed) {
-          const float a = along_wind(pv, in, ts);
-          c += with_crosswind(a, gy);
-          if (keep) pv.along.push_back(a);
-        } else {
-          const double a = along_wind_mixed(pv, in, ts);
-          c += with_crosswind_mixed(a, in, gy);
-          if (keep) pv.along_mixed.push_back(a);
-        }
-        if (pv.along.size() + pv.along_mixed.size() > kMostKeptPuffs) keep = false;
-        ts -= dt;
-        if (ts < t_near) break;
+      long long made = 0;
+      bool complete = false;
+      if (!pv.well_mixed) {
+        const auto part = [&](float tau) {
+          const float along = (in.x_m - in.u * tau) / in.sx;
+          return peak * exp_of(-0.5f * along * along);
+        };
+        c = sum_new_series(ts, dt, t_near, wanted, part, with, pv.along, made, complete);
+      } else {
+        const auto part = [&](float tau) {
+          const float along = (in.x_m - in.u * tau) / in.sx;
+          return static_cast<double>(pv.a) * in.sz * exp_of(-0.5f * along * along);
+        };
+        c = sum_new_series(ts, dt, t_near, wanted, part, with_mixed, pv.along_mixed, made, complete);
       }
-      if (keep) {
+      if (pv.along.size() + pv.along_mixed.size() == static_cast<std::size_t>(made)) {
         pv.series_valid = true;
         pv.series_x_m = x_m;
         pv.series_u = u;
-        pv.series_start = start;
+        pv.series_start = ts;
         pv.series_dt = dt;
         pv.series_t_near = t_near;
-        pv.series_k0 = k0;
-        pv.series_count = count;
+        pv.series_length = made;
+        pv.series_complete = complete;
       }
     }
   }

@@ -38,11 +38,29 @@ class MarchTime {
   float kept_;
 };
 
-float axis_mg_m3(CaseRecord& r, DispersionState& state, float x_km, float t, int& evaluations) {
-  r.elapsed_time = t;
-  ++evaluations;
-  return 1000.0f * concentration_at(r, state, 1, x_km, 0, false);
-}
+// The concentration on the axis at x km and t min.  A march that stays at
+// one distance while the time moves on reuses that distance's sigmas (they
+// do not depend on the time).
+class AxisMarch {
+ public:
+  AxisMarch(CaseRecord& r, DispersionState& state, int& evaluations)
+      : r_(r), state_(state), evaluations_(evaluations) {}
+  float at(float x_km, float t) {
+    r_.elapsed_time = t;
+    ++evaluations_;
+    const bool same = evaluated_ && x_km == last_x_;
+    evaluated_ = true;
+    last_x_ = x_km;
+    return 1000.0f * concentration_at(r_, state_, 1, x_km, 0, same);
+  }
+
+ private:
+  CaseRecord& r_;
+  DispersionState& state_;
+  int& evaluations_;
+  bool evaluated_ = false;
+  float last_x_ = 0;
+};
 
 }  // namespace
 
@@ -53,13 +71,14 @@ CorridorMarch instantaneous_march(CaseRecord& r, DispersionState& state, float l
   const float t0 = r.elapsed_time;
   float t = t0;
   bool before_above = false;
+  AxisMarch axis(r, state, m.evaluations);
   for (;;) {
     const float x = u * t * 0.06f;
     if (x > kMarchLimitKm || t - t0 > kMarchLimitMinutes) {
       m.distance_km = std::min(x, kMarchLimitKm);
       break;
     }
-    const float c = axis_mg_m3(r, state, x, t, m.evaluations);
+    const float c = axis.at(x, t);
     if (c > level) {
       before_above = true;
       t += 1;
@@ -88,8 +107,9 @@ CorridorMarch finite_march(CaseRecord& r, DispersionState& state, float level, f
   int k = 0;
   float previous = 0;
   const auto advance = [&] { x += std::clamp(0.02f * x, 0.01f, 0.1f); };
+  AxisMarch axis(r, state, m.evaluations);
   for (;;) {
-    const float c = axis_mg_m3(r, state, x, t, m.evaluations);
+    const float c = axis.at(x, t);
     if (c > level) {
       advance();
       previous = c;

@@ -10,6 +10,7 @@ void discard_virtual_distance(DispersionState& state) {
 
 void discard_distance_values(DispersionState& state) {
   state.puff_values.valid = false;
+  state.plume_values.valid = false;
   state.last_sigmas_valid = false;
 }
 

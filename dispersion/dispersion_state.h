@@ -33,12 +33,28 @@ struct PuffDistanceValues {
   // The last puff series summed at this distance, each puff without its
   // crosswind factor, so a crosswind walk at one distance costs one
   // multiplication a puff. Made again whenever the values above are made
-  // again or the series differs.
+  // again or the series differs. The puffs follow one another from the
+  // youngest age of the window (series_start) in steps of series_dt; a
+  // later call at the same start and step that needs no more puffs (the
+  // corridor march one minute on: the oldest puffs of the window were
+  // released no longer) sums the first ones of the same list.
   bool series_valid = false;
   float series_x_m = 0, series_u = 0, series_start = 0, series_dt = 0, series_t_near = 0;
-  long long series_k0 = 0, series_count = 0;
+  long long series_length = 0;   // puffs made
+  bool series_complete = false;  // the list reached the window's far end
   std::vector<float> along;         // ((i + v) a) gx of each puff
   std::vector<double> along_mixed;  // (a sz) gx of each puff, well-mixed form
+};
+
+// Per-distance plume values: the vertical terms and the factor before the
+// crosswind term, kept with the inputs they were made from, so a crosswind
+// walk at one distance costs one exponential a point.
+struct PlumeDistanceValues {
+  bool valid = false;
+  float sigma_y = 0, sigma_z = 0;
+  float height_of_interest = 0, release_height = 0;
+  float emission_rate = 0, pi = 0, wind_speed = 0;
+  float factor = 0;  // (g1 + g2) k
 };
 
 struct DispersionState {
@@ -75,6 +91,7 @@ struct DispersionState {
   float sigma_x = 0;
 
   PuffDistanceValues puff_values;
+  PlumeDistanceValues plume_values;
 
   void reset() { *this = DispersionState{}; }
 };
