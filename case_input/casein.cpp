@@ -99,8 +99,8 @@ void show_station(Work& w, bool in_listing) {
 
 // Station listing, step 1: pauses after stations 7 and 14.
 Step station_listing(Work& w) {
-  const auto held = load_stations(w);
-  const std::vector<StationRecord>& stations = *held;
+  w.listed_stations = load_stations(w);
+  const std::vector<StationRecord>& stations = *w.listed_stations;
   for (const StationRecord& st : stations) {
     take_station(w, st);
     show_station(w, true);
@@ -137,8 +137,8 @@ Step station_check(Work& w) {
 // Step 4.
 Step station_selection(Work& w) {
   w.con.clear();
-  const auto held = load_stations(w);
-  const std::vector<StationRecord>& stations = *held;
+  if (!w.listed_stations) w.listed_stations = load_stations(w);
+  const std::vector<StationRecord>& stations = *w.listed_stations;
   const auto index = static_cast<std::size_t>(w.chosen_station);
   if (index > stations.size())
     throw DataFileError("SD.DAT: station " + std::to_string(index) + " is no longer in the file");

@@ -82,8 +82,8 @@ Step chemical_listing(Work& w) {
   w.con.clear();
   w.page_count = 0;
   w.r.chemical_number = 0;
-  const auto held = load_chemicals(w);
-  const std::vector<ChemicalRecord>& chemicals = *held;
+  w.listed_chemicals = load_chemicals(w);
+  const std::vector<ChemicalRecord>& chemicals = *w.listed_chemicals;
   for (const ChemicalRecord& c : chemicals) {
     w.listed_chemical_number = c.chemical_number;
     ++w.page_count;
@@ -158,8 +158,8 @@ Step chemical_decision(Work& w) {
 // 7 and 8: the record at the chosen position.
 Step chosen_chemical(Work& w) {
   CaseRecord& r = w.r;
-  const auto held = load_chemicals(w);
-  const std::vector<ChemicalRecord>& chemicals = *held;
+  if (!w.listed_chemicals) w.listed_chemicals = load_chemicals(w);
+  const std::vector<ChemicalRecord>& chemicals = *w.listed_chemicals;
   const auto position = static_cast<std::size_t>(r.chemical_number);
   if (position > chemicals.size())
     throw DataFileError("CH.DAT: chemical " + std::to_string(position) + " is no longer in the file");

@@ -4,16 +4,20 @@
 // sun, stability, properties and the hand-over in casein_stability.cpp.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "case_input/properties.h"
 #include "case_input/release_time.h"
 #include "case_input/sun_position.h"
 #include "case_input/surface_budget.h"
+#include "chemical_editor/chemical_file.h"
 #include "common/session.h"
 #include "common/stage_chain.h"
 #include "common/stage_work.h"
+#include "station_editor/station_file.h"
 
 namespace korva::casein {
 
@@ -78,7 +82,10 @@ enum class Step {
 struct Work : StageWork {
   using StageWork::StageWork;
 
-  // Station and time.
+  // Station and time.  The station is taken from the file as it was listed
+  // (SD.DAT is opened once), so an editor replacing SD.DAT between the list
+  // and the choice cannot change what the number means.
+  std::shared_ptr<const std::vector<StationRecord>> listed_stations;
   float listed_station_number = 0;
   float chosen_station = 0;
   std::string dates_differ_answer;
@@ -90,7 +97,8 @@ struct Work : StageWork {
   std::string previous_date;
   std::string previous_time;
 
-  // Chemical.
+  // Chemical; from CH.DAT as it was listed, as for the station.
+  std::shared_ptr<const std::vector<ChemicalRecord>> listed_chemicals;
   float listed_chemical_number = 0;
   int page_count = 0;
   ChemicalConstants constants;  // the chosen chemical's file constants

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chemical_editor/chemical_file.h"
-#include "common/atomic_file.h"
+#include "common/data_file_edit.h"
 #include "common/report.h"
 #include "common/session.h"
 #include "platform/printer.h"
@@ -17,7 +17,6 @@ namespace korva {
 namespace {
 
 constexpr const char* kChemicalFile = "CH.DAT";
-constexpr const char* kWorkFile = "copy";
 constexpr const char* kContinue = "Press <ENTER> to continue";
 constexpr const char* kContinueOrQuit = "Press <ENTER> to continue, or <Q> to quit ";
 constexpr const char* kTryAnother = "DO YOU WISH TO TRY ANOTHER NUMBER (Y/N)";
@@ -76,7 +75,10 @@ bool is_multiple_of_23(float n) { return n > 0 && std::fmod(n, 23.0f) == 0; }
 class ChemicalEditor {
  public:
   ChemicalEditor(Console& con, const Settings& settings)
-      : con_(con), settings_(settings), printer_(settings.file(settings.print_file)) {}
+      : con_(con),
+        settings_(settings),
+        printer_(settings.file(settings.print_file)),
+        edit_(settings.file(kChemicalFile)) {}
 
   int run();
 
@@ -134,11 +136,13 @@ class ChemicalEditor {
   void show_for_edit(const ChemicalRecord& c);
   void edit_entry();
   void add_entry();
-  bool update();
+  void update();
 
   Console& con_;
   const Settings& settings_;
   Printer printer_;
+  // Held from reading CH.DAT for a change until the operation is over.
+  DataFileEdit edit_;
 
   int choice_ = 0;
   std::vector<ChemicalRecord> old_;  // CH.DAT as read at the start of the operation
@@ -171,6 +175,7 @@ int ChemicalEditor::run() {
         break;
 
       case Step::ReturnToMenu:
+        edit_.end();
         con_.clear();
         con_.end_line();
         con_.line("SELECT OPTION");
@@ -178,6 +183,7 @@ int ChemicalEditor::run() {
         break;
 
       case Step::Menu:
+        edit_.end();
         insert_after_ = 0;
         insert_done_ = false;
         at_beginning_ = false;
@@ -198,6 +204,9 @@ int ChemicalEditor::run() {
         if (choice == 6) return 0;
         if (choice != 1 && choice != 2 && choice != 3 && choice != 4 && choice != 5) break;
         choice_ = static_cast<int>(choice);
+        // A change starts from the file as it stands: no other program may
+        // replace it until this one has.
+        if (choice_ != 1) edit_.begin();
         if (!read_old_file()) {
           step = Step::ReturnToMenu;
           break;
@@ -530,7 +539,8 @@ int ChemicalEditor::run() {
 
       // Step 5: the message only once the new file is in place.
       case Step::DeleteEnd:
-        if (update() && insert_done_) {
+        update();
+        if (insert_done_) {
           con_.end_line();
           con_.line("CHEMICAL HAS BEEN DELETED FROM FILE");
           con_.pause(15000);
@@ -707,18 +717,9 @@ void ChemicalEditor::add_entry() {
 }
 
 // The update step: the work file replaces CH.DAT in one atomic step.  A
-// failure leaves CH.DAT as it was and says so.
-bool ChemicalEditor::update() {
-  try {
-    replace_file(settings_.file(kChemicalFile), settings_.file(kWorkFile), copy_);
-  } catch (const ReplaceError& e) {
-    con_.beep();
-    con_.line(e.what());
-    con_.ask_continue("chemedit.continue", kContinue);
-    return false;
-  }
-  return true;
-}
+// failure leaves CH.DAT as it was and ends the program with a message
+// (ReplaceError).
+void ChemicalEditor::update() { edit_.replace(copy_); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // is kept whatever happens next.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +24,14 @@ class ReportStream {
   // cannot be created or written throws OutputError (platform/printer.h).
   void create_file();
   void close_file();
+  // A case begins: what KRV.DAT holds now is kept whatever the operator
+  // decides about this case.
+  void mark_case_start();
+  // The operator does not keep this case's output: KRV.DAT is cut back to
+  // what it held when the case began (nothing before that is touched) and
+  // stays open for the next case's lines.  Throws OutputError when the file
+  // cannot be cut or opened again.
+  void discard_case();
   bool file_open() const { return file_.is_open(); }
 
   void write_line(float output_route, std::string_view line);
@@ -32,6 +41,7 @@ class ReportStream {
  private:
   std::filesystem::path report_path_;
   std::ofstream file_;
+  std::uintmax_t case_start_ = 0;  // size of KRV.DAT when the case began
   Printer printer_;
 };
 

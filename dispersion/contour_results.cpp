@@ -1,8 +1,8 @@
 #include "dispersion/contour_results.h"
 
 #include <cmath>
-#include <fstream>
 
+#include "common/atomic_file.h"
 #include "common/number_format.h"
 #include "common/report.h"
 #include "common/units.h"
@@ -119,8 +119,13 @@ std::vector<std::string> contour_file_section(const CaseRecord& r, int i,
 
 void write_contour_file(const std::filesystem::path& path, bool create,
                         const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | (create ? std::ios::trunc : std::ios::app));
-  for (const std::string& l : lines) out << l << "\r\n";
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  if (create) {
+    write_output_file(path, text, "THE CONTOUR FILE");
+  } else {
+    append_output_file(path, text, "THE CONTOUR FILE");
+  }
 }
 
 }  // namespace korva

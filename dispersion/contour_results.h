@@ -51,7 +51,8 @@ std::vector<std::string> contour_file_section(const CaseRecord& record, int i,
                                               const std::vector<float>& peaks);
 
 // Writes the lines, CR LF ended: a new file when create is set (an earlier one
-// is replaced), else appended.
+// is replaced), else appended.  A failure throws OutputError naming the file
+// (common/atomic_file.h); the file then holds no part of these lines.
 void write_contour_file(const std::filesystem::path& path, bool create,
                         const std::vector<std::string>& lines);
 

@@ -186,7 +186,7 @@ std::optional<std::filesystem::path> CorridorPlot::finish() {
   // holds no plot: the last image stays.
   if (!con.graphics_mode() || con.canvas().empty()) return std::nullopt;
   const std::filesystem::path file = session_.settings.file("PLOT.SVG");
-  if (!write_svg(file, con.canvas(), screen_text(con), written_cells(con))) return std::nullopt;
+  write_svg(file, con.canvas(), screen_text(con), written_cells(con));
   return file;
 }
 
@@ -196,10 +196,13 @@ std::optional<std::string> CorridorPlot::save_printout() {
   const Console& con = session_.console;
   const std::string name = file.filename().string();
   Printer& printer = session_.report.printer();
-  if (!write_svg(file, con.canvas(), screen_text(con), written_cells(con))) {
-    // The operator looks for the dump in the printout: say it is missing.
+  try {
+    write_svg(file, con.canvas(), screen_text(con), written_cells(con));
+  } catch (const OutputError&) {
+    // The operator looks for the dump in the printout: say it is missing;
+    // the failure then ends the run.
     printer.print_line("SCREEN DUMP OF THE PLUME PLOT COULD NOT BE WRITTEN: " + name);
-    return std::nullopt;
+    throw;
   }
   printer.print_line("SCREEN DUMP OF THE PLUME PLOT: " + name);
   return name;

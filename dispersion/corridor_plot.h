@@ -51,13 +51,14 @@ class CorridorPlot {
   // Writes the finished plot, as shown on the screen, to PLOT.SVG in the
   // working folder (call it when the drawing is complete, also when a later
   // contour was not reached).  Returns the file written; nothing without
-  // graphics, before a frame, or for the printout layout.
+  // graphics, before a frame, or for the printout layout.  A file that
+  // cannot be written throws OutputError (the run ends with status 4).
   std::optional<std::filesystem::path> finish();
 
   // The screen dump of the printout layout: writes the screen to the first
   // free PLOT1.SVG, PLOT2.SVG, ... and notes its name in the print file (or
-  // that it could not be written).  Returns the file name; nothing without
-  // graphics or when the file could not be written.
+  // that it could not be written, then throws OutputError).  Returns the
+  // file name; nothing without graphics.
   std::optional<std::string> save_printout();
 
   int drawn_points() const { return drawn_points_; }

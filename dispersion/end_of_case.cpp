@@ -92,9 +92,9 @@ DispoutStage::Step DispoutStage::new_case() {
         continue;
       }
       if (!answer.empty() && !is_yes(answer)) {
-        // KORVA creates a fresh KRV.DAT for the next case.
-        s.report.close_file();
-        r_.report_file_open = 0;
+        // Only this case's lines go: KRV.DAT keeps the cases saved before
+        // and stays open for the next case's heading.
+        s.report.discard_case();
       }
       break;
     }

@@ -1,6 +1,10 @@
 #include "platform/printer.h"
 
+#include <csignal>
+
 namespace korva {
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void Printer::print_line(std::string_view line) {
   if (!out_.is_open()) out_.open(path_, std::ios::binary | std::ios::app);

@@ -16,6 +16,11 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file-size limit (ulimit -f) would kill the process with SIGXFSZ in the
+// middle of a write; ignored, the write fails with EFBIG and is reported as
+// any other write failure.  Called first in every program's main.
+void ignore_file_size_signal();
+
 class Printer {
  public:
   explicit Printer(std::filesystem::path file) : path_(std::move(file)) {}

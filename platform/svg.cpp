@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "common/console.h"
 
 namespace korva {
@@ -174,25 +174,9 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
   return s;
 }
 
-bool write_svg(const std::filesystem::path& file, const Canvas& canvas,
+void write_svg(const std::filesystem::path& file, const Canvas& canvas,
                const std::vector<TextRun>& text, const std::vector<CellSpan>& covered) {
-  const std::string doc = svg_document(canvas, text, covered);
-  std::filesystem::path part = file;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << doc;
-    out.flush();
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, file, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  return true;
+  write_output_file(file, svg_document(canvas, text, covered), "THE PLOT IMAGE");
 }
 
 std::filesystem::path next_numbered_plot(const std::filesystem::path& folder) {

@@ -41,10 +41,11 @@ std::vector<CellSpan> written_cells(const Console& console);
 std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
                          const std::vector<CellSpan>& covered = {});
 
-// Writes the document beside the target first and renames it over the
-// target, so a failed write leaves no half image.  Returns false when the
-// file could not be written.
-bool write_svg(const std::filesystem::path& file, const Canvas& canvas,
+// Writes the document to a work file beside the target and renames it over
+// the target, so a failed write leaves no half image.  A failure throws
+// OutputError naming the file, and an earlier image of that name is removed,
+// so none stays looking current (write_output_file, common/atomic_file.h).
+void write_svg(const std::filesystem::path& file, const Canvas& canvas,
                const std::vector<TextRun>& text, const std::vector<CellSpan>& covered = {});
 
 // The first of PLOT1.SVG, PLOT2.SVG, ... not present in folder (at most

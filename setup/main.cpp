@@ -1,5 +1,4 @@
-#include <iostream>
-
+#include "common/data_file_edit.h"
 #include "platform/plain_console.h"
 #include "setup/setup_program.h"
 #include "start/command_line.h"
@@ -8,11 +7,6 @@ int main(int argc, char** argv) {
   if (const auto status = korva::answer_common_options("setup", argc, argv)) return *status;
   const korva::Settings settings = korva::settings_from_environment();
   std::unique_ptr<korva::Console> console = korva::make_console(settings);
-  try {
-    return korva::run_setup(*console, settings);
-  } catch (const korva::EndOfInput&) {
-    console->end_line();
-    console->line("INPUT ENDED -- SETUP STOPPED; DEVICE.DAT NOT CHANGED");
-    return 3;
-  }
+  return korva::run_data_file_program(*console, "SETUP", "INPUT ENDED -- SETUP STOPPED; DEVICE.DAT NOT CHANGED",
+                                      [&] { return korva::run_setup(*console, settings); });
 }

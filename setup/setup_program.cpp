@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/atomic_file.h"
+#include "common/data_file_edit.h"
 #include "common/device_file.h"
 
 namespace korva {
@@ -73,17 +73,19 @@ int run_setup(Console& con, const Settings& settings) {
         }
         break;
       }
-      case Step::Write:
-        // The new file goes whole into the work file first, so a failed
-        // write leaves the earlier DEVICE.DAT as it was.
+      case Step::Write: {
+        // The new file goes whole into a work file first, so a failed write
+        // leaves the earlier DEVICE.DAT as it was; it ends the program with
+        // a message and the write-failure status (run_data_file_program).
+        DataFileEdit edit(settings.file("DEVICE.DAT"));
         try {
-          replace_file(settings.file("DEVICE.DAT"), settings.file("copy"), device_file_line(device));
-        } catch (const ReplaceError& e) {
-          con.color(12);
-          con.line(e.what());
-          return 2;
+          edit.replace(device_file_line(device));
+        } catch (...) {
+          con.color(12);  // the message that ends the program is a warning
+          throw;
         }
         return 0;
+      }
     }
   }
 }

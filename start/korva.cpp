@@ -118,6 +118,7 @@ void write_heading(Session& s) {
     return;
   }
   if (r.report_file_open == 0) s.report.create_file();
+  s.report.mark_case_start();
   for (const char* l : {"", "        BRENIC TOXIC CHEMICAL DISPERSION MODEL", "",
                         "                       KORVA", "", ""})
     s.report_line(l);

@@ -3,9 +3,11 @@
 #include "batch/batch_command.h"
 #include "start/command_line.h"
 #include "start/init_files.h"
+#include "platform/printer.h"
 #include "start/program.h"
 
 int main(int argc, char** argv) {
+  korva::ignore_file_size_signal();  // a file-size limit is a write failure like any other
   const korva::CommandLine line = korva::parse_command_line("korva", korva::arguments(argc, argv));
   if (const auto status = korva::answer_command_line("korva", line)) return *status;
   switch (line.mode) {

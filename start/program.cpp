@@ -45,6 +45,7 @@ int run_stages(Session& session, StageId first) {
 }
 
 int run_program(StageId first) {
+  ignore_file_size_signal();
   const Settings settings = settings_from_environment();
   std::unique_ptr<Console> console = make_console(settings);
   Session session(*console, settings);

@@ -12,7 +12,8 @@ namespace korva {
 StageTable all_stages();
 
 // Exit status: 0 normal end, 1 any other failure, 2 bad data file, 3 end of
-// input, 4 the report file or the printer cannot be written.
+// input, 4 a file cannot be written (the report file, the printer,
+// CONCXY.DAT, a plot image: OutputError).
 int run_stages(Session& session, StageId first);
 int run_program(StageId first);
 

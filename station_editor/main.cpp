@@ -1,5 +1,5 @@
+#include "common/data_file_edit.h"
 #include "platform/plain_console.h"
-#include "platform/printer.h"
 #include "start/command_line.h"
 #include "station_editor/stnedit.h"
 
@@ -7,16 +7,7 @@ int main(int argc, char** argv) {
   if (const auto status = korva::answer_common_options("stnedit", argc, argv)) return *status;
   const korva::Settings settings = korva::settings_from_environment();
   std::unique_ptr<korva::Console> console = korva::make_console(settings);
-  try {
-    return korva::run_stnedit(*console, settings);
-  } catch (const korva::EndOfInput&) {
-    console->end_line();
-    console->line("INPUT ENDED -- STNEDIT STOPPED; SD.DAT HOLDS THE LAST COMPLETED CHANGE");
-    return 3;
-  } catch (const korva::OutputError& e) {
-    // The printer cannot be written: the listing would be incomplete.
-    console->end_line();
-    console->line(e.what());
-    return 4;
-  }
+  return korva::run_data_file_program(*console, "STNEDIT",
+                                      "INPUT ENDED -- STNEDIT STOPPED; SD.DAT HOLDS THE LAST COMPLETED CHANGE",
+                                      [&] { return korva::run_stnedit(*console, settings); });
 }

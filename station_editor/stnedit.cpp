@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
+#include "common/data_file_edit.h"
 #include "common/report.h"
 #include "common/session.h"
 #include "platform/printer.h"
@@ -16,7 +16,6 @@ namespace korva {
 namespace {
 
 constexpr const char* kStationFile = "SD.DAT";
-constexpr const char* kWorkFile = "copy";
 
 // The prompts of the entry dialogue; editing and adding word them apart.
 struct EntryPrompts {
@@ -65,7 +64,10 @@ bool metric(const StationRecord& s) { return s.station_units == 1; }
 class StationEditor {
  public:
   StationEditor(Console& con, const Settings& settings)
-      : con_(con), settings_(settings), printer_(settings.file(settings.print_file)) {}
+      : con_(con),
+        settings_(settings),
+        printer_(settings.file(settings.print_file)),
+        edit_(settings.file(kStationFile)) {}
 
   int run();
 
@@ -99,6 +101,8 @@ class StationEditor {
   Console& con_;
   const Settings& settings_;
   Printer printer_;
+  // Held from reading SD.DAT for a change until the operation is over.
+  DataFileEdit edit_;
 
   int menu_choice_ = 0;
   std::vector<StationRecord> stations_;  // SD.DAT as read by the listing pass
@@ -120,6 +124,7 @@ int StationEditor::run() {
 
       // 1. The menu.
       case Step::Menu:
+        edit_.end();
         insert_after_ = 0;
         renumber_shift_ = 0;
         con_.end_line();
@@ -136,6 +141,9 @@ int StationEditor::run() {
       case Step::MenuPrompt: {
         const float choice = con_.ask_number("stnedit.menu", "Choose one of the above ", false);
         con_.end_line();
+        // A change starts from the file as it stands: no other program may
+        // replace it until this one has.
+        if (choice == 2 || choice == 3 || choice == 4 || choice == 5) edit_.begin();
         if (choice == 1 || choice == 3 || choice == 4 || choice == 5) {
           menu_choice_ = static_cast<int>(choice);
           step = Step::ListingPass;
@@ -349,6 +357,7 @@ int StationEditor::run() {
 
       // 10. Another option or the end.
       case Step::TryDifferent: {
+        edit_.end();
         con_.end_line();
         const std::string a =
             con_.ask_text("stnedit.try_different", "DO YOU WISH TO TRY A DIFFERENT OPTION (Y/N) <N>", true);
@@ -602,15 +611,10 @@ void StationEditor::roughness_table() {
 }
 
 // 4. The new file replaces SD.DAT, then its stations are listed.  A failed
-// replacement leaves SD.DAT as it was and says so.
+// replacement leaves SD.DAT as it was and ends the program with a message
+// (ReplaceError).
 bool StationEditor::finish_update(const std::string& contents) {
-  try {
-    replace_file(settings_.file(kStationFile), settings_.file(kWorkFile), contents);
-  } catch (const ReplaceError& e) {
-    con_.beep();
-    con_.line(e.what());
-    return false;
-  }
+  edit_.replace(contents);
   con_.clear();
   con_.end_line();
   con_.line("NEW STATION FILE CONTAINS THE FOLLOWING STATIONS:");

@@ -22,13 +22,14 @@ std::string read_all(const std::filesystem::path& path) {
 }
 
 void write(const std::filesystem::path& dir, const std::string& name, const std::string& contents) {
-  korva::replace_file(dir / name, dir / (name + ".new"), contents);
+  korva::replace_file(dir / name, contents);
   std::cout << "wrote " << (dir / name).string() << "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  korva::ignore_file_size_signal();
   if (argc != 3) {
     std::cerr << "usage: make_data SOURCES_DIR DATA_DIR\n";
     return 2;

@@ -9,6 +9,7 @@
 #include "chemical_editor/chemedit.h"
 #include "chemical_editor/chemical_file.h"
 #include "common/atomic_file.h"
+#include "common/data_file_edit.h"
 #include "common/number_format.h"
 #include "common/report.h"
 #include "platform/test_console.h"
@@ -87,6 +88,11 @@ struct Chemedit {
     } catch (const EndOfInput&) {
       return false;
     }
+  }
+  // Runs the answers as the program's main does; the exit status.
+  int run_main(std::vector<std::string> answers) {
+    for (auto& a : answers) con.add_answer(std::move(a));
+    return run_data_file_program(con, "CHEMEDIT", "INPUT ENDED", [&] { return run_chemedit(con, dir.settings()); });
   }
   std::string ch_dat() const { return dir.read("CH.DAT"); }
   std::string transcript() const { return con.transcript(); }
@@ -218,7 +224,7 @@ TEST(ChemeditEdit, ExposureLimitsChangeAndEverythingElseStays) {
   EXPECT_TRUE(ed.shows("\n 2            CHEMICAL B\nTWA(ppm):  201.25 \nTWA(mg/m3):  202.5 \nSTEL(ppm):  203.75 \n"
                        "STEL(mg/m3):  205 \n\n\nIS THIS THE CHEMICAL"));
   EXPECT_FALSE(ed.shows("MOLECULAR WEIGHT "));
-  EXPECT_FALSE(ed.dir.exists("copy"));
+  EXPECT_EQ(ed.dir.names(), (std::vector<std::string>{"CH.DAT", "CH.DAT.lock"}));
 }
 
 // The shipped file is all in the joined layout: an edit that gives a chemical
@@ -268,7 +274,7 @@ TEST(ChemeditEdit, RefusedOrOutOfRangeChemicalLeavesTheFileUntouched) {
   EXPECT_TRUE(ed.shows("THERE IS NO CHEMICAL 0 IN CH.DAT -- ENTER 1 TO 3 \n"));
   EXPECT_EQ(ed.prompt_count("DO YOU WISH TO TRY ANOTHER NUMBER (Y/N)? "), 2);
   EXPECT_EQ(ed.ch_dat(), before);
-  EXPECT_FALSE(ed.dir.exists("copy"));
+  EXPECT_EQ(ed.dir.names(), (std::vector<std::string>{"CH.DAT", "CH.DAT.lock"}));
   // Trying another number edits that one.
   Chemedit again(joined(fixture(3)));
   EXPECT_TRUE(again.run({"2", "1", "N", "y", "3", "", "1", "1", "1", "1", "", "6"}));
@@ -376,16 +382,35 @@ TEST(ChemeditChange, DeclinedAddOrDeleteLeavesTheFileUntouched) {
   }
 }
 
-TEST(ChemeditSafety, FailedReplacementLeavesTheOldFileWholeWithAMessage) {
+TEST(ChemeditSafety, FailedReplacementLeavesTheOldFileWholeAndEndsWithTheWriteFailureStatus) {
   const std::string original = joined(fixture(3));
   for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
     Chemedit ed(original);
     FaultGuard guard(fault);
-    EXPECT_TRUE(ed.run({"5", "2", "", "", "6"}));
+    EXPECT_EQ(ed.run_main({"5", "2", "", "6"}), 4);
     EXPECT_EQ(ed.ch_dat(), original);
     EXPECT_TRUE(ed.shows("\a\nCOULD NOT REPLACE CH.DAT: "));
-    EXPECT_TRUE(ed.shows("; THE OLD FILE IS UNCHANGED\nPress <ENTER> to continue"));
+    EXPECT_TRUE(ed.shows("; THE OLD FILE IS UNCHANGED\nCHEMEDIT STOPPED\n"));
     EXPECT_FALSE(ed.shows("CHEMICAL HAS BEEN DELETED FROM FILE"));
+    EXPECT_EQ(ed.con.answers_left(), 1u);  // ended at once
+  }
+}
+
+// While another program edits CH.DAT, every change is refused before a
+// question is asked; listing still works.
+TEST(ChemeditSafety, AFileBeingEditedByAnotherProgramIsNotChanged) {
+  const std::string original = joined(fixture(3));
+  for (const char* option : {"2", "3", "4", "5"}) {
+    Chemedit ed(original);
+    DataFileEdit other(ed.dir.file("CH.DAT"));
+    other.begin();
+    EXPECT_EQ(ed.run_main({"1", "y", "s", "", option, "n"}), 5) << option;
+    EXPECT_TRUE(ed.shows("CHEMICAL C")) << option;  // the listing
+    EXPECT_TRUE(ed.shows("\a\nCH.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
+                         "CHEMEDIT STOPPED; NOTHING WAS CHANGED\n"))
+        << option;
+    EXPECT_EQ(ed.con.answers_left(), 1u) << option;
+    EXPECT_EQ(ed.ch_dat(), original);
   }
 }
 

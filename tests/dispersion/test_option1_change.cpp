@@ -270,17 +270,18 @@ TEST(Option1End, AnyOtherAnswerToAnotherCaseBeepsAndAsksAboutChanges) {
   EXPECT_EQ(run.console.beeps(), plain.console.beeps() + 1);
 }
 
-TEST(Option1End, AnotherCaseKeepsOrStartsTheReportFile) {
+// Not saving a case takes only its own lines out of KRV.DAT: the cases
+// saved before stay, and the file stays open for the next case's heading.
+TEST(Option1End, AnotherCaseKeepsOrDropsOnlyThisCasesOutput) {
   struct Case {
     float route;
     std::vector<std::string> answers;
-    bool file_open;
-    float report_file_open;
+    bool kept;
   } cases[] = {
-      {2, {"N", "Y", ""}, true, 1},
-      {2, {"N", "Y", "Y"}, true, 1},
-      {2, {"N", "Y", "N"}, false, 0},
-      {1, {"N", "N", "Y"}, false, 0},
+      {2, {"N", "Y", ""}, true},
+      {2, {"N", "Y", "Y"}, true},
+      {2, {"N", "Y", "N"}, false},
+      {1, {"N", "N", "Y"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers.back());
@@ -288,13 +289,32 @@ TEST(Option1End, AnotherCaseKeepsOrStartsTheReportFile) {
     answers.insert(answers.end(), c.answers.begin(), c.answers.end());
     Option1Run run(answers);
     run.record().output_route = c.route;
-    if (c.route == 1) run.session.report.close_file();  // no report file with the printer
+    if (c.route == 1) {
+      run.session.report.close_file();  // no report file with the printer
+    } else {
+      run.session.report.write_line(2, "AN EARLIER CASE");
+      run.session.report.mark_case_start();
+      run.session.report.write_line(2, "THIS CASE'S HEADING");
+    }
     EXPECT_EQ(run.run(), StageId::Korva);
     EXPECT_EQ(run.console.answers_left(), 0u);
-    EXPECT_EQ(run.session.report.file_open(), c.file_open);
-    EXPECT_EQ(run.record().report_file_open, c.report_file_open);
+    EXPECT_EQ(run.session.report.file_open(), c.route == 2);
+    EXPECT_EQ(run.record().report_file_open, c.route == 2 ? 1 : 0);
     EXPECT_EQ(run.times_asked("DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>"), c.route == 2 ? 1 : 0);
     EXPECT_FALSE(run.session.contour_file_created);
+    if (c.route != 2) continue;
+    const std::vector<std::string> lines = run.report();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "AN EARLIER CASE");
+    if (c.kept) {
+      EXPECT_EQ(lines[1], "THIS CASE'S HEADING");
+      EXPECT_EQ(sentences(lines), 1);
+    } else {
+      EXPECT_EQ(lines.size(), 1u);
+      // The next line follows the earlier case.
+      run.session.report.write_line(2, "NEXT CASE");
+      EXPECT_EQ(run.report(), (std::vector<std::string>{"AN EARLIER CASE", "NEXT CASE"}));
+    }
   }
 }
 
@@ -358,8 +378,9 @@ TEST(Option1End, QuittingFromTheLocationOptionClosesTheReport) {
   // C there starts a new case with the save question.
   Option1Run next({"10", "2", "2", "500", "0", "C", "N"});
   EXPECT_EQ(next.run(), StageId::Korva);
-  EXPECT_FALSE(next.session.report.file_open());
-  EXPECT_EQ(next.record().report_file_open, 0);
+  // Not saved: the case's lines are gone, the file is open for the next.
+  EXPECT_TRUE(next.session.report.file_open());
+  EXPECT_TRUE(next.report().empty());
 }
 
 }  // namespace

@@ -315,11 +315,16 @@ TEST(PlotFiles, EachPrintoutTakesTheNextFreeNumberAndIsNotedInThePrintFile) {
   EXPECT_NE(printed[1].find("PLOT3.SVG"), std::string::npos);
 }
 
-TEST(PlotFiles, ADumpThatCannotBeWrittenIsNotedAsMissing) {
+TEST(PlotFiles, ADumpThatCannotBeWrittenIsNotedAsMissingAndEndsTheRun) {
   Plot p(1);
   p.session.settings.work_dir = p.dir.file("no such folder");
   p.plot.draw_frame(2, true);
-  EXPECT_FALSE(p.plot.save_printout().has_value());
+  try {
+    p.plot.save_printout();
+    ADD_FAILURE() << "no error";
+  } catch (const OutputError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("THE PLOT IMAGE PLOT1.SVG CANNOT BE WRITTEN: ", 0), 0u) << e.what();
+  }
   const std::vector<std::string> printed = testing::crlf_lines(p.dir.read("PRINTER.TXT"));
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0], "SCREEN DUMP OF THE PLUME PLOT COULD NOT BE WRITTEN: PLOT1.SVG");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.h"
+#include "common/data_file_edit.h"
 #include "common/device_file.h"
 #include "platform/test_console.h"
 #include "setup/setup_program.h"
@@ -59,17 +60,22 @@ TEST(Setup, ScreenTextsAndEndOfInputLeaveNoFile) {
   EXPECT_FALSE(dir.exists("DEVICE.DAT"));
 }
 
-TEST(Setup, AFailedWriteKeepsTheEarlierFile) {
+// A write failure ends SETUP with the write-failure status, not the status
+// of a bad data file.
+TEST(Setup, AFailedWriteKeepsTheEarlierFileAndEndsWithTheWriteFailureStatus) {
   for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
     ScratchDir dir;
     dir.write("DEVICE.DAT", " 2            1 \r\n");
     TestConsole con({"E", "M"});
     set_replace_fault_for_testing(fault);
-    const int status = run_setup(con, dir.settings());
+    const int status =
+        run_data_file_program(con, "SETUP", "INPUT ENDED", [&] { return run_setup(con, dir.settings()); });
     set_replace_fault_for_testing(ReplaceFault::None);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, 4);
     EXPECT_EQ(dir.read("DEVICE.DAT"), " 2            1 \r\n");
-    EXPECT_NE(con.transcript().find("DEVICE.DAT"), std::string::npos);
+    EXPECT_NE(con.transcript().find("COULD NOT REPLACE DEVICE.DAT: "), std::string::npos) << con.transcript();
+    EXPECT_NE(con.transcript().find("SETUP STOPPED"), std::string::npos) << con.transcript();
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"DEVICE.DAT", "DEVICE.DAT.lock"}));
   }
 }
 

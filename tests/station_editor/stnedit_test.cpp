@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/atomic_file.h"
+#include "common/data_file_edit.h"
 #include "platform/test_console.h"
 #include "station_editor/station_file.h"
 #include "station_editor/stnedit.h"
@@ -78,6 +79,11 @@ struct Stnedit {
     } catch (const EndOfInput&) {
       return false;
     }
+  }
+  // Runs the answers as the program's main does; the exit status.
+  int run_main(std::vector<std::string> answers) {
+    for (auto& a : answers) con.add_answer(std::move(a));
+    return run_data_file_program(con, "STNEDIT", "INPUT ENDED", [&] { return run_stnedit(con, dir.settings()); });
   }
   std::string sd_dat() const { return dir.read("SD.DAT"); }
   bool shows(const std::string& text) const {
@@ -176,7 +182,7 @@ TEST(StneditEdit, StationOutOfRangeOrDeclinedLeavesTheFileUntouched) {
   EXPECT_TRUE(ed.shows("\a\nINCORRECT ENTRY--PLEASE TRY AGAIN\n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>n\n"));
   EXPECT_EQ(ed.con.beeps(), 4);
   EXPECT_EQ(ed.sd_dat(), before);
-  EXPECT_FALSE(ed.dir.exists("copy"));
+  EXPECT_EQ(ed.dir.names(), (std::vector<std::string>{"SD.DAT", "SD.DAT.lock"}));
 }
 
 // Adding and deleting: the resulting file byte for byte.
@@ -286,16 +292,35 @@ TEST(StneditChange, NewFileThenAnotherStationFirst) {
   EXPECT_EQ(declined.sd_dat(), joined(fixture(3)));
 }
 
-TEST(StneditSafety, FailedReplacementLeavesTheOldFileWholeWithAMessage) {
+TEST(StneditSafety, FailedReplacementLeavesTheOldFileWholeAndEndsWithTheWriteFailureStatus) {
   const std::string original = joined(fixture(3));
   for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
     Stnedit ed(original);
     FaultGuard guard(fault);
-    EXPECT_TRUE(ed.run({"5", "2", "", "n"}));
+    EXPECT_EQ(ed.run_main({"5", "2", "", "n"}), 4);
     EXPECT_EQ(ed.sd_dat(), original);
     EXPECT_TRUE(ed.shows("\a\nCOULD NOT REPLACE SD.DAT: "));
-    EXPECT_TRUE(ed.shows("; THE OLD FILE IS UNCHANGED\n"));
+    EXPECT_TRUE(ed.shows("; THE OLD FILE IS UNCHANGED\nSTNEDIT STOPPED\n"));
     EXPECT_FALSE(ed.shows("NEW STATION FILE CONTAINS"));
+    EXPECT_EQ(ed.con.answers_left(), 1u);  // ended at once
+  }
+}
+
+// While another program edits SD.DAT, every change is refused before a
+// question is asked; listing still works.
+TEST(StneditSafety, AFileBeingEditedByAnotherProgramIsNotChanged) {
+  const std::string original = joined(fixture(3));
+  for (const char* option : {"2", "3", "4", "5"}) {
+    Stnedit ed(original);
+    DataFileEdit other(ed.dir.file("SD.DAT"));
+    other.begin();
+    EXPECT_EQ(ed.run_main({"1", "s", "", "y", option, "n"}), 5) << option;
+    EXPECT_TRUE(ed.shows("HEIGHT OF WIND MEASUREMENT")) << option;  // the listing
+    EXPECT_TRUE(ed.shows("\a\nSD.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
+                         "STNEDIT STOPPED; NOTHING WAS CHANGED\n"))
+        << option;
+    EXPECT_EQ(ed.con.answers_left(), 1u) << option;
+    EXPECT_EQ(ed.sd_dat(), original);
   }
 }
 

@@ -27,6 +27,8 @@ class ScratchDir {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // The names in the folder, sorted.
+  std::vector<std::string> names() const;
 
  private:
   std::filesystem::path path_;
