@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer.h"
+#include "common/output_error.h"
 
 namespace korva {
 

@@ -7,14 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace korva {
+#include "common/output_error.h"
 
-// A report or printer line could not be written.  It ends the run: a report
-// that silently misses lines would pass for a complete one.
-class OutputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace korva {
 
 // A file-size limit (ulimit -f) would kill the process with SIGXFSZ in the
 // middle of a write; ignored, the write fails with EFBIG and is reported as

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/atomic_file.h"
+#include "platform/printer.h"
 #include "tools/data_tables.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "common/data_file_edit.h"
 #include "common/item_reader.h"
 #include "common/session.h"
+#include "platform/printer.h"
 #include "source/evap_file.h"
 #include "support/test_support.h"
 
