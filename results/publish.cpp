@@ -11,7 +11,7 @@ namespace {
 void replace_checked(const Settings& settings, const std::string& name, std::string_view contents,
                      const char* what) {
   try {
-    replace_file(settings.file(name), settings.file(name + ".TMP"), contents);
+    replace_file(settings.file(name), contents);
   } catch (const ReplaceError& e) {
     throw OutputError(std::string("THE ") + what + " " + name + " CANNOT BE WRITTEN\n" + e.what());
   }
