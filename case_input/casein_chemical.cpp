@@ -127,6 +127,7 @@ Step chemical_menu(Work& w) {
   w.con.line("TO REPEAT LIST, PRESS <R>----------------------|");
   w.con.line("");
   w.con.line("TO ENTER CHEMICAL NOT ON LIST, PRESS <ENTER>---|");
+  // Asks: ENTER CHEMICAL NO., <R> TO REPEAT THE LIST, <ENTER> FOR A CHEMICAL NOT ON THE LIST
   const std::string answer = ask_text(w, "chemical", std::string(47, ' '), false);
   if (answer == "R" || answer == "r") return Step::ChemicalListing;
   const std::optional<float> n = number_answer(answer);

@@ -383,6 +383,7 @@ Step spill_roughness(Work& w) {
   std::string answer;
   for (;;) {
     w.con.locate(6, 40);
+    // Asks: ROUGHNESS LENGTH AT SPILL SITE? <…> (<H> for help)
     answer = ask_text(w, "weather.spill_roughness", "", false);
     if (answer == "H" || answer == "h") answer = roughness_help(w);
     if (number_answer(answer)) break;

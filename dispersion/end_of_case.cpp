@@ -48,6 +48,7 @@ DispoutStage::Step DispoutStage::print_screen() {
   con_.locate(23, 1);
   // The operator presses Print Screen and then ENTER; the dump is the
   // platform's copy of the redrawn plot.
+  // Asks: <ENTER> when the screen is printed
   if (is_backup(con_.ask_text("case.print_screen_done", " ", false))) return Step::ChangeAnything;
   plot_.save_printout();
   return Step::ChangeAnythingBottom;

@@ -64,6 +64,7 @@ Step source_known(Work& w) {
   w.con.end_line();
   for (;;) {
     w.con.locate(2, 56);
+    // Asks: IS INFORMATION ON SOURCE STRENGTH AVAILABLE (Y/N)? <Y>
     const std::string answer = ask_text(w, "source.known", "", false);
     w.con.clear();
     if (is_no(answer)) return Step::WorstCase;
@@ -96,6 +97,7 @@ Step worst_case_menu(Work& w) {
     w.con.line("TO ENTER NEW SOURCE STRENGTH DATA-------------PRESS <ENTER>");
     w.con.line("TO ENTER NEW CHEMICAL, TIME, AND/OR MET DATA--PRESS <M>");
     w.con.line("TO QUIT---------------------------------------PRESS <Q>");
+    // Asks: <ENTER> NEW SOURCE STRENGTH DATA, <M> NEW CHEMICAL, TIME, AND/OR MET DATA, <Q> QUIT
     const std::string answer = ask_text(w, "source.worst_case_menu", "", true);
     if (answer == "Q" || answer == "q") return Step::End;
     if (answer == "M" || answer == "m") return Step::ToCasein;

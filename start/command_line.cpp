@@ -64,6 +64,12 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
     if (!is_korva(program)) return refused("unknown option " + a);
     if (a == "--init") {
       c.mode = CommandLine::Mode::Init;
+    } else if (a == "--case") {
+      if (!has_value) return refused("--case needs a case file");
+      c.mode = CommandLine::Mode::Case;
+      c.case_file = args[++i];
+    } else if (a == "--screen") {
+      c.show_screen = true;
     } else if (a == "--batch") {
       if (!has_value) return refused("--batch needs a cases file");
       c.mode = CommandLine::Mode::Batch;
@@ -86,15 +92,18 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
       return refused("unknown option " + a);
     }
   }
-  if (c.mode != CommandLine::Mode::Batch && (jobs_given || out_given))
-    return refused(std::string(jobs_given ? "--jobs" : "--out") + " belongs to --batch");
+  if (c.mode != CommandLine::Mode::Batch && jobs_given) return refused("--jobs belongs to --batch");
+  if (c.mode != CommandLine::Mode::Batch && c.mode != CommandLine::Mode::Case && out_given)
+    return refused("--out belongs to --case or --batch");
+  if (c.mode != CommandLine::Mode::Case && c.show_screen) return refused("--screen belongs to --case");
   return c;
 }
 
 std::string help_text(std::string_view program) {
   std::string s = "usage: " + std::string(program) + " [--help] [--version]";
   if (is_korva(program)) {
-    s += "\n       korva --init\n       korva --batch CASES.jsonl [--jobs N] [--out DIR]";
+    s += "\n       korva --init\n       korva --case CASE.json [--out DIR] [--screen]"
+         "\n       korva --batch CASES.jsonl [--jobs N] [--out DIR]";
   }
   s += "\n\n" + std::string(program) + ": " + std::string(what_of(program)) + ".\n";
   s += "Without options the dialogue runs on the console, on the data files of the\n"
@@ -102,10 +111,15 @@ std::string help_text(std::string_view program) {
   if (is_korva(program)) {
     s += "\n  --init            copy the shipped data files (SD.DAT, CH.DAT, EVAP.DAT,\n"
          "                    DEVICE.DAT) into the working folder where they are missing\n"
+         "  --case FILE       run the case of a case file (JSON: question keys and their\n"
+         "                    answers); RESULTS.JSON on standard output\n"
+         "  --out DIR         with --case: write the case's files in DIR (default: the\n"
+         "                    working folder)\n"
+         "  --screen          with --case: the screen transcript on standard error\n"
          "  --batch FILE      run one case per line of FILE (JSON lines); one result line\n"
          "                    per case on standard output, in input order\n"
          "  --jobs N          cases run at the same time (default: one per processor)\n"
-         "  --out DIR         keep each case's files in DIR/<id>/\n";
+         "  --out DIR         with --batch: keep each case's files in DIR/<id>/\n";
   }
   s += "  --help            this text\n"
        "  --version         the version\n";

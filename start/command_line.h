@@ -1,5 +1,5 @@
 // The command line of the programs.  Every program answers --help and
-// --version; korva also takes --init and --batch.  Without options a program
+// --version; korva also takes --init, --case and --batch.  Without options a program
 // runs its dialogue as before.
 #pragma once
 
@@ -11,11 +11,13 @@
 namespace korva {
 
 struct CommandLine {
-  enum class Mode { Dialogue, Help, Version, Init, Batch, Refused };
+  enum class Mode { Dialogue, Help, Version, Init, Case, Batch, Refused };
   Mode mode = Mode::Dialogue;
+  std::string case_file;    // --case CASE.json
+  bool show_screen = false;  // --screen: the case's screen transcript on standard error
   std::string cases_file;  // --batch CASES.jsonl
   int jobs = 0;            // --jobs N; 0: one per processor
-  std::string out_dir;     // --out DIR; empty: the case files are not kept
+  std::string out_dir;     // --out DIR; empty: --batch keeps no case files, --case writes in the working folder
   std::string refusal;     // why the command line was refused (Mode::Refused)
 };
 

@@ -1,0 +1,215 @@
+#include "case_files/case_runner.h"
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "case_files/case_answers.h"
+#include "case_files/scripted_console.h"
+#include "common/data_set.h"
+#include "common/session.h"
+#include "common/stage_chain.h"
+#include "platform/printer.h"
+#include "results/results_json.h"
+#include "start/program.h"
+
+namespace korva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CaseFileOutcome fault(int status, std::string key, std::string message) {
+  CaseFileOutcome o;
+  o.status = status;
+  o.error_key = std::move(key);
+  for (char& c : message)
+    if (c == '\n') c = ' ';
+  o.error_message = std::move(message);
+  return o;
+}
+
+bool is_numbered_plot(const std::string& name) {
+  if (name.size() < 9 || name.rfind("PLOT", 0) != 0 || name.substr(name.size() - 4) != ".SVG") return false;
+  for (std::size_t i = 4; i + 4 < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// The scratch folder of one case, removed with everything in it at the end.
+class Scratch {
+ public:
+  explicit Scratch(const fs::path& parent) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::ostringstream name;
+      name << ".korva-case-" << std::hex << rd() << rd();
+      const fs::path p = parent / name.str();
+      std::error_code ec;
+      if (fs::create_directory(p, ec)) {
+        path_ = p;
+        return;
+      }
+      if (ec) break;
+    }
+    throw OutputError("A SCRATCH FOLDER CANNOT BE CREATED IN " + parent.string());
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Puts the output folder's print file into the scratch folder, so the case
+// appends to it, and empty stand-ins for its numbered plots, so a printout
+// takes the next free number.  Returns the stand-ins.
+std::vector<std::string> seed_scratch(const fs::path& target, const fs::path& scratch, const Settings& s) {
+  std::vector<std::string> stand_ins;
+  const fs::path print_file = fs::path(s.print_file);
+  if (print_file.is_relative() && fs::exists(target / print_file))
+    fs::copy_file(target / print_file, scratch / print_file, fs::copy_options::overwrite_existing);
+  for (const auto& e : fs::directory_iterator(target)) {
+    const std::string name = e.path().filename().string();
+    if (!is_numbered_plot(name)) continue;
+    std::ofstream(scratch / name, std::ios::binary).close();
+    stand_ins.push_back(name);
+  }
+  return stand_ins;
+}
+
+// Moves what the case wrote into the output folder.
+std::vector<std::string> move_files(const fs::path& scratch, const fs::path& target,
+                                    const std::vector<std::string>& stand_ins) {
+  std::vector<std::string> moved;
+  for (const auto& e : fs::directory_iterator(scratch)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    if (std::find(stand_ins.begin(), stand_ins.end(), name) != stand_ins.end()) continue;
+    std::error_code ec;
+    fs::rename(e.path(), target / name, ec);
+    if (ec) throw OutputError(name + " CANNOT BE MOVED INTO " + target.string() + ": " + ec.message());
+    moved.push_back(name);
+  }
+  std::sort(moved.begin(), moved.end());
+  return moved;
+}
+
+}  // namespace
+
+nlohmann::json parse_case_text(std::string_view text) {
+  try {
+    return nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::parse_error& e) {
+    // The byte the parser stopped at, as a line and a column (1-based).
+    const std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::string what = e.what();
+    const std::size_t colon = what.rfind(": ");
+    if (colon != std::string::npos) what = what.substr(colon + 2);
+    throw CaseFileError("", "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                                ": " + what);
+  }
+}
+
+CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs) {
+  std::optional<CaseAnswers> answers;
+  try {
+    answers.emplace(case_doc);
+  } catch (const CaseFileError& e) {
+    return fault(2, e.key(), e.what());
+  }
+  Settings s = cs.settings;
+  const fs::path target = cs.out_dir.empty() ? cs.settings.work_dir : cs.out_dir;
+
+  CaseFileOutcome out;
+  try {
+    std::error_code ec;
+    if (cs.keep_files) {
+      fs::create_directories(target, ec);
+      if (ec) return fault(4, "", "the output folder " + target.string() + " cannot be created: " + ec.message());
+    }
+    const Scratch scratch(cs.keep_files ? target : fs::temp_directory_path());
+    const std::vector<std::string> stand_ins =
+        cs.keep_files ? seed_scratch(target, scratch.path(), s) : std::vector<std::string>{};
+    // The data files of the working folder, read before the files of the
+    // case go elsewhere.
+    std::shared_ptr<const DataSet> own_data;
+    if (!cs.data_set) own_data = load_data_set(cs.settings.work_dir);
+    s.work_dir = scratch.path();
+    {
+      ScriptedConsole console(*answers, cs.transcript);
+      Session session(console, s);
+      session.data_set = cs.data_set ? cs.data_set : own_data.get();
+      try {
+        run_chain(session, all_stages(), StageId::Korva);
+        session.report.close_file();
+        out.results = results::results_to_json(session.results);
+      } catch (const CaseFileError& e) {
+        return fault(2, e.key(), e.what());
+      } catch (const DataFileError& e) {
+        return fault(2, "", std::string("DATA FILE ERROR: ") + e.what());
+      } catch (const OutputError& e) {
+        return fault(4, "", e.what());
+      } catch (const EndOfInput&) {
+        return fault(1, "", "the dialogue ended without an answer");
+      }
+    }
+    out.unused_keys = answers->never_asked();
+    if (cs.keep_files) out.files = move_files(scratch.path(), target, stand_ins);
+  } catch (const OutputError& e) {
+    return fault(4, "", e.what());
+  } catch (const std::exception& e) {
+    return fault(1, "", std::string("KORVA STOPPED: ") + e.what());
+  }
+  return out;
+}
+
+CaseFileOutcome run_case_file(const fs::path& case_file, const CaseSettings& settings) {
+  std::ifstream in(case_file, std::ios::binary);
+  if (!in) return fault(2, "", case_file.string() + ": the case file cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc;
+  try {
+    doc = parse_case_text(text.str());
+  } catch (const CaseFileError& e) {
+    return fault(2, e.key(), e.what());
+  }
+  return run_case(doc, settings);
+}
+
+int case_command(const fs::path& case_file, const fs::path& out_dir, bool show_screen) {
+  CaseSettings cs;
+  cs.settings = settings_from_environment();
+  cs.out_dir = out_dir;
+  cs.transcript = show_screen ? &std::cerr : nullptr;
+  const CaseFileOutcome o = run_case_file(case_file, cs);
+  for (const std::string& k : o.unused_keys)
+    std::cerr << "korva: " << case_file.string() << ": " << k << ": given but never asked\n";
+  if (o.status != 0) {
+    std::cerr << "korva: " << case_file.string() << ": " << o.error_message << "\n";
+    return o.status;
+  }
+  if (!o.results.is_null()) std::cout << o.results.dump(2) << "\n";
+  std::cout.flush();
+  return 0;
+}
+
+}  // namespace korva

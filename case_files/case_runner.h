@@ -1,0 +1,78 @@
+// One whole case run from a case file through the unchanged dialogue of
+// KORVA, CASEIN, SOURCEQ, STACKQ and DISPOUT, answered by a ScriptedConsole.
+//
+// Files: the data files (SD.DAT, CH.DAT, EVAP.DAT, DEVICE.DAT) are read from
+// the working folder; the files the case writes (KRV.DAT, CONCXY.DAT,
+// PRINTER.TXT, the plots, RESULTS.JSON, ...) are written in a scratch folder
+// inside the output folder and moved into the output folder only when the
+// case ends without an error; on an error the scratch folder is removed and
+// the output folder is as it was.  The print file goes on where the output
+// folder's one ends (it is copied in first), and numbered plot printouts
+// keep clear of the numbers already there.
+//
+// Nothing in the path of a case is shared between calls: cases may run on
+// several threads at once, each with its own CaseSettings.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/settings.h"
+
+namespace korva {
+
+struct DataSet;
+
+struct CaseSettings {
+  // The run settings; work_dir is the working folder the data files are
+  // read from.
+  Settings settings;
+  // The data files read once (a batch shares one); nullptr: read from the
+  // working folder for this case.
+  const DataSet* data_set = nullptr;
+  // Where the case's files go; empty: the working folder.
+  std::filesystem::path out_dir;
+  // false: the files are written in a scratch folder under the system's
+  // temporary folder and removed at the end (results only).
+  bool keep_files = true;
+  // The plain screen transcript; nullptr: nowhere.
+  std::ostream* transcript = nullptr;
+};
+
+struct CaseFileOutcome {
+  // 0 the case ended normally; 2 a case-file fault (invalid JSON, unknown
+  // key, refused answer, missing answer) or a bad data file; 4 a file that
+  // cannot be written; 1 anything else.
+  int status = 0;
+  std::string error_key;      // the question key of a case-file fault; empty otherwise
+  std::string error_message;  // one line; empty when status is 0
+  // Keys of the case file that no question asked (not an error).
+  std::vector<std::string> unused_keys;
+  // The results of the case (of the last one after "RUN ANOTHER CASE"), as
+  // RESULTS.JSON holds them; null on a fault.
+  nlohmann::json results;
+  // The files the case left in the output folder (names only), sorted.
+  std::vector<std::string> files;
+};
+
+// Runs the case of a parsed case file.
+CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& settings);
+
+// Parses the text of a case file.  Throws CaseFileError (case_answers.h)
+// naming the line and column of invalid JSON.
+nlohmann::json parse_case_text(std::string_view text);
+
+// Reads and runs a case file: CaseFileOutcome with status 2 for a file that
+// cannot be read or is not valid JSON.
+CaseFileOutcome run_case_file(const std::filesystem::path& case_file, const CaseSettings& settings);
+
+// korva --case: runs the case file, prints RESULTS.JSON on standard output
+// and a fault on standard error (one line); returns the exit status.
+int case_command(const std::filesystem::path& case_file, const std::filesystem::path& out_dir, bool show_screen);
+
+}  // namespace korva

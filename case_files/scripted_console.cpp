@@ -1,0 +1,108 @@
+#include "case_files/scripted_console.h"
+
+#include <vector>
+
+namespace korva {
+
+namespace {
+
+constexpr std::size_t kKeptScreenText = 4000;
+
+std::string trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  const std::size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+bool is_paging_key(std::string_view key) {
+  constexpr std::string_view more = ".more";
+  return key.size() > more.size() && key.substr(key.size() - more.size()) == more;
+}
+
+}  // namespace
+
+ScriptedConsole::ScriptedConsole(CaseAnswers& answers, std::ostream* transcript)
+    : PlainConsole(no_input_, transcript ? *transcript : nowhere_), answers_(answers) {}
+
+void ScriptedConsole::note_break() {
+  if (since_answer_.size() < kKeptScreenText) since_answer_ += '\n';
+}
+
+void ScriptedConsole::on_clear() {
+  note_break();
+  PlainConsole::on_clear();
+}
+
+void ScriptedConsole::on_move() {
+  note_break();
+  PlainConsole::on_move();
+}
+
+void ScriptedConsole::on_text(std::string_view s) {
+  if (since_answer_.size() < kKeptScreenText) since_answer_ += s;
+  PlainConsole::on_text(s);
+}
+
+void ScriptedConsole::on_newline() {
+  note_break();
+  PlainConsole::on_newline();
+}
+
+void ScriptedConsole::on_bell() {
+  beeped_ = true;
+  PlainConsole::on_bell();
+}
+
+void ScriptedConsole::refuse(const std::string& prompt) const {
+  // The screen lines between the answer and the question asked again; the
+  // last one is the question's own prompt.
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = since_answer_.find('\n', start);
+    std::string l = trimmed(std::string_view(since_answer_).substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    if (!l.empty()) lines.push_back(std::move(l));
+    start = end + 1;
+  }
+  std::string shown;
+  for (const std::string& l : lines) shown += (shown.empty() ? "" : " / ") + l;
+  const std::string refusal = shown.empty() ? std::string(beeped_ ? "refused with a beep, no message"
+                                                                  : "no message; the question was asked again")
+                                            : "\"" + shown + "\"";
+  const std::string question = prompt.empty() ? std::string() : " (\"" + prompt + "\")";
+  const std::string& key = last_key_;
+  if (!last_answer_.from_case_file) {
+    if (last_answer_.list_ran_out)
+      throw CaseFileError(key, key + question + ": the list of answers ran out and the dialogue refused the empty "
+                                                "answer: " + refusal);
+    throw CaseFileError(key, key + question + ": the question has no default; the case file needs this key (the "
+                                              "empty answer was refused: " + refusal + ")");
+  }
+  const std::string value = last_answer_.text.empty() ? "the empty answer" : "the answer " + last_answer_.text;
+  throw CaseFileError(key, key + question + ": " + value + " was refused: " + refusal);
+}
+
+std::optional<std::string> ScriptedConsole::read_line() {
+  const std::string& key = question_key();
+  // The prompt stands after the last line end of the screen text.
+  const std::size_t cut = since_answer_.rfind('\n');
+  const std::string prompt = trimmed(cut == std::string::npos ? since_answer_ : since_answer_.substr(cut + 1));
+  if (question_kind() == QuestionKind::Continue) {
+    CaseAnswers::Answer a = answers_.next(key);
+    return a.text;
+  }
+  const bool paging = is_paging_key(key) && last_answer_.text.empty();
+  if (key == last_key_ && !paging) refuse(prompt);
+  if (++asks_[key] > kMaxAsks)
+    throw CaseFileError(key, key + ": asked " + std::to_string(kMaxAsks) +
+                                 " times; the answers of the case file go round in a loop");
+  last_key_ = key;
+  last_answer_ = answers_.next(key);
+  since_answer_.clear();
+  beeped_ = false;
+  return last_answer_.text;
+}
+
+}  // namespace korva

@@ -1,0 +1,59 @@
+// Console back-end that answers every question from a case file by the
+// question's key, with the dialogue itself unchanged: its range checks and
+// refusals apply to these answers as to typed ones.  A refused answer ends
+// the run instead of being asked for again; pauses are skipped; the screen
+// transcript goes to the given stream or nowhere.
+//
+// A refusal is told from a question asked again by design like this: the
+// same key asked again with no other question between (continue prompts do
+// not count) is a refusal of the answer just given, with one exception,
+// paging prompts: a key whose last part is "more" (station.more,
+// chemical.more) answered with ENTER goes on with its list and is asked
+// again on the next page.  Repeats that are meant, as a second option, a
+// change code or another case, always have other questions between them.
+// A key asked more than kMaxAsks times is taken for answers that go round
+// in a loop (a "N" to a confirmation sends the dialogue back for ever).
+#pragma once
+
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "case_files/case_answers.h"
+#include "platform/plain_console.h"
+
+namespace korva {
+
+class ScriptedConsole : public PlainConsole {
+ public:
+  static constexpr int kMaxAsks = 1000;
+
+  // `transcript` receives the plain screen transcript; nullptr: nowhere.
+  ScriptedConsole(CaseAnswers& answers, std::ostream* transcript);
+
+ protected:
+  void on_clear() override;
+  void on_move() override;
+  void on_text(std::string_view s) override;
+  void on_newline() override;
+  void on_bell() override;
+  std::optional<std::string> read_line() override;
+
+ private:
+  [[noreturn]] void refuse(const std::string& prompt) const;
+  void note_break();
+
+  std::istringstream no_input_;
+  std::ostream nowhere_{nullptr};
+  CaseAnswers& answers_;
+
+  // The question answered last (continue prompts aside) and its answer.
+  std::string last_key_;
+  CaseAnswers::Answer last_answer_;
+  // What the screen showed since that answer, moves and clears as line ends.
+  std::string since_answer_;
+  bool beeped_ = false;
+  std::map<std::string, int, std::less<>> asks_;
+};
+
+}  // namespace korva
