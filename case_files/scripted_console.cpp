@@ -90,8 +90,8 @@ std::optional<std::string> ScriptedConsole::read_line() {
   const std::size_t cut = since_answer_.rfind('\n');
   const std::string prompt = trimmed(cut == std::string::npos ? since_answer_ : since_answer_.substr(cut + 1));
   if (question_kind() == QuestionKind::Continue) {
-    CaseAnswers::Answer a = answers_.next(key);
-    return a.text;
+    note_break();  // the answer ends the prompt's line
+    return answers_.next(key).text;
   }
   const bool paging = is_paging_key(key) && last_answer_.text.empty();
   if (key == last_key_ && !paging) refuse(prompt);

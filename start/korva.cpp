@@ -87,6 +87,7 @@ bool screen_dump_menu(Session& s) {
     s.text_color();
     con.line(" TO ENTER PRINTER DRIVER");
     s.prompt_color();
+    // Asks: <1> TO CONTINUE, <2> TO ENTER PRINTER DRIVER
     const float choice = con.ask_number("start.screen_dump", "", true);
     if (choice == 1) return true;
     if (choice == 2) break;

@@ -297,12 +297,11 @@ void scan_text(const std::string& raw, const std::string& file, const std::strin
       if (!p.empty() && p != "…") blank = false;
     }
     if (blank) {
-      const std::string asks = asks_comment(raw, line);
-      prompts = {asks.empty() ? std::string() : asks};
-    }
-    // A question mark argument shows "? " after the prompt.
-    if (args.size() > 2 && args[2] == "true")
+      prompts = {asks_comment(raw, line)};
+    } else if (args.size() > 2 && args[2] == "true") {
+      // The question mark argument shows "? " after the prompt.
       for (std::string& p : prompts) p += "?";
+    }
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const std::string& key = keys[k];
       if (!std::regex_match(key, key_pattern())) {

@@ -1,0 +1,75 @@
+// The golden roads of tests/system again, each from its case file: KRV.DAT,
+// CONCXY.DAT and PRINTER.TXT are byte for byte those of the typed dialogue.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "case_files/case_fixture.h"
+#include "system/road_scripts.h"
+
+namespace korva::testing {
+namespace {
+
+const char* const kCompared[] = {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT"};
+
+TEST(RoadsAsCaseFiles, EveryRoadHasItsCaseFileAndNoOther) {
+  std::set<std::string> roads, files;
+  for (const auto& road : system_test::road_scripts()) roads.insert(road.name);
+  for (const auto& e : std::filesystem::directory_iterator(source_path("tests/case_files/roads")))
+    files.insert(e.path().stem().string());
+  EXPECT_EQ(roads, files);
+}
+
+TEST(RoadsAsCaseFiles, WriteTheFilesOfTheTypedDialogue) {
+  for (const auto& road : system_test::road_scripts()) {
+    SCOPED_TRACE(road.name);
+    ScratchDir dir;
+    copy_data_files(dir);
+    if (!road.device.empty()) dir.write("DEVICE.DAT", road.device);
+    CaseSettings cs = case_settings(dir);
+    cs.settings.fixed_clock = road.clock;
+    const CaseFileOutcome o = run_case_file(source_path("tests/case_files/roads/" + road.name + ".json"), cs);
+    ASSERT_EQ(o.status, 0) << o.error_message;
+    EXPECT_TRUE(o.unused_keys.empty()) << o.unused_keys.front();
+    for (const char* name : kCompared) {
+      const auto golden = source_path("tests/system/golden/" + road.name + "." + name);
+      if (std::filesystem::exists(golden)) {
+        EXPECT_EQ(dir.read(name), read_file(golden)) << name;
+      } else {
+        EXPECT_FALSE(dir.exists(name)) << name;
+      }
+    }
+  }
+}
+
+// --out: the data files come from the working folder, every written file
+// goes to the output folder, the print file there is appended to, and no
+// scratch folder is left behind.
+TEST(RoadsAsCaseFiles, OutputFolderTakesTheFilesAndKeepsThePrintFile) {
+  ScratchDir dir;
+  copy_data_files(dir);
+  const auto road = system_test::road_scripts()[1];  // the printer road
+  ASSERT_EQ(road.name, "instantaneous_gas_english_sigma_printer");
+  dir.write("DEVICE.DAT", road.device);
+  const std::filesystem::path out = dir.path() / "out";
+  std::filesystem::create_directory(out);
+  write_bytes(out / "PRINTER.TXT", "EARLIER LINE\r\n");
+  CaseSettings cs = case_settings(dir);
+  cs.settings.fixed_clock = road.clock;
+  cs.out_dir = out;
+  const CaseFileOutcome o = run_case_file(source_path("tests/case_files/roads/" + road.name + ".json"), cs);
+  ASSERT_EQ(o.status, 0) << o.error_message;
+  EXPECT_EQ(read_file(out / "PRINTER.TXT"),
+            "EARLIER LINE\r\n" + read_file(source_path("tests/system/golden/" + road.name + ".PRINTER.TXT")));
+  EXPECT_EQ(read_file(out / "CONCXY.DAT"),
+            read_file(source_path("tests/system/golden/" + road.name + ".CONCXY.DAT")));
+  EXPECT_FALSE(dir.exists("CONCXY.DAT"));
+  EXPECT_FALSE(dir.exists("PRINTER.TXT"));
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(out)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>(o.files.begin(), o.files.end()));
+  EXPECT_TRUE(left.count("PRINTER.TXT"));
+}
+
+}  // namespace
+}  // namespace korva::testing
