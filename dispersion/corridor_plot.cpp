@@ -41,6 +41,8 @@ void CorridorPlot::draw_frame(float plot_scale, bool printout_mode) {
       con.background(printout_mode ? 0 : 1);
     }
     con.canvas().reset(screen_height(r.graphics_code), con.background_color());
+    // The images show the plot with a kilometre as long across as up.
+    con.canvas().set_plot_aspect(placement_.aspect);
   }
   con.clear();
 

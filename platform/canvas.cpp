@@ -18,7 +18,17 @@ float normal_angle(float a) {
 
 void Canvas::reset(int height, int background) {
   height_ = height;
+  plot_aspect_ = 0;
   clear(background);
+}
+
+void Canvas::set_plot_aspect(float aspect) {
+  plot_aspect_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0;
+}
+
+float Canvas::display_height() const {
+  if (plot_aspect_ > 0) return static_cast<float>(height_) / plot_aspect_;
+  return static_cast<float>(kWidth) * 3 / 4;
 }
 
 void Canvas::clear(int background) {

@@ -32,8 +32,18 @@ class Canvas {
 
   explicit Canvas(int height = 350) : height_(height) {}
 
-  // Empties the screen and sets its size and background colour.
+  // Empties the screen and sets its size and background colour; the display
+  // shape goes back to the 4:3 monitor.
   void reset(int height, int background);
+  // The vertical/horizontal ratio the drawing gives equal lengths (a circle
+  // is drawn `aspect` times as high as wide, in pixels): the screen's pixels
+  // are displayed 1 / aspect times as tall as wide, so the drawing looks
+  // round.  Not set (or not a positive number), the pixel grid fills a 4:3
+  // display as on the monitor.
+  void set_plot_aspect(float aspect);
+  // The height, in widths of a pixel, the 640-pixel-wide screen is displayed
+  // with.
+  float display_height() const;
   void clear(int background);
 
   // The text of the screen scrolled up: the drawing moves up with it (what
@@ -61,6 +71,7 @@ class Canvas {
 
  private:
   int height_;
+  float plot_aspect_ = 0;  // 0: a 4:3 display
   int background_ = 0;
   unsigned revision_ = 0;
   std::vector<Primitive> primitives_;

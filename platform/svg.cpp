@@ -127,8 +127,11 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
   const float cell_h = canvas.cell_height();
   std::string s;
   s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-       "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  // The pixel grid is the viewBox, stretched to the display's proportions:
+  // the screen's pixels are not square, and the drawing allows for it.
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" +
+       num(canvas.display_height()) + "\" viewBox=\"0 0 " + w + " " + h +
+       "\" preserveAspectRatio=\"none\">\n";
   s += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
        hex_colour(mono ? 0 : canvas.background()) + "\"/>\n";
   s += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";

@@ -1,6 +1,7 @@
 // The graphics screen as an SVG image: the background, every line and arc of
-// the canvas, and the text of the screen cells as text, at the screen's own
-// size (640 x 350 or 640 x 200) and in its colours.
+// the canvas, and the text of the screen cells as text, on the screen's pixel
+// grid (640 x 350 or 640 x 200) shown in the display's proportions, and in
+// its colours.
 #pragma once
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -105,7 +106,9 @@ TEST(Svg, LinesEllipsesArcsAndTextInTheScreenColours) {
   c.arc(316, 160, 100, 330 * kDeg, 10 * kDeg, 0.72f, 12);
   const std::vector<TextRun> text = {{22, 44, 14, "TOXIC CORRIDOR LENGTH = 3.15 KM"}};
   const std::string svg = svg_document(c, text);
-  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"350\""),
+  // The 350 pixel rows fill a 4:3 display, as on the monitor.
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
+                     "viewBox=\"0 0 640 350\" preserveAspectRatio=\"none\">"),
             std::string::npos);
   EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"640\" height=\"350\" fill=\"#0000AA\"/>"),
             std::string::npos);
@@ -120,6 +123,36 @@ TEST(Svg, LinesEllipsesArcsAndTextInTheScreenColours) {
   // Row 22 of 14-px cells: text starts at x = 43 * 8.
   EXPECT_NE(svg.find("<text x=\"344\""), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#FFFF55\">TOXIC CORRIDOR LENGTH = 3.15 KM</text>"), std::string::npos);
+}
+
+// The image is displayed so that the drawing's aspect is undone: a circle
+// drawn with the plot's aspect is as high as it is wide on the display.
+TEST(Svg, DisplayShapeUndoesThePlotAspect) {
+  struct Case {
+    int height;
+    float aspect;
+  } cases[] = {{350, 0.72f}, {200, 0.45f}, {350, 0.45f}};
+  for (const Case& k : cases) {
+    Canvas c(k.height);
+    c.reset(k.height, 0);
+    c.set_plot_aspect(k.aspect);
+    c.circle(316, 100, 80, k.aspect, 15);
+    const std::string svg = svg_document(c, {});
+    float width = 0, height = 0, box_w = 0, box_h = 0, rx = 0, ry = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%f\" "
+                          "height=\"%f\" viewBox=\"0 0 %f %f\"", &width, &height, &box_w, &box_h), 4);
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<ellipse"), "<ellipse cx=\"316\" cy=\"100\" rx=\"%f\" ry=\"%f\"",
+                          &rx, &ry), 2);
+    EXPECT_EQ(box_w, 640);
+    EXPECT_EQ(box_h, static_cast<float>(k.height));
+    EXPECT_NEAR((ry * height / box_h) / (rx * width / box_w), 1, 1e-3) << k.height << " " << k.aspect;
+    EXPECT_NE(svg.find("preserveAspectRatio=\"none\""), std::string::npos);
+  }
+  // A new screen is back on the monitor's 4:3.
+  Canvas c(200);
+  c.set_plot_aspect(0.45f);
+  c.reset(200, 0);
+  EXPECT_FLOAT_EQ(c.display_height(), 480);
 }
 
 TEST(Svg, PrimitivesWithNonFiniteValuesAreLeftOut) {

@@ -179,8 +179,12 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
   const std::vector<std::string> report = testing::crlf_lines(c.dir.read("KRV.DAT"));
 
   ASSERT_FALSE(svg.empty());
+  // The pixel grid is displayed with the plot's aspect undone: 350 rows as
+  // 350 / 0.72 pixel widths, so the circles are round on the display.
   EXPECT_EQ(svg[0].get("width"), "640");
-  EXPECT_EQ(svg[0].get("height"), "350");
+  EXPECT_EQ(svg[0].get("viewBox"), "0 0 640 350");
+  EXPECT_EQ(svg[0].get("preserveAspectRatio"), "none");
+  const double stretch = svg[0].num("height") / 350;
   EXPECT_EQ(named(svg, "rect")[0].get("fill"), "#0000AA");
   // Frame: two white circles with 36 ticks each and the first horizontal
   // axis; the vertical axis and the horizontal one again in yellow.
@@ -188,6 +192,7 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
   ASSERT_EQ(circles.size(), 2u);
   EXPECT_DOUBLE_EQ(circles[1].num("rx"), 166);
   EXPECT_NEAR(circles[1].num("ry"), 166 * 0.72, 0.01);
+  for (const Element& circle : circles) EXPECT_NEAR(circle.num("ry") * stretch / circle.num("rx"), 1, 1e-3);
   EXPECT_EQ(named(svg, "line", "#FFFFFF").size(), 73u);
   EXPECT_EQ(named(svg, "line", "#FFFF55").size(), 2u);
   // Header, compass letters, scale labels and the corridor lines as text.
@@ -226,6 +231,10 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
     const double dx = closing[static_cast<std::size_t>(k)].first - 316;
     const double up = (160 - closing[static_cast<std::size_t>(k)].second) / 0.72;
     EXPECT_NEAR(std::atan2(up, dx) / kDeg, 20, 0.2);
+    // On the display the closing point lies 20 degrees above east as well:
+    // a kilometre north is as long as a kilometre east.
+    const double shown_up = (160 - closing[static_cast<std::size_t>(k)].second) * stretch;
+    EXPECT_NEAR(std::atan2(shown_up, dx) / kDeg, 20, 0.2);
     const double km = std::hypot(dx, up) * metres_per_px / 1000;
     const double shown = reported_km(report, levels[k]);
     // The report cuts to hundredths of a km, or to whole metres.
@@ -303,6 +312,9 @@ TEST(PlotOfACase, PrintoutsGoToNumberedFilesAndANewScaleRedrawsThePlot) {
   EXPECT_EQ(named(first, "rect")[0].get("fill"), "#000000");
   ASSERT_EQ(named(first, "ellipse").size(), 2u);
   EXPECT_NEAR(named(first, "ellipse")[1].num("ry"), 166 * 0.45, 0.01);
+  // Displayed round too: 350 rows as 350 / 0.45 pixel widths.
+  EXPECT_EQ(first[0].get("viewBox"), "0 0 640 350");
+  EXPECT_NEAR(named(first, "ellipse")[1].num("ry") * first[0].num("height") / 350 / 166, 1, 1e-3);
   for (const char* kind : {"line", "ellipse", "path"})
     for (const Element& e : named(first, kind)) EXPECT_EQ(e.get("stroke"), "#FFFFFF") << kind;
   EXPECT_FALSE(has_text(first, "CHLORINE"));
