@@ -10,6 +10,7 @@
 #include "common/data_file_edit.h"
 #include "common/report.h"
 #include "common/session.h"
+#include "common/visible_text.h"
 #include "platform/printer.h"
 
 namespace korva {
@@ -605,10 +606,16 @@ void ChemicalEditor::wrong_entry() {
 }
 
 // An empty name would leave the name's line empty, and every reader would
-// take the next item as the name: asked again.
+// take the next item as the name: asked again.  A name with control
+// characters would act on the terminals it is listed on: refused.
 std::string ChemicalEditor::ask_name() {
   for (;;) {
     std::string name = con_.ask_text("chemedit.name", "CHEMICAL NAME ", true);
+    if (holds_control_characters(con_.typed_line())) {
+      con_.beep();
+      con_.line("NO CONTROL CHARACTERS IN A NAME--PLEASE TRY AGAIN");
+      continue;
+    }
     if (!name.empty()) return name;
   }
 }

@@ -114,6 +114,7 @@ std::string Console::read_answer() {
   std::string s = std::move(*raw);
   if (!s.empty() && s.back() == '\r') s.pop_back();
   if (s.size() > static_cast<std::size_t>(kMaxAnswer)) s.resize(static_cast<std::size_t>(kMaxAnswer));
+  typed_line_ = s;
   for (char& ch : s) {
     if (static_cast<unsigned char>(ch) < 32) ch = ' ';
   }

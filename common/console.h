@@ -73,6 +73,9 @@ class Console {
   void redo_from_start();
   // Continue prompt: the answer is read and thrown away.
   void ask_continue(std::string_view key, std::string_view prompt);
+  // The last answer line as it was typed, its control characters included
+  // (the answer itself has them as blanks), at most kMaxAnswer characters.
+  const std::string& typed_line() const { return typed_line_; }
 
   // Text mode or the graphics screen of the plot.
   void set_graphics_mode(bool on);
@@ -124,6 +127,7 @@ class Console {
   bool wrap_pending_ = false;
   std::string question_key_;
   QuestionKind question_kind_ = QuestionKind::Text;
+  std::string typed_line_;
 };
 
 // Answer tests shared by all dialogues.

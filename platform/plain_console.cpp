@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/visible_text.h"
 #include "platform/terminal_console.h"
 
 namespace korva {
@@ -27,8 +28,11 @@ void PlainConsole::on_move() {
   }
 }
 
+// The transcript goes to a terminal too (answers piped in, output not):
+// control characters of a text are written as visible substitutes there as
+// well.
 void PlainConsole::on_text(std::string_view s) {
-  out_ << s;
+  out_ << visible_text(s);
   out_column_ += static_cast<int>(s.size());
   out_row_ = row_;
 }
@@ -42,7 +46,7 @@ void PlainConsole::on_newline() {
 void PlainConsole::on_bell() { out_ << '\a'; }
 
 void PlainConsole::on_echo(std::string_view answer) {
-  out_ << answer << '\n';
+  out_ << visible_text(answer) << '\n';
   out_column_ = 1;
   out_row_ = row_ < kRows ? row_ + 1 : kRows;
 }

@@ -1,6 +1,7 @@
 // Console back-end for piped use: a plain transcript of what the screen shows,
 // in the order it is written, without escape codes; positions become new
-// lines and blanks, typed answers are echoed, pauses are skipped.
+// lines and blanks, typed answers are echoed, pauses are skipped.  Control
+// characters in a text show as visible substitutes (common/visible_text).
 #pragma once
 
 #include <iosfwd>

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <thread>
 
+#include "common/visible_text.h"
 #include "platform/braille.h"
 
 namespace korva {
@@ -95,10 +96,12 @@ void TerminalConsole::on_move() {
   if (graphics_mode()) return;
   std::cout << "\x1b[" << row_ << ';' << column_ << 'H'; }
 
+// Text of data files and answers may hold control characters: written as
+// visible substitutes, never as codes the terminal would act on.
 void TerminalConsole::on_text(std::string_view s) {
   if (graphics_mode()) return;
   set_colours();
-  std::cout << s;
+  std::cout << visible_text(s);
 }
 
 void TerminalConsole::on_newline() {
@@ -148,6 +151,7 @@ void TerminalConsole::show_graphics_screen() {
   const std::string background = std::to_string(ansi_background(bg));
   int shown_fg = 15;
   std::string out = "\x1b[H\x1b[" + std::to_string(ansi_foreground(shown_fg)) + ";" + background + "m";
+  std::string run;  // text cells in the colour shown, written as one piece
   for (int r = 1; r <= kRows; ++r) {
     out += "\x1b[" + std::to_string(r) + ";1H";
     for (int c = 1; c <= kColumns; ++c) {
@@ -157,20 +161,26 @@ void TerminalConsole::show_graphics_screen() {
       // the graphics screen does; the other cells show their dots.
       const bool is_text = text.written;
       if (!is_text && b.dots == 0) {
-        out += ' ';  // the colour of an empty cell does not matter
+        run += ' ';  // the colour of an empty cell does not matter
         continue;
       }
       const int fg = mono ? 15 : (is_text ? text.fg : b.colour);
       if (fg != shown_fg) {
+        out += visible_text(run);
+        run.clear();
         out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" + background + "m";
         shown_fg = fg;
       }
       if (is_text) {
-        out += text.ch;
+        run += text.ch;
       } else {
+        out += visible_text(run);
+        run.clear();
         out += braille_utf8(b.dots);
       }
     }
+    out += visible_text(run);
+    run.clear();
   }
   out += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H";
   std::cout << out;
@@ -185,16 +195,20 @@ void TerminalConsole::show_text_screen() {
   for (int r = 1; r <= kRows; ++r) {
     out += "\x1b[" + std::to_string(r) + ";1H";
     int fg = -1, bg = -1;
+    std::string run;  // cells of one colour, written as one piece
     for (int c = 1; c <= kColumns; ++c) {
       const Cell& text = cell(r, c);
       if (text.fg != fg || text.bg != bg) {
+        out += visible_text(run);
+        run.clear();
         fg = text.fg;
         bg = text.bg;
         out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" +
                std::to_string(ansi_background(bg)) + "m";
       }
-      out += text.ch;
+      run += text.ch;
     }
+    out += visible_text(run);
   }
   out += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H";
   std::cout << out;

@@ -8,6 +8,7 @@
 #include "common/data_file_edit.h"
 #include "common/report.h"
 #include "common/session.h"
+#include "common/visible_text.h"
 #include "platform/printer.h"
 #include "station_editor/station_file.h"
 
@@ -16,6 +17,7 @@ namespace korva {
 namespace {
 
 constexpr const char* kStationFile = "SD.DAT";
+constexpr const char* kNameRefusal = "NO CONTROL CHARACTERS IN A NAME--PLEASE TRY AGAIN";
 
 // The prompts of the entry dialogue; editing and adding word them apart.
 struct EntryPrompts {
@@ -95,6 +97,7 @@ class StationEditor {
   void print_full_record(const StationRecord& s);
   void show_for_edit(const StationRecord& s);
   StationRecord entry(const EntryPrompts& p, float number);
+  void ask_again_at(int row);
   void roughness_table();
   bool finish_update(const std::string& contents);
 
@@ -504,16 +507,37 @@ StationRecord StationEditor::entry(const EntryPrompts& p, float number) {
         break;
 
       // An empty name would leave the name's line empty, and a reader would
-      // take the next item as the name: asked again in both dialogues.
-      case Item::Name:
+      // take the next item as the name: asked again in both dialogues.  A
+      // name with control characters would act on the terminals it is
+      // listed on: refused.
+      case Item::Name: {
+        const int row = con_.row();
         s.station_name = con_.ask_text("stnedit.name", p.name, true);
-        if (!s.station_name.empty()) item = Item::Units;
+        const bool control = holds_control_characters(con_.typed_line());
+        if (control) con_.beep();
+        if (!control && !s.station_name.empty()) {
+          item = Item::Units;
+        } else if (!p.edit) {
+          ask_again_at(row);
+        } else if (control) {
+          con_.line(kNameRefusal);
+        }
         break;
+      }
 
-      case Item::Units:
+      // The add entry asks each item on its own row: a refused answer is
+      // asked again in its place, so the rows below stay where the roughness
+      // is asked.
+      case Item::Units: {
+        const int row = con_.row();
         s.station_units = con_.ask_number("stnedit.units", p.units, true);
-        if (s.station_units >= 1 && s.station_units <= 2) item = Item::SdQuestion;
+        if (s.station_units >= 1 && s.station_units <= 2) {
+          item = Item::SdQuestion;
+        } else if (!p.edit) {
+          ask_again_at(row);
+        }
         break;
+      }
 
       case Item::SdQuestion:
         sd_answer = con_.ask_text("stnedit.sd_known", p.sd_question, true);
@@ -521,15 +545,19 @@ StationRecord StationEditor::entry(const EntryPrompts& p, float number) {
         item = Item::Position;
         break;
 
-      case Item::Position:
+      case Item::Position: {
         s.latitude = con_.ask_number("stnedit.latitude", p.latitude, true);
         s.longitude = con_.ask_number("stnedit.longitude", p.longitude, true);
         if (!p.edit) {
+          // Under the longitude: row 6, or row 7 after an averaging time
+          // (lower still when a long name took two rows).
+          const int below_longitude = con_.row();
           roughness_table();
-          con_.locate(s.sd_averaging_time == 0 ? 6 : 7, 1);
+          con_.locate(below_longitude, 1);
         }
         item = Item::Roughness;
         break;
+      }
 
       case Item::Roughness:
         s.wind_roughness = con_.ask_number("stnedit.roughness", p.roughness, true);
@@ -583,6 +611,17 @@ StationRecord StationEditor::entry(const EntryPrompts& p, float number) {
       }
     }
   }
+}
+
+// A refused answer of the add entry: the rows its question and answer took
+// are blanked and the cursor goes back to the start of the question.
+void StationEditor::ask_again_at(int row) {
+  const int end = std::max(row, con_.row() - 1);
+  for (int r = row; r <= end; ++r) {
+    con_.locate(r, 1);
+    con_.text(std::string(79, ' '));
+  }
+  con_.locate(row, 1);
 }
 
 // 8. The roughness help of the add dialogue, from row 16; each value's

@@ -293,6 +293,23 @@ TEST(ChemeditEdit, EmptyNameIsAskedAgain) {
   EXPECT_EQ(read_chemical_file(ed.dir.file("CH.DAT")).at(0).chemical_name, "SOLVENT");
 }
 
+// A typed name with control characters (raw, as C1 in UTF-8, or bytes that
+// are no text) is refused with the reason and asked again.
+TEST(ChemeditEdit, NamesWithControlCharactersAreRefused) {
+  Chemedit ed(joined(fixture(1)));
+  std::vector<std::string> answers{"3", "1", "", "BAD\x1b[2J", "BAD\xc2\x9b", "BAD\xff", "SOLVENT"};
+  for (int i = 0; i < 16; ++i) answers.push_back("0");
+  answers.insert(answers.end(), {"", "6"});
+  EXPECT_TRUE(ed.run(answers));
+  EXPECT_EQ(ed.prompt_count("CHEMICAL NAME ? "), 4);
+  const std::string refusal = "\a\nNO CONTROL CHARACTERS IN A NAME--PLEASE TRY AGAIN\nCHEMICAL NAME ? ";
+  std::size_t refusals = 0;
+  for (std::size_t at = ed.transcript().find(refusal); at != std::string::npos; at = ed.transcript().find(refusal, at + 1))
+    ++refusals;
+  EXPECT_EQ(refusals, 3u);
+  EXPECT_EQ(read_chemical_file(ed.dir.file("CH.DAT")).at(0).chemical_name, "SOLVENT");
+}
+
 // Adding and deleting: the resulting file byte for byte.
 TEST(ChemeditChange, AddingAndDeletingRenumberTheRecordsAfterTheChange) {
   const auto c = fixture(4);

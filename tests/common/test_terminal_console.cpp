@@ -13,7 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "common/visible_text.h"
 #include "platform/terminal_console.h"
+#include "support/test_support.h"
 
 namespace korva {
 namespace {
@@ -52,6 +54,60 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
   // Without a clear the text goes where the cursor stood: no scrolling rows set.
   EXPECT_EQ(io.out.str().find("\x1b[1;25r"), std::string::npos);
   EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b" "7\x1b[r\x1b" "8\x1b[0m")) << io.out.str();
+}
+
+std::size_t count(const std::string& s, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Text with control characters is written as substitutes when it is written,
+// and again by the redraws of the graphics screen and of the text screen.
+TEST(TerminalConsole, ControlCharactersOfATextAreShownAsSubstitutes) {
+  const std::string hostile = "A\x1b]0;T\a\x9b" "2J\xc2\x85\x7f\xffZ";
+  const std::string shown =
+      "A\xe2\x90\x9b]0;T\xe2\x90\x87\xef\xbf\xbd" "2J\xef\xbf\xbd\xef\xbf\xbd\xe2\x90\xa1\xef\xbf\xbdZ";
+  CapturedOutput io;
+  {
+    TerminalConsole con(0);
+    con.clear();
+    con.locate(3, 1);
+    con.text(hostile + " M\xc3\x9cNCHEN");
+    con.set_graphics_mode(true);   // the graphics screen drawn from the cells
+    con.set_graphics_mode(false);  // and the text screen
+  }
+  const std::string out = io.out.str();
+  EXPECT_EQ(count(out, shown + " M\xc3\x9cNCHEN"), 3u) << ::testing::PrintToString(out);
+  // Besides the back-end's own codes only text: no bell, no title, no C1.
+  EXPECT_EQ(out.find('\a'), std::string::npos);
+  EXPECT_FALSE(holds_control_characters(testing::shown_text(out))) << ::testing::PrintToString(out);
+  EXPECT_EQ(count(out, "\x1b[2J"), 1u);  // the clear's own
+}
+
+// Which bytes are kept and which become a substitute, one per byte.
+TEST(VisibleText, PrintableUtf8StaysAndEveryOtherByteIsReplaced) {
+  const std::string kFffd = "\xef\xbf\xbd";
+  struct Case {
+    std::string in;
+    std::string out;
+    bool control;
+  } cases[] = {
+      {"PLAIN SITE 1", "PLAIN SITE 1", false},
+      {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", false},
+      {std::string("\0\t\n\x1f", 4), "\xe2\x90\x80\xe2\x90\x89\xe2\x90\x8a\xe2\x90\x9f", true},
+      {"\x7f", "\xe2\x90\xa1", true},
+      {"\xc2\x80\xc2\x9f", kFffd + kFffd + kFffd + kFffd, true},       // C1 as UTF-8
+      {"\x80\x9b", kFffd + kFffd, true},                                 // raw C1 bytes
+      {"\xc0\xaf", kFffd + kFffd, true},                                 // overlong
+      {"\xed\xa0\x80", kFffd + kFffd + kFffd, true},                     // a surrogate
+      {"\xe2\x82", kFffd + kFffd, true},                                 // cut short
+      {"\xf4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd, true},         // beyond U+10FFFF
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(visible_text(k.in), k.out) << ::testing::PrintToString(k.in);
+    EXPECT_EQ(holds_control_characters(k.in), k.control) << ::testing::PrintToString(k.in);
+  }
 }
 
 // With answers from a file or a pipe the terminal look is kept but the

@@ -259,6 +259,32 @@ TEST(StneditChange, AddEntryAsksTheRoughnessUnderTheLongitude) {
   }
 }
 
+// Refused answers of the add entry (units out of range, an empty name, a
+// name with a control character) are asked again in their place on a blanked
+// row: the rows below keep their places and the roughness is asked under the
+// longitude, not over it.
+TEST(StneditChange, RefusedAddEntryAnswersAreAskedAgainInPlace) {
+  // The name and units answers up to the accepted ones.
+  const std::vector<std::string> name_and_units[] = {
+      {"PLANT", "3", "1"},                          // units refused
+      {"PLANT", "0", "12345678901234567890", "1"},  // twice, once with a long answer
+      {"", "PLANT", "1"},                           // an empty name
+      {"BAD\x1b[2J", "PLANT", "9", "1"},           // a control character, then units
+  };
+  for (const auto& first : name_and_units) {
+    SCOPED_TRACE(::testing::PrintToString(first));
+    Stnedit ed(joined(fixture(1)));
+    // The answers end at the confirmation: the screen of the entry stays.
+    EXPECT_FALSE(ed.run(concat({{"4", "0"}, first, {"n", "30", "-8.25", "50", "10", "6", "120"}})));
+    EXPECT_EQ(ed.con.row_text(1), "STATION NAME (no commas)-------------------- ? PLANT" + std::string(28, ' '));
+    EXPECT_EQ(ed.con.row_text(2), "1-METRIC UNITS  2=ENGLISH UNITS------------- ? 1" + std::string(32, ' '));
+    EXPECT_EQ(ed.con.row_text(3).substr(0, 46), "STANDARD DEVIATION OF WD (Y/N)-------------- ?");
+    EXPECT_EQ(ed.con.row_text(5), "LONGITUDE (deg)(- if E of Greenwich)-------- ? -8.25" + std::string(28, ' '));
+    EXPECT_EQ(ed.con.row_text(6), "SURFACE ROUGHNESS (cm)---------------------- ? 50" + std::string(31, ' '));
+    EXPECT_EQ(ed.con.row_text(11), "ARE DATA CORRECT(Y/N)? <Y>" + std::string(54, ' '));
+  }
+}
+
 TEST(StneditChange, WrongConfirmationsOfTheAddEntryAreNotWrittenOverTheRoughnessHelp) {
   Stnedit ed(joined(fixture(1)));
   // With an averaging time the confirmation stands on row 12; the wrong

@@ -75,6 +75,22 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
   return lines;
 }
 
+std::string shown_text(const std::string& terminal_output) {
+  const std::string& s = terminal_output;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\x1b' && i + 1 < s.size() && (s[i + 1] == '7' || s[i + 1] == '8')) {
+      ++i;
+    } else if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+      i += 2;
+      while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
+    } else if (s[i] != '\r' && s[i] != '\n' && s[i] != '\a') {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
 std::string unwrapped(const std::string& transcript) {
   std::string out;
   std::size_t start = 0;

@@ -41,6 +41,11 @@ std::vector<std::string> crlf_lines(const std::string& bytes);
 // The transcript with the line breaks of wrapped 80-column lines taken out.
 std::string unwrapped(const std::string& transcript);
 
+// Terminal output without the back-end's own codes (CSI sequences such as
+// cursor positions and colours, ESC 7 and ESC 8 around the scrolling rows),
+// its line ends and bells: what is left is what the output showed as text.
+std::string shown_text(const std::string& terminal_output);
+
 // The answer lists joined in order into one script.
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts);
 
