@@ -145,14 +145,19 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
       fs::create_directories(target, ec);
       if (ec) return fault(4, "", "the output folder " + target.string() + " cannot be created: " + ec.message());
     }
-    const Scratch scratch(cs.keep_files ? target : fs::temp_directory_path());
-    const std::vector<std::string> stand_ins =
-        cs.keep_files ? seed_scratch(target, scratch.path(), s) : std::vector<std::string>{};
     // The data files of the working folder, read before the files of the
     // case go elsewhere.
     std::shared_ptr<const DataSet> own_data;
     if (!cs.data_set) own_data = load_data_set(cs.settings.work_dir);
-    s.work_dir = scratch.path();
+    std::optional<Scratch> scratch;
+    std::vector<std::string> stand_ins;
+    if (cs.keep_files && cs.in_place) {
+      s.work_dir = target;
+    } else {
+      scratch.emplace(cs.keep_files ? target : fs::temp_directory_path());
+      if (cs.keep_files) stand_ins = seed_scratch(target, scratch->path(), s);
+      s.work_dir = scratch->path();
+    }
     {
       ScriptedConsole console(*answers, cs.transcript);
       Session session(console, s);
@@ -172,7 +177,12 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
       }
     }
     out.unused_keys = answers->never_asked();
-    if (cs.keep_files) out.files = move_files(scratch.path(), target, stand_ins);
+    if (cs.keep_files && scratch) out.files = move_files(scratch->path(), target, stand_ins);
+    if (cs.keep_files && !scratch) {
+      for (const auto& e : fs::directory_iterator(target))
+        if (e.is_regular_file()) out.files.push_back(e.path().filename().string());
+      std::sort(out.files.begin(), out.files.end());
+    }
   } catch (const OutputError& e) {
     return fault(4, "", e.what());
   } catch (const std::exception& e) {
@@ -207,7 +217,14 @@ int case_command(const fs::path& case_file, const fs::path& out_dir, bool show_s
     std::cerr << "korva: " << case_file.string() << ": " << o.error_message << "\n";
     return o.status;
   }
-  if (!o.results.is_null()) std::cout << o.results.dump(2) << "\n";
+  // RESULTS.JSON as the case left it in the output folder.
+  const fs::path target = out_dir.empty() ? cs.settings.work_dir : out_dir;
+  if (std::find(o.files.begin(), o.files.end(), "RESULTS.JSON") != o.files.end()) {
+    std::ifstream in(target / "RESULTS.JSON", std::ios::binary);
+    std::cout << in.rdbuf();
+  } else if (!o.results.is_null()) {
+    std::cout << o.results.dump(1) << "\n";
+  }
   std::cout.flush();
   return 0;
 }

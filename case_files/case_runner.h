@@ -2,7 +2,7 @@
 // KORVA, CASEIN, SOURCEQ, STACKQ and DISPOUT, answered by a ScriptedConsole.
 //
 // Files: the data files (SD.DAT, CH.DAT, EVAP.DAT, DEVICE.DAT) are read from
-// the working folder; the files the case writes (KRV.DAT, CONCXY.DAT,
+// the working folder (or taken from a shared DataSet); the files the case writes (KRV.DAT, CONCXY.DAT,
 // PRINTER.TXT, the plots, RESULTS.JSON, ...) are written in a scratch folder
 // inside the output folder and moved into the output folder only when the
 // case ends without an error; on an error the scratch folder is removed and
@@ -40,6 +40,11 @@ struct CaseSettings {
   // false: the files are written in a scratch folder under the system's
   // temporary folder and removed at the end (results only).
   bool keep_files = true;
+  // true: the files are written straight into the output folder, with no
+  // scratch folder and no move (a batch's own folder for the case, which it
+  // removes itself after a fault); the print file and the plot numbers go on
+  // from what is there.
+  bool in_place = false;
   // The plain screen transcript; nullptr: nowhere.
   std::ostream* transcript = nullptr;
 };

@@ -73,3 +73,29 @@ TEST(RoadsAsCaseFiles, OutputFolderTakesTheFilesAndKeepsThePrintFile) {
 
 }  // namespace
 }  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+// In place (a batch's own case folder): the same files, straight into the
+// folder, with no scratch folder on the way.
+TEST(RoadsAsCaseFiles, InPlaceWritesTheSameFilesStraightIntoTheFolder) {
+  ScratchDir dir;
+  copy_data_files(dir);
+  const auto& road = system_test::road_scripts().front();
+  dir.write("DEVICE.DAT", road.device);
+  const std::filesystem::path out = dir.path() / "case";
+  std::filesystem::create_directory(out);
+  CaseSettings cs = case_settings(dir);
+  cs.settings.fixed_clock = road.clock;
+  cs.out_dir = out;
+  cs.in_place = true;
+  const CaseFileOutcome o = run_case_file(source_path("tests/case_files/roads/" + road.name + ".json"), cs);
+  ASSERT_EQ(o.status, 0) << o.error_message;
+  EXPECT_EQ(read_file(out / "KRV.DAT"), read_file(source_path("tests/system/golden/" + road.name + ".KRV.DAT")));
+  for (const auto& e : std::filesystem::directory_iterator(out)) EXPECT_TRUE(e.is_regular_file()) << e.path();
+  EXPECT_NE(std::find(o.files.begin(), o.files.end(), "KRV.DAT"), o.files.end());
+}
+
+}  // namespace
+}  // namespace korva::testing

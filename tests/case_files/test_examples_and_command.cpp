@@ -1,0 +1,72 @@
+// The shipped example cases run cleanly, and korva --case as a program:
+// RESULTS.JSON on standard output, one line on standard error for a fault.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "case_files/case_fixture.h"
+
+namespace korva::testing {
+namespace {
+
+TEST(ExampleCases, EveryExampleRunsWithEveryKeyAsked) {
+  int examples = 0;
+  for (const auto& e : std::filesystem::directory_iterator(source_path("data/examples"))) {
+    if (e.path().extension() != ".json") continue;
+    ++examples;
+    SCOPED_TRACE(e.path().filename().string());
+    ScratchDir dir;
+    copy_data_files(dir);
+    const CaseFileOutcome o = run_case_file(e.path(), case_settings(dir));
+    ASSERT_EQ(o.status, 0) << o.error_message;
+    EXPECT_TRUE(o.unused_keys.empty()) << o.unused_keys.front();
+    EXPECT_TRUE(dir.exists("KRV.DAT"));
+    EXPECT_TRUE(o.results.is_object());
+  }
+  EXPECT_GE(examples, 7);
+}
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+Ran run_korva(const ScratchDir& dir, const std::string& args) {
+  const std::string cmd = "cd '" + dir.path().string() + "' && KORVA_DIR=. KORVA_CLOCK='06-15-1992 14:30:00' '" +
+                          KORVA_BINARY_DIR + "/korva' " + args + " >stdout.txt 2>stderr.txt";
+  const int raw = std::system(cmd.c_str());
+  Ran r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = dir.read("stdout.txt");
+  r.err = dir.read("stderr.txt");
+  return r;
+}
+
+TEST(CaseCommand, PrintsResultsAndReportsOneLineFaults) {
+  ScratchDir dir;
+  copy_data_files(dir);
+  std::filesystem::copy_file(source_path("tests/case_files/roads/typical_liquid_spill.json"), dir.file("case.json"));
+  const Ran ok = run_korva(dir, "--case case.json --out out");
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.err, "");
+  EXPECT_EQ(ok.out, read_file(dir.path() / "out" / "RESULTS.JSON"));
+  EXPECT_TRUE(nlohmann::json::parse(ok.out).is_object());
+  EXPECT_FALSE(dir.exists("KRV.DAT"));
+
+  write_bytes(dir.file("bad.json"), "{\"station\": 5,\n\"release.type\" 1}\n");
+  const Ran bad = run_korva(dir, "--case bad.json --out bad");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("invalid JSON at line 2, column"), std::string::npos) << bad.err;
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad" / "KRV.DAT"));
+
+  const Ran usage = run_korva(dir, "--case");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("--case needs a case file"), std::string::npos) << usage.err;
+}
+
+}  // namespace
+}  // namespace korva::testing
