@@ -11,8 +11,10 @@ namespace korva {
 std::string format_number(float value) {
   if (std::isnan(value)) return " NAN ";
   if (std::isinf(value)) return value < 0 ? "-INF " : " INF ";
-  std::string out = std::signbit(value) && value != 0.0f ? "-" : " ";
-  if (value == 0.0f) return " 0 ";
+  // A value under the smallest full-precision float (1.175494E-38) has
+  // fewer digits than are written: it is written as 0.
+  if (value == 0.0f || std::fpclassify(value) == FP_SUBNORMAL) return " 0 ";
+  std::string out = std::signbit(value) ? "-" : " ";
 
   // Seven significant digits, rounded once: "d.dddddde+XX".
   char buf[32];
@@ -54,7 +56,12 @@ float whole_part(float value) { return std::floor(value); }
 float cut_to_decimals(float value, int decimals) {
   float scale = 1.0f;
   for (int i = 0; i < decimals; ++i) scale *= 10.0f;
-  return std::floor(value * scale) / scale;
+  const float scaled = value * scale;
+  // A value so large that the scaling overflows is a whole number already:
+  // it has no decimals to cut (an evaporation time of 3E+38 minutes was
+  // written as INF).
+  if (std::isinf(scaled) && std::isfinite(value)) return value;
+  return std::floor(scaled) / scale;
 }
 
 std::optional<float> parse_number(std::string_view text) {
@@ -84,6 +91,12 @@ std::optional<float> parse_number(std::string_view text) {
   const double v = std::strtod(s.c_str(), nullptr);
   // Beyond the largest single-precision value there is no number to give.
   if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  // Under the smallest full-precision float a value has fewer digits than
+  // the format writes, and a quotient by it overflows: it is 0.  What the
+  // format writes for that smallest float (1.175494E-38) reads as it.
+  constexpr float kSmallest = std::numeric_limits<float>::min();
+  if (std::fabs(v) < 1.1754935e-38) return 0.0f;
+  if (std::fabs(v) < static_cast<double>(kSmallest)) return v < 0 ? -kSmallest : kSmallest;
   return static_cast<float>(v);
 }
 

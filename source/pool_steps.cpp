@@ -56,7 +56,15 @@ Step spill_area_ask(Work& w) {
       area = ask_number(w, "source.spill_area", "ENTER SPILL AREA IN SQ M, OR PRESS <ENTER> FOR DEFAULT AREA ", false);
     }
     if (area == kBackUp) return w.instantaneous() ? Step::LiquidAmountUnits : Step::StillLeaking;
-    if (area == 0) area = default_area;
+    // A typed pool under 1 sq m (1 sq ft) is reported as 0 and holds the
+    // spill at no believable depth: 1E-30 sq m evaporated nothing in
+    // 5E+26 minutes.  It is refused like an area of 0 or less.
+    const bool typed = area != 0;
+    if (typed && area < 1) {
+      w.con.beep();
+      continue;
+    }
+    if (!typed) area = default_area;
     if (feet) area = units::square_feet_to_square_metres(area);
     if (!(area > 0) || !std::isfinite(area)) {
       w.con.beep();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "common/number_format.h"
 
@@ -29,6 +30,9 @@ TEST(NumberFormat, WritesSignSevenDigitsAndTrailingBlank) {
       {-12.34f, "-12.34 "},
       {9.999999e6f, " 9999999 "},
       {3.141593f, " 3.141593 "},
+      {-0.0f, " 0 "},
+      {1e-40f, " 0 "},             // under the smallest full-precision float
+      {-1.4e-45f, " 0 "},
   };
   for (const auto& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
 }
@@ -43,6 +47,10 @@ TEST(NumberFormat, CutIsTheWholePartNotRounding) {
   EXPECT_FLOAT_EQ(cut_to_decimals(0.999f, 1), 0.9f);
   EXPECT_FLOAT_EQ(whole_part(-2.5f), -3.0f);  // largest whole number not greater
   EXPECT_FLOAT_EQ(whole_part(14.9f), 14.0f);
+  // Ten times the largest float overflows; the value, whole already, stays.
+  const float largest = std::numeric_limits<float>::max();
+  EXPECT_EQ(cut_to_decimals(largest, 1), largest);
+  EXPECT_EQ(cut_to_decimals(-largest, 2), -largest);
 }
 
 TEST(NumberParse, AcceptsOnlyCompleteNumbers) {
@@ -53,7 +61,14 @@ TEST(NumberParse, AcceptsOnlyCompleteNumbers) {
   EXPECT_EQ(parse_number("2D2"), 200.0f);
   EXPECT_EQ(parse_number("5."), 5.0f);
   EXPECT_EQ(parse_number("3.402823E+38"), 3.402823e38f);  // the largest float, as written
-  EXPECT_EQ(parse_number("1e-50"), 0.0f);                  // below the smallest float
+  // The smallest full-precision float reads back from what is written for
+  // it; anything smaller is 0, not a float with fewer digits.
+  const float smallest = std::numeric_limits<float>::min();
+  EXPECT_EQ(format_number(smallest), " 1.175494E-38 ");
+  EXPECT_EQ(parse_number("1.175494E-38"), smallest);
+  EXPECT_EQ(parse_number("-1.175494E-38"), -smallest);
+  for (const char* tiny : {"1e-45", "-1E-40", "1E-38", "1.175493E-38", "1e-50"})
+    EXPECT_EQ(parse_number(tiny), 0.0f) << tiny;
   for (const char* bad : {"", " ", "abc", "12abc", "1e", ".", "-", "1 2", "1e99", "1e309", "3.5E+38", "nan",
                           "inf", "0x10"})
     EXPECT_FALSE(parse_number(bad).has_value()) << bad;

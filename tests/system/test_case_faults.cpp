@@ -72,16 +72,17 @@ TEST(CaseFaults, AWindSpeedBeyondAnyWindIsAskedAgain) {
   }
 }
 
-// A station roughness so small that ln(100 zw / z0) overflows (here 1E-38
-// cm) went into the wind profile: with no heat flux (a night under full
-// cloud) 1/L became 0/0 and the report said "STABILITY PARAMETER IS NAN".
-// The station is now refused as a data-file fault naming the record.
+// A station roughness so small that ln(100 zw / z0) overflows (here
+// 1.2E-38 cm, about the smallest number read as more than 0) went into the
+// wind profile: with no heat flux (a night under full cloud) 1/L became
+// 0/0 and the report said "STABILITY PARAMETER IS NAN".  The station is
+// now refused as a data-file fault naming the record.
 TEST(CaseFaults, AStationWhoseWindProfileOverflowsIsRefused) {
   Workspace w;
   w.set_clock("06-15-1992 23:30:00");
   w.write("DEVICE.DAT", " 2            1 \r\n");
   w.write("SD.DAT", " 1            TINY ROUGHNESS\r\n 2             1             0 \r\n 38.5 \r\n 77.25 \r\n"
-                    " 1E-38 \r\n 7 \r\n 5 \r\n 150 \r\n");
+                    " 1.2E-38 \r\n 7 \r\n 5 \r\n 150 \r\n");
   const RunResult r = w.run("korva", {"", "", "N", "", "1", "10", "68", "270", "3", "", "8", "", "", "", "",
                                       "", "", "2", "50", "", "", "", "1", "", "", "", ""});
   ASSERT_TRUE(r.ended_cleanly()) << r.describe();
@@ -90,14 +91,14 @@ TEST(CaseFaults, AStationWhoseWindProfileOverflowsIsRefused) {
   EXPECT_FALSE(non_finite_item(w.read("KRV.DAT"))) << w.read("KRV.DAT");
 }
 
-// A molecular weight typed as 1E-38 gave a ppm factor that is no number;
+// A molecular weight typed as 1.2E-38 gave a ppm factor that is no number;
 // a level of 10 ppm then became "THE MAXIMUM DISTANCE FOR NAN PPM".  Such a
 // weight now counts as unknown: no units question, levels in mg/m3.
 TEST(CaseFaults, AMolecularWeightWithoutAPpmFactorCountsAsUnknown) {
   Workspace w;
   w.write("DEVICE.DAT", " 2            1 \r\n");
   const RunResult r = w.run("korva", {"", "", "N", "5", "", "1", "", "",  // past both listing prompts
-                                      "MY GAS", "Y", "1E-38", "V", "",     // unlisted vapour
+                                      "MY GAS", "Y", "1.2E-38", "V", "",   // unlisted vapour
                                       "20", "270", "3", "", "8", "3", "", "", "", "3",
                                       "", "0", "1", "100", "",             // 100 LB/MIN at ground level
                                       "", "1", "", "2", "1", "10", "",     // two levels
