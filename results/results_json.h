@@ -6,6 +6,7 @@
 #include <string>
 
 #include "results/case_results.h"
+#include "results/file_text.h"
 
 namespace korva::results {
 
@@ -14,9 +15,5 @@ nlohmann::json results_to_json(const CaseResults& results);
 // A float as the shortest decimal that reads back as the same float (0.1f
 // is written 0.1, not 0.10000000149011612); null when it is no number.
 nlohmann::json number(float value);
-
-// Bytes of a data file as valid UTF-8: ASCII stays, every other byte is
-// the Latin-1 character it stands for.
-std::string latin1_to_utf8(std::string_view bytes);
 
 }  // namespace korva::results

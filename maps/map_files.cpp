@@ -1,0 +1,221 @@
+#include "maps/map_files.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "common/atomic_file.h"
+#include "platform/printer.h"
+
+namespace korva::maps {
+
+namespace {
+
+using nlohmann::json;
+
+json property_json(const PropertyValue& v) {
+  return std::visit(
+      [](const auto& x) -> json {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return nullptr;
+        } else {
+          return x;
+        }
+      },
+      v);
+}
+
+json position(const LonLat& p) { return json::array({p.lon, p.lat}); }
+
+json ring_json(const Ring& ring) {
+  json out = json::array();
+  for (const LonLat& p : ring) out.push_back(position(p));
+  return out;
+}
+
+json geometry_json(const Geometry& g) {
+  switch (g.kind) {
+    case Geometry::Kind::Point: return {{"type", "Point"}, {"coordinates", position(g.point)}};
+    case Geometry::Kind::Polygon:
+      return {{"type", "Polygon"}, {"coordinates", json::array({ring_json(g.rings.front())})}};
+    case Geometry::Kind::MultiPolygon: {
+      json polygons = json::array();
+      for (const Ring& r : g.rings) polygons.push_back(json::array({ring_json(r)}));
+      return {{"type", "MultiPolygon"}, {"coordinates", std::move(polygons)}};
+    }
+  }
+  return nullptr;
+}
+
+bool filled(Style s) { return s == Style::LevelRed || s == Style::LevelOrange || s == Style::LevelYellow; }
+
+// The simplestyle properties web maps honour.
+void add_simplestyle(json& properties, Style s) {
+  if (s == Style::Source || s == Style::Point) {
+    properties["marker-color"] = style_colour(s);
+    return;
+  }
+  properties["stroke"] = style_colour(s);
+  properties["stroke-width"] = 2;
+  properties["stroke-opacity"] = 1;
+  properties["fill"] = style_colour(s);
+  properties["fill-opacity"] = filled(s) ? 0.35 : 0.0;
+}
+
+const char* style_id(Style s) {
+  switch (s) {
+    case Style::Source: return "source";
+    case Style::LevelRed: return "level-red";
+    case Style::LevelOrange: return "level-orange";
+    case Style::LevelYellow: return "level-yellow";
+    case Style::Corridor: return "corridor";
+    case Style::Point: return "point";
+  }
+  return "source";
+}
+
+// KML colours are aabbggrr.
+std::string kml_colour(Style s, const char* alpha) {
+  const std::string rgb = style_colour(s) + 1;
+  return std::string(alpha) + rgb.substr(4, 2) + rgb.substr(2, 2) + rgb.substr(0, 2);
+}
+
+void append_number(std::string& out, double v) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  out.append(buf, end);
+}
+
+std::string coordinates(const Ring& ring) {
+  std::string out;
+  out.reserve(ring.size() * 28);
+  for (const LonLat& p : ring) {
+    if (!out.empty()) out.push_back(' ');
+    append_number(out, p.lon);
+    out.push_back(',');
+    append_number(out, p.lat);
+  }
+  return out;
+}
+
+void add_polygon(pugi::xml_node parent, const Ring& ring) {
+  parent.append_child("Polygon")
+      .append_child("outerBoundaryIs")
+      .append_child("LinearRing")
+      .append_child("coordinates")
+      .text()
+      .set(coordinates(ring).c_str());
+}
+
+std::string kml_value(const PropertyValue& v) {
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return {};
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return x ? "true" : "false";
+        } else if constexpr (std::is_same_v<T, int>) {
+          return std::to_string(x);
+        } else if constexpr (std::is_same_v<T, double>) {
+          std::string s;
+          append_number(s, x);
+          return s;
+        } else {
+          return x;
+        }
+      },
+      v);
+}
+
+void replace_checked(const Settings& settings, const std::string& name, std::string_view contents) {
+  try {
+    replace_file(settings.file(name), settings.file(name + ".TMP"), contents);
+  } catch (const ReplaceError& e) {
+    throw OutputError("THE MAP FILE " + name + " CANNOT BE WRITTEN\n" + e.what());
+  }
+}
+
+}  // namespace
+
+std::string geojson_text(const std::vector<Feature>& features) {
+  json collection = {{"type", "FeatureCollection"}, {"name", "HAZARD"}};
+  json list = json::array();
+  for (const Feature& f : features) {
+    json properties = json::object();
+    properties["name"] = f.name;
+    for (const Property& p : f.properties) properties[p.name] = property_json(p.value);
+    add_simplestyle(properties, f.style);
+    list.push_back({{"type", "Feature"}, {"properties", std::move(properties)}, {"geometry", geometry_json(f.geometry)}});
+  }
+  collection["features"] = std::move(list);
+  return collection.dump() + "\n";
+}
+
+std::string kml_text(const std::vector<Feature>& features) {
+  pugi::xml_document doc;
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node kml = doc.append_child("kml");
+  kml.append_attribute("xmlns") = "http://www.opengis.net/kml/2.2";
+  pugi::xml_node document = kml.append_child("Document");
+  document.append_child("name").text().set("HAZARD");
+  for (const Style s : {Style::Source, Style::LevelRed, Style::LevelOrange, Style::LevelYellow, Style::Corridor,
+                        Style::Point}) {
+    pugi::xml_node style = document.append_child("Style");
+    style.append_attribute("id") = style_id(s);
+    if (s == Style::Source || s == Style::Point) {
+      style.append_child("IconStyle").append_child("color").text().set(kml_colour(s, "ff").c_str());
+      continue;
+    }
+    pugi::xml_node line = style.append_child("LineStyle");
+    line.append_child("color").text().set(kml_colour(s, "ff").c_str());
+    line.append_child("width").text().set(2);
+    pugi::xml_node poly = style.append_child("PolyStyle");
+    poly.append_child("color").text().set(kml_colour(s, "59").c_str());
+    poly.append_child("fill").text().set(filled(s) ? 1 : 0);
+    poly.append_child("outline").text().set(1);
+  }
+  for (const Feature& f : features) {
+    pugi::xml_node mark = document.append_child("Placemark");
+    mark.append_child("name").text().set(f.name.c_str());
+    mark.append_child("styleUrl").text().set((std::string("#") + style_id(f.style)).c_str());
+    pugi::xml_node data = mark.append_child("ExtendedData");
+    for (const Property& p : f.properties) {
+      if (std::holds_alternative<std::monostate>(p.value)) continue;
+      pugi::xml_node d = data.append_child("Data");
+      d.append_attribute("name") = p.name.c_str();
+      d.append_child("value").text().set(kml_value(p.value).c_str());
+    }
+    switch (f.geometry.kind) {
+      case Geometry::Kind::Point: {
+        std::string c;
+        append_number(c, f.geometry.point.lon);
+        c.push_back(',');
+        append_number(c, f.geometry.point.lat);
+        mark.append_child("Point").append_child("coordinates").text().set(c.c_str());
+        break;
+      }
+      case Geometry::Kind::Polygon: add_polygon(mark, f.geometry.rings.front()); break;
+      case Geometry::Kind::MultiPolygon: {
+        pugi::xml_node multi = mark.append_child("MultiGeometry");
+        for (const Ring& r : f.geometry.rings) add_polygon(multi, r);
+        break;
+      }
+    }
+  }
+  std::ostringstream out;
+  doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+void write_map_files(const Settings& settings, const results::CaseResults& results) {
+  const std::vector<Feature> features = map_features(results);
+  replace_checked(settings, "HAZARD.GEOJSON", geojson_text(features));
+  replace_checked(settings, "HAZARD.KML", kml_text(features));
+}
+
+}  // namespace korva::maps

@@ -1,0 +1,239 @@
+// The map features of a case: placement on the ellipsoid (checked with
+// GeographicLib's inverse problem from the station, not with the code's own
+// direct placement), ring orientation, the antimeridian cut, the corridor
+// sector and circle, colours, and names with bytes that need escaping.
+#include <gtest/gtest.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "maps/map_files.h"
+
+namespace korva::maps {
+namespace {
+
+using nlohmann::json;
+using results::CaseResults;
+
+// A contour of the shape the search traces: a tip on the axis, edge points
+// widening then narrowing, a closing point on the axis at max_km.
+std::vector<results::TracedPoint> traced(float max_km, int n) {
+  std::vector<results::TracedPoint> pts{{0.01f, 0}};
+  for (int i = 1; i < n; ++i) {
+    const float x = 0.01f + (max_km - 0.01f) * static_cast<float>(i) / static_cast<float>(n);
+    pts.push_back({x, 40.0f * std::sin(3.14159f * static_cast<float>(i) / static_cast<float>(n))});
+  }
+  pts.push_back({max_km, 0});
+  return pts;
+}
+
+CaseResults one_contour_case(float lat, float lon_east, float wind_from, float max_km = 2.0f) {
+  CaseResults r;
+  r.started = true;
+  r.station.name = "SITE";
+  r.station.latitude_deg = lat;
+  r.station.longitude_deg_west = -lon_east;
+  r.chemical_name = "CHLORINE";
+  r.release_type = 1;
+  results::Computation& c = r.computations.emplace_back();
+  c.number = 1;
+  c.wind_from_deg = wind_from;
+  c.elapsed_time_min = kSteadyState;
+  results::ContourLevel& l = c.contours.emplace_back();
+  l.level_mg_m3 = 10;
+  l.searched = l.reached = true;
+  l.max_distance_m = max_km * 1000;
+  l.points = traced(max_km, 40);
+  return r;
+}
+
+json geojson_of(const CaseResults& r) { return json::parse(geojson_text(map_features(r))); }
+
+// Every exterior ring of a Polygon or MultiPolygon geometry.
+std::vector<json> rings_of(const json& geometry) {
+  std::vector<json> out;
+  if (geometry["type"] == "Polygon") out.push_back(geometry["coordinates"][0]);
+  if (geometry["type"] == "MultiPolygon") {
+    for (const json& p : geometry["coordinates"]) out.push_back(p[0]);
+  }
+  return out;
+}
+
+const json& feature_of_kind(const json& collection, const std::string& kind) {
+  for (const json& f : collection["features"]) {
+    if (f["properties"]["kind"] == kind) return f;
+  }
+  throw std::runtime_error("no feature of kind " + kind);
+}
+
+struct Inverse {
+  double distance_m;
+  double azimuth_deg;
+};
+Inverse inverse(double lat1, double lon1, double lat2, double lon2) {
+  double s12 = 0, azi1 = 0, azi2 = 0;
+  GeographicLib::Geodesic::WGS84().Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
+  return {s12, azi1};
+}
+
+// Twice the signed area (lon, lat), with longitudes unwrapped along the ring.
+double signed_area(const json& ring) {
+  double a = 0;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+    const double x1 = ring[i][0], y1 = ring[i][1], y2 = ring[i + 1][1];
+    const double x2 = x1 + std::remainder(ring[i + 1][0].get<double>() - x1, 360.0);
+    a += x1 * y2 - x2 * y1;
+  }
+  return a;
+}
+
+struct PlacementCase {
+  const char* what;
+  double lat;       // the station as SD.DAT gives it in decimals
+  double lon_east;
+  float wind_from;
+  double expected_azimuth;  // of the farthest vertex: where the plume points
+};
+
+TEST(MapPlacement, TheFarthestVertexLiesDownwindAtTheMaximumDistance) {
+  const PlacementCase cases[] = {
+      {"45 N, wind from 270", 45.0, 10.0, 270.0f, 90.0},
+      {"45 N, wind from 0", 45.0, 10.0, 0.0f, 180.0},
+      {"45 N, wind from 360", 45.0, 10.0, 360.0f, 180.0},
+      {"60 S, wind from 270", -60.0, -70.0, 270.0f, 90.0},
+      {"60 S, wind from 0", -60.0, -70.0, 0.0f, 180.0},
+      {"179.9 E, wind from 270 (across the antimeridian)", 10.0, 179.9, 270.0f, 90.0},
+      {"179.9 E, wind from 0", 10.0, 179.9, 0.0f, 180.0},
+      {"179.9 W, wind from 90 (across the antimeridian)", 10.0, -179.9, 90.0f, -90.0},
+  };
+  for (const PlacementCase& pc : cases) {
+    SCOPED_TRACE(pc.what);
+    const CaseResults r =
+        one_contour_case(static_cast<float>(pc.lat), static_cast<float>(pc.lon_east), pc.wind_from, 20.0f);
+    const json contour = feature_of_kind(geojson_of(r), "contour");
+    double far = -1, azimuth = 0;
+    for (const json& ring : rings_of(contour["geometry"])) {
+      EXPECT_GT(signed_area(ring), 0) << "exterior rings counter-clockwise";
+      EXPECT_EQ(ring.front(), ring.back()) << "closed";
+      for (const json& p : ring) {
+        EXPECT_LE(std::fabs(p[0].get<double>()), 180.0);
+        const Inverse inv = inverse(pc.lat, pc.lon_east, p[1], p[0]);
+        if (inv.distance_m > far) {
+          far = inv.distance_m;
+          azimuth = inv.azimuth_deg;
+        }
+      }
+    }
+    EXPECT_NEAR(far, contour["properties"]["max_distance_m"].get<double>(), 0.5);
+    EXPECT_NEAR(std::remainder(azimuth - pc.expected_azimuth, 360.0), 0.0, 0.01);
+  }
+}
+
+TEST(MapPlacement, AContourAcrossTheAntimeridianIsCutIntoTwoPolygonsThatMeetOnIt) {
+  const CaseResults r = one_contour_case(10.0f, 179.9f, 270.0f, 20.0f);
+  const json g = feature_of_kind(geojson_of(r), "contour")["geometry"];
+  ASSERT_EQ(g["type"], "MultiPolygon");
+  ASSERT_EQ(g["coordinates"].size(), 2u);
+  double west_max = -180, east_min = 180;
+  for (const json& p : g["coordinates"][0][0]) west_max = std::max(west_max, p[0].get<double>());
+  for (const json& p : g["coordinates"][1][0]) east_min = std::min(east_min, p[0].get<double>());
+  EXPECT_EQ(west_max, 180.0);
+  EXPECT_EQ(east_min, -180.0);
+  // Away from the meridian a contour is one polygon.
+  EXPECT_EQ(feature_of_kind(geojson_of(one_contour_case(10.0f, 170.0f, 270.0f, 20.0f)), "contour")["geometry"]["type"],
+            "Polygon");
+}
+
+TEST(MapPlacement, TheCorridorIsASectorSampledEveryDegreeOrACircle) {
+  for (const float half : {31.0f, 0.3f, 180.0f}) {
+    SCOPED_TRACE(half);
+    CaseResults r = one_contour_case(51.05f, 13.7f, 270.0f);
+    r.computations[0].corridor = results::CorridorFigures{1961.3f, 90.0f, half, std::nullopt};
+    const json g = feature_of_kind(geojson_of(r), "corridor")["geometry"];
+    ASSERT_EQ(g["type"], "Polygon");
+    const json ring = g["coordinates"][0];
+    EXPECT_GT(signed_area(ring), 0);
+    std::vector<Inverse> arc;
+    for (const json& p : ring) {
+      const Inverse inv = inverse(51.05, 13.7, p[1], p[0]);
+      if (inv.distance_m > 1) arc.push_back(inv);
+    }
+    for (const Inverse& a : arc) {
+      EXPECT_NEAR(a.distance_m, 1961.3, 0.5);
+      EXPECT_LE(std::fabs(std::remainder(a.azimuth_deg - 90.0, 360.0)), half + 0.01);
+    }
+    for (std::size_t i = 0; i + 1 < arc.size(); ++i)
+      EXPECT_LE(std::fabs(std::remainder(arc[i + 1].azimuth_deg - arc[i].azimuth_deg, 360.0)), 1.0 + 1e-4) << "coordinates on a 1E-9 degree grid";
+    if (half >= 180) {
+      EXPECT_EQ(arc.size(), ring.size()) << "a circle has no vertex at the source";
+    } else {
+      EXPECT_EQ(arc.size(), ring.size() - 2) << "a sector starts and ends at the source";
+      EXPECT_NEAR(std::remainder(arc.front().azimuth_deg - arc.back().azimuth_deg, 360.0), 2 * half, 0.01);
+    }
+  }
+}
+
+TEST(MapStyle, TheHighestLevelIsRedTheNextOrangeTheLowestYellow) {
+  CaseResults r = one_contour_case(45, 10, 270);
+  auto& levels = r.computations[0].contours;
+  levels.push_back(levels[0]);
+  levels.push_back(levels[0]);
+  levels[0].level_mg_m3 = 5;   // lowest
+  levels[1].level_mg_m3 = 50;  // highest
+  levels[2].level_mg_m3 = 20;
+  levels[2].reached = false;   // not reached: no polygon, a property
+  const json j = geojson_of(r);
+  std::map<double, std::string> fills;
+  for (const json& f : j["features"]) {
+    if (f["properties"]["kind"] == "contour") fills[f["properties"]["level_mg_m3"]] = f["properties"]["fill"];
+    EXPECT_EQ(f["properties"]["unreached_levels_mg_m3"], "20");
+    EXPECT_EQ(f["properties"]["computation"], 1);
+  }
+  EXPECT_EQ(fills, (std::map<double, std::string>{{5.0, "#ffff00"}, {50.0, "#ff0000"}}));
+  // The same colours in the KML styles, aabbggrr.
+  pugi::xml_document kml;
+  ASSERT_TRUE(kml.load_string(kml_text(map_features(r)).c_str()));
+  EXPECT_STREQ(kml.select_node("//Style[@id='level-red']/LineStyle/color").node().text().get(), "ff0000ff");
+  EXPECT_STREQ(kml.select_node("//Style[@id='level-yellow']/LineStyle/color").node().text().get(), "ff00ffff");
+  EXPECT_EQ(kml.select_nodes("//Placemark[styleUrl='#level-red']").size(), 1u);
+}
+
+TEST(MapNames, BytesThatNeedEscapingSurviveBothFiles) {
+  CaseResults r = one_contour_case(45, 10, 270);
+  r.station.name = "PLANT \"A\" <B> & C\xE9\x01";
+  const std::string expected = "PLANT \"A\" <B> & C\xC3\xA9";
+  const std::string text = geojson_text(map_features(r));
+  const json j = json::parse(text);
+  EXPECT_EQ(j["features"][0]["properties"]["station"].get<std::string>().substr(0, expected.size()), expected);
+  pugi::xml_document kml;
+  ASSERT_TRUE(kml.load_string(kml_text(map_features(r)).c_str()));
+  const std::string kml_station =
+      kml.select_node("//Placemark/ExtendedData/Data[@name='station']/value").node().text().get();
+  EXPECT_EQ(kml_station.substr(0, expected.size()), expected);
+}
+
+TEST(MapFeatures, PointResultsLieAtTheReceptorAndOnTheAxis) {
+  CaseResults r = one_contour_case(45, 10, 270);
+  r.computations[0].contours.clear();
+  r.computations[0].location = results::LocationFigures{1000, 20, 2, false, 0.3f, 0.44f};
+  results::Computation& m = r.computations.emplace_back(r.computations[0]);
+  m.number = 2;
+  m.location.reset();
+  m.maximum = results::MaximumFigures{2, results::MaximumKind::Normal, 4241, 0.02f, 0.028f};
+  const json j = geojson_of(r);
+  const json& point = feature_of_kind(j, "point");
+  const json& maximum = feature_of_kind(j, "maximum");
+  const Inverse p = inverse(45, 10, point["geometry"]["coordinates"][1], point["geometry"]["coordinates"][0]);
+  // 20 m to the left of a plume pointing east: a little north of east.
+  EXPECT_NEAR(p.distance_m, std::hypot(1000.0, 20.0), 0.01);
+  EXPECT_NEAR(p.azimuth_deg, 90.0 - std::atan2(20.0, 1000.0) * 180.0 / 3.141592653589793, 1e-4);
+  const Inverse x = inverse(45, 10, maximum["geometry"]["coordinates"][1], maximum["geometry"]["coordinates"][0]);
+  EXPECT_NEAR(x.distance_m, 4241.0, 0.01);
+  EXPECT_NEAR(x.azimuth_deg, 90.0, 1e-6);
+  EXPECT_EQ(maximum["properties"]["concentration_ppm"], 0.028);
+}
+
+}  // namespace
+}  // namespace korva::maps
