@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "common/atomic_file.h"
-#include "platform/printer.h"
 
 namespace korva::maps {
 
@@ -130,14 +129,6 @@ std::string kml_value(const PropertyValue& v) {
       v);
 }
 
-void replace_checked(const Settings& settings, const std::string& name, std::string_view contents) {
-  try {
-    replace_file(settings.file(name), settings.file(name + ".TMP"), contents);
-  } catch (const ReplaceError& e) {
-    throw OutputError("THE MAP FILE " + name + " CANNOT BE WRITTEN\n" + e.what());
-  }
-}
-
 }  // namespace
 
 std::string geojson_text(const std::vector<Feature>& features) {
@@ -214,8 +205,8 @@ std::string kml_text(const std::vector<Feature>& features) {
 
 void write_map_files(const Settings& settings, const results::CaseResults& results) {
   const std::vector<Feature> features = map_features(results);
-  replace_checked(settings, "HAZARD.GEOJSON", geojson_text(features));
-  replace_checked(settings, "HAZARD.KML", kml_text(features));
+  write_output_file(settings.file("HAZARD.GEOJSON"), geojson_text(features), "THE MAP FILE");
+  write_output_file(settings.file("HAZARD.KML"), kml_text(features), "THE MAP FILE");
 }
 
 }  // namespace korva::maps
