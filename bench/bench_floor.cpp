@@ -29,18 +29,18 @@ float floor_round(int n) {
 }  // namespace
 
 double plume_floor_seconds() {
-  static const double seconds = [] {
-    constexpr int kCalls = 1 << 20;
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-      const auto t0 = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(floor_round(kCalls));
-      const auto t1 = std::chrono::steady_clock::now();
-      best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / kCalls);
-    }
-    return best;
-  }();
-  return seconds;
+  // Measured afresh each time a benchmark ends, so that a machine whose
+  // speed drifts (a shared one) compares each figure with a floor taken
+  // moments after it: the best of a few short rounds.
+  constexpr int kCalls = 1 << 12;
+  double best = 1e9;
+  for (int round = 0; round < 9; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(floor_round(kCalls));
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / kCalls);
+  }
+  return best;
 }
 
 void per_evaluation(benchmark::State& state, double evaluations) {

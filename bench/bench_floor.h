@@ -10,7 +10,8 @@
 namespace korva::bench {
 
 // Seconds of the three powf and three expf of one plume evaluation, on
-// inputs that change at every call (measured once, best of a few rounds).
+// inputs that change at every call, measured when called (best of a few
+// short rounds).
 double plume_floor_seconds();
 
 // Counters of a benchmark that makes `evaluations` concentration evaluations

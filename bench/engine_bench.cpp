@@ -39,10 +39,13 @@ void alternate_distances(benchmark::State& state, CaseRecord& r, int option, flo
   per_evaluation(state, 1);
 }
 
-// One plume evaluation at a new distance each time, off the axis: sigmas
-// and all three exponentials are made afresh.  The floor is exactly its calls.
+// One plume evaluation at a new distance each time, 20 m off the axis:
+// sigmas and the exponentials are made afresh.  Argument 0: seen at the
+// release height (2 m), so the direct vertical term is exp(0) = 1;
+// 1: seen at 3 m, so all three exponentials are real work.  The floor is
+// exactly the calls of case 1.
 void BM_PlumeEvaluation(benchmark::State& state) {
-  CaseRecord r = class_d_release(5, 2, 3, 10, 10);  // z != H: both vertical terms are real work
+  CaseRecord r = class_d_release(5, 2, state.range(0) == 0 ? 2.0f : 3.0f, 10, 10);
   DispersionState s;
   float x = 0.5f;
   for (auto _ : state) {
@@ -51,7 +54,7 @@ void BM_PlumeEvaluation(benchmark::State& state) {
   }
   per_evaluation(state, 1);
 }
-BENCHMARK(BM_PlumeEvaluation);
+BENCHMARK(BM_PlumeEvaluation)->Arg(0)->Arg(1)->ArgName("z_off_h");
 
 // The calls a real hazard search makes on a steady plume (three contours of
 // a ground-level spill, class D, 2 m/s), replayed with the search's own

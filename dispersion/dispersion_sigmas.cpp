@@ -64,41 +64,90 @@ void sigma_setup(CaseRecord& r, DispersionState& s) {
   s.sigma_y_coefficient = coefficient_for(r.horizontal_stability);
 }
 
+namespace {
+
+// sigma-z's stability parameter kept in the table's range, and the two
+// table indices and the weight it interpolates with.
+struct SigmaZPieces {
+  int low = 0, high = 0;
+  float weight = 0;
+};
+
+SigmaZPieces sigma_z_pieces(float p) {
+  int u = static_cast<int>(std::floor(p + 0.4999f)) + 2;
+  const int l = u - 1;
+  if (u == 8) u = 7;
+  const float d = p > 4.5f ? 1.5f : 1.0f;
+  return {l, u, (p - static_cast<float>(u) + 2.5f) / d};
+}
+
+int piece_index(int index, float x) { return x > SigmaZTable::break_m(index) ? index + 7 : index; }
+
+float sigma_y_value(const DispersionState& s, float power) {
+  return finite_or_zero(s.sigma_y_coefficient * power * s.sigma_y_factor);
+}
+
+float sigma_z_value(const DispersionState& s, const SigmaZPieces& pc, float value_l, float value_u) {
+  const float sz = value_l - (value_l - value_u) * pc.weight;
+  return finite_or_zero(sz * s.sigma_z_factor);
+}
+
+// The stability parameter of sigma-z, clamped; false when it is not a number.
+bool sigma_z_parameter(const CaseRecord& r, float& p) {
+  p = r.vertical_stability;
+  if (std::isnan(p)) return false;
+  // Keep the table indices in range for a parameter outside 0.5 .. 6.
+  if (p < 0.5f) p = 0.5f;
+  if (p > kMostStable) p = kMostStable;
+  return true;
+}
+
+}  // namespace
+
 float sigma_y_at(const CaseRecord& r, DispersionState& s, float dy_km) {
   if (!(dy_km > 0.0f)) return 0.0f;
   update_factors(r, s);
   const float x = 1000.0f * dy_km;
-  return finite_or_zero(s.sigma_y_coefficient * std::pow(x, 0.9f) * s.sigma_y_factor);
+  return sigma_y_value(s, std::pow(x, 0.9f));
 }
 
 float sigma_z_at(const CaseRecord& r, DispersionState& s, float dz_km) {
   if (!(dz_km > 0.0f)) return 0.0f;
-  float p = r.vertical_stability;
-  if (std::isnan(p)) return 0.0f;
-  // Keep the table indices in range for a parameter outside 0.5 .. 6.
-  if (p < 0.5f) p = 0.5f;
-  if (p > kMostStable) p = kMostStable;
+  float p;
+  if (!sigma_z_parameter(r, p)) return 0.0f;
   update_factors(r, s);
   const float x = 1000.0f * dz_km;
-
-  int u = static_cast<int>(std::floor(p + 0.4999f)) + 2;
-  const int l = u - 1;
-  if (u == 8) u = 7;
-  auto piece = [x](int index) {
-    const int i = x > SigmaZTable::break_m(index) ? index + 7 : index;
-    return SigmaZTable::a(i) * std::pow(x, SigmaZTable::b(i));
-  };
-  const float value_l = piece(l);
-  const float value_u = u == l ? value_l : piece(u);
-  const float d = p > 4.5f ? 1.5f : 1.0f;
-  const float w = (p - static_cast<float>(u) + 2.5f) / d;
-  const float sz = value_l - (value_l - value_u) * w;
-  return finite_or_zero(sz * s.sigma_z_factor);
+  const SigmaZPieces pc = sigma_z_pieces(p);
+  const int il = piece_index(pc.low, x);
+  const float value_l = SigmaZTable::a(il) * std::pow(x, SigmaZTable::b(il));
+  float value_u = value_l;
+  if (pc.high != pc.low) {
+    const int iu = piece_index(pc.high, x);
+    value_u = SigmaZTable::a(iu) * std::pow(x, SigmaZTable::b(iu));
+  }
+  return sigma_z_value(s, pc, value_l, value_u);
 }
 
 Sigmas dispersion_sigmas(CaseRecord& r, DispersionState& s, float dy_km, float dz_km) {
   sigma_setup(r, s);
-  return {sigma_y_at(r, s, dy_km), sigma_z_at(r, s, dz_km)};
+  float p;
+  if (!(dy_km > 0.0f) || !(dz_km > 0.0f) || !sigma_z_parameter(r, p))
+    return {sigma_y_at(r, s, dy_km), sigma_z_at(r, s, dz_km)};
+  // The usual case, with the three powers side by side so that they can be
+  // worked out at the same time: the same operations as sigma_y_at and
+  // sigma_z_at, in one place.
+  update_factors(r, s);
+  const float xy = 1000.0f * dy_km;
+  const float xz = 1000.0f * dz_km;
+  const SigmaZPieces pc = sigma_z_pieces(p);
+  const int il = piece_index(pc.low, xz);
+  const int iu = piece_index(pc.high, xz);
+  const float power_y = std::pow(xy, 0.9f);
+  const float power_l = std::pow(xz, SigmaZTable::b(il));
+  const float power_u = pc.high != pc.low ? std::pow(xz, SigmaZTable::b(iu)) : power_l;
+  const float value_l = SigmaZTable::a(il) * power_l;
+  const float value_u = pc.high != pc.low ? SigmaZTable::a(iu) * power_u : value_l;
+  return {sigma_y_value(s, power_y), sigma_z_value(s, pc, value_l, value_u)};
 }
 
 }  // namespace korva
