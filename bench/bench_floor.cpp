@@ -2,7 +2,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+
+// The real functions, and the engine's calls to them counted (the link
+// wraps powf and expf; see CMakeLists.txt).
+extern "C" float __real_powf(float, float);
+extern "C" float __real_expf(float);
+
+namespace {
+long long g_powf_calls = 0;
+long long g_expf_calls = 0;
+}  // namespace
+
+extern "C" float __wrap_powf(float x, float y) {
+  ++g_powf_calls;
+  return __real_powf(x, y);
+}
+extern "C" float __wrap_expf(float x) {
+  ++g_expf_calls;
+  return __real_expf(x);
+}
 
 namespace korva::bench {
 
@@ -15,71 +33,98 @@ float floor_round(int n) {
   float x = 500.0f;
   float acc = 0.0f;
   for (int i = 0; i < n; ++i) {
-    const float sy = std::pow(x, 0.9f);
-    const float sz_low = std::pow(x, 0.9112f);
-    const float sz_high = std::pow(x, 0.8414f);
+    const float sy = __real_powf(x, 0.9f);
+    const float sz_low = __real_powf(x, 0.9112f);
+    const float sz_high = __real_powf(x, 0.8414f);
     const float ry = 20.0f / sy, rl = 2.0f / sz_low, rh = 4.0f / sz_high;
-    acc += std::exp(-0.5f * ry * ry) + std::exp(-0.5f * rl * rl) + std::exp(-0.5f * rh * rh);
+    acc += __real_expf(-0.5f * ry * ry) + __real_expf(-0.5f * rl * rl) + __real_expf(-0.5f * rh * rh);
     acc += sy + sz_low + sz_high;
     x = x < 5000.0f ? x + 1.0f : 500.0f;
   }
   return acc;
 }
 
-}  // namespace
+float powf_round(int n) {
+  float x = 500.0f;
+  float acc = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    acc += __real_powf(x, 0.9f);
+    x = x < 5000.0f ? x + 1.0f : 500.0f;
+  }
+  return acc;
+}
 
-double plume_floor_seconds() {
-  // Measured afresh each time a benchmark ends, so that a machine whose
-  // speed drifts (a shared one) compares each figure with a floor taken
-  // moments after it: the best of a few short rounds.
+float expf_round(int n) {
+  float e = -0.5f;
+  float acc = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    acc += __real_expf(e);
+    e = e > -80.0f ? e - 0.01f : -0.5f;
+  }
+  return acc;
+}
+
+// Seconds of one call of a round, best of a few short rounds.  Taken afresh
+// each time a benchmark ends, so that on a machine whose speed drifts (a
+// shared one) each figure is set against a floor taken moments after it.
+template <typename Round>
+double best_seconds(Round round) {
   constexpr int kCalls = 1 << 12;
   double best = 1e9;
-  for (int round = 0; round < 9; ++round) {
+  for (int i = 0; i < 9; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(floor_round(kCalls));
+    benchmark::DoNotOptimize(round(kCalls));
     const auto t1 = std::chrono::steady_clock::now();
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / kCalls);
   }
   return best;
 }
 
-void per_evaluation(benchmark::State& state, double evaluations) {
-  state.counters["per_eval"] =
-      benchmark::Counter(evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  times_floor(state, evaluations);
-}
+const auto kPerIterationTime = benchmark::Counter::Flags(benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 
-void times_floor(benchmark::State& state, double evaluations) {
-  state.counters["x_floor"] = benchmark::Counter(
-      evaluations * plume_floor_seconds(),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}  // namespace
+
+double plume_floor_seconds() { return best_seconds(floor_round); }
+
+MathCalls math_calls() { return {g_powf_calls, g_expf_calls}; }
+
+void Figures::report(benchmark::State& state, double evaluations) const {
+  // A counter of time per iteration over a value: value * iterations / time,
+  // inverted.
+  state.counters["per_eval"] = benchmark::Counter(evaluations, kPerIterationTime);
+  state.counters["x_floor"] = benchmark::Counter(evaluations * plume_floor_seconds(), kPerIterationTime);
+  const MathCalls now = math_calls();
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double powf_calls = static_cast<double>(now.powf - start_.powf) / iterations;
+  const double expf_calls = static_cast<double>(now.expf - start_.expf) / iterations;
+  state.counters["powf"] = powf_calls;
+  state.counters["expf"] = expf_calls;
+  const double bare = powf_calls * best_seconds(powf_round) + expf_calls * best_seconds(expf_round);
+  if (bare > 0) state.counters["x_calls"] = benchmark::Counter(bare, kPerIterationTime);
 }
 
 // The floor itself, beside the others in the same run: its x_floor is 1 by
 // construction when the machine is steady.
 void BM_MathFloorPlume(benchmark::State& state) {
   constexpr int kCalls = 1024;
+  const Figures figures;
   for (auto _ : state) benchmark::DoNotOptimize(floor_round(kCalls));
-  per_evaluation(state, kCalls);
+  figures.report(state, kCalls);
 }
 BENCHMARK(BM_MathFloorPlume);
 
 // One expf and one powf alone, the units a puff series is made of.
 void BM_MathFloorExpf(benchmark::State& state) {
-  float x = -0.5f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(std::exp(x));
-    x = x > -80.0f ? x - 0.01f : -0.5f;
-  }
+  constexpr int kCalls = 1024;
+  for (auto _ : state) benchmark::DoNotOptimize(expf_round(kCalls));
+  state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
 }
 BENCHMARK(BM_MathFloorExpf);
 
 void BM_MathFloorPowf(benchmark::State& state) {
-  float x = 500.0f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(std::pow(x, 0.9f));
-    x = x < 5000.0f ? x + 1.0f : 500.0f;
-  }
+  constexpr int kCalls = 1024;
+  for (auto _ : state) benchmark::DoNotOptimize(powf_round(kCalls));
+  state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
 }
 BENCHMARK(BM_MathFloorPowf);
 

@@ -3,6 +3,10 @@
 // new distance needs three powf (sigma-y and the two sigma-z pieces it
 // interpolates between) and three expf (the crosswind and the two vertical
 // terms); nothing the engine does around them can be cheaper than that.
+//
+// The benchmark program is linked with every powf and expf call of the
+// engine counted (ld --wrap), so each figure can also be set against the
+// calls its evaluations really made; the floor calls the bare functions.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,12 +18,25 @@ namespace korva::bench {
 // short rounds).
 double plume_floor_seconds();
 
-// Counters of a benchmark that makes `evaluations` concentration evaluations
-// an iteration: "per_eval", the time of one, and "x_floor", that time over
-// the plume floor.
-void per_evaluation(benchmark::State& state, double evaluations);
+// powf and expf calls the engine has made so far in this run.
+struct MathCalls {
+  long long powf = 0;
+  long long expf = 0;
+};
+MathCalls math_calls();
 
-// "x_floor" alone, for a benchmark whose evaluations are counted after its loop.
-void times_floor(benchmark::State& state, double evaluations);
+// Counters of a benchmark, made from the calls counted between its
+// construction (before the benchmark's loop) and report() (after it):
+// "per_eval", the time of one of `evaluations` evaluations an iteration;
+// "x_floor", that time over the plume floor; "powf" and "expf", the calls
+// of one iteration; "x_calls", the time over those calls made bare.
+class Figures {
+ public:
+  Figures() : start_(math_calls()) {}
+  void report(benchmark::State& state, double evaluations) const;
+
+ private:
+  MathCalls start_;
+};
 
 }  // namespace korva::bench

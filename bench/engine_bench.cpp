@@ -3,7 +3,8 @@
 // release, the image sum under an inversion lid and its well-mixed form,
 // and a crosswind sweep at one distance.  "per_eval" is the time of one
 // evaluation, "x_floor" that time over the bare math calls of a plume
-// evaluation (bench_floor.h), measured in the same run.
+// evaluation, "x_calls" over the calls it made (bench_floor.h), measured in
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -18,7 +19,6 @@
 namespace korva {
 namespace {
 
-using bench::per_evaluation;
 
 constexpr int kHazardOption = 1;
 
@@ -32,11 +32,12 @@ void alternate_distances(benchmark::State& state, CaseRecord& r, int option, flo
   DispersionState s;
   const float xs[2] = {x_km, x_km + 0.001f};
   int k = 0;
+  const bench::Figures figures;
   for (auto _ : state) {
     benchmark::DoNotOptimize(concentration_at(r, s, option, xs[k], 0.0f, false));
     k ^= 1;
   }
-  per_evaluation(state, 1);
+  figures.report(state, 1);
 }
 
 // One plume evaluation at a new distance each time, 20 m off the axis:
@@ -48,11 +49,12 @@ void BM_PlumeEvaluation(benchmark::State& state) {
   CaseRecord r = class_d_release(5, 2, state.range(0) == 0 ? 2.0f : 3.0f, 10, 10);
   DispersionState s;
   float x = 0.5f;
+  const bench::Figures figures;
   for (auto _ : state) {
     benchmark::DoNotOptimize(concentration_at(r, s, kHazardOption, x, 20.0f, false));
     x = x < 5.0f ? x + 0.01f : 0.5f;
   }
-  per_evaluation(state, 1);
+  figures.report(state, 1);
 }
 BENCHMARK(BM_PlumeEvaluation)->Arg(0)->Arg(1)->ArgName("z_off_h");
 
@@ -94,9 +96,10 @@ void BM_PlumeSearchTrace(benchmark::State& state) {
   int reused = 0;
   for (const auto& c : rec.calls) reused += c.same ? 1 : 0;
   DispersionState s;
+  const bench::Figures figures;
   for (auto _ : state)
     for (const auto& c : rec.calls) benchmark::DoNotOptimize(concentration_at(r, s, kHazardOption, c.x, c.y, c.same));
-  per_evaluation(state, static_cast<double>(rec.calls.size()));
+  figures.report(state, static_cast<double>(rec.calls.size()));
   state.counters["calls"] = static_cast<double>(rec.calls.size());
   state.counters["same_x"] = static_cast<double>(reused);
 }
@@ -175,12 +178,13 @@ void BM_CrosswindSweepSameDistance(benchmark::State& state) {
   DispersionState s;
   constexpr int kPoints = 100;
   float x = 2.0f;
+  const bench::Figures figures;
   for (auto _ : state) {
     for (int i = 0; i < kPoints; ++i)
       benchmark::DoNotOptimize(concentration_at(r, s, kHazardOption, x, 10.0f * static_cast<float>(i), i > 0));
     x = x < 3.0f ? x + 0.01f : 2.0f;
   }
-  per_evaluation(state, kPoints);
+  figures.report(state, kPoints);
 }
 BENCHMARK(BM_CrosswindSweepSameDistance)->Arg(0)->Arg(1)->ArgName("puffs");
 

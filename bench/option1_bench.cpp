@@ -3,9 +3,10 @@
 // search of every contour, the axis peaks of the first contour's file
 // section, and the corridor distance.  Counters: "evaluations" of the
 // concentration in one computation, "points" traced over all contours,
-// "per_eval" the time of the computation over its evaluations and "x_floor"
-// that time over the bare math calls of as many plume evaluations
-// (bench_floor.h), measured in the same run.
+// "per_eval" the time of the computation over its evaluations, "x_floor"
+// that time over the bare math calls of as many plume evaluations, and
+// "x_calls" over the powf and expf calls it made (bench_floor.h), measured
+// in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ Totals compute(CaseRecord& r) {
 
 void run(benchmark::State& state, CaseRecord r) {
   Totals t;
+  const bench::Figures figures;
   for (auto _ : state) {
     CaseRecord work = r;
     t = compute(work);
@@ -86,7 +88,7 @@ void run(benchmark::State& state, CaseRecord r) {
   }
   state.counters["evaluations"] = t.evaluations;
   state.counters["points"] = t.points;
-  bench::per_evaluation(state, t.evaluations);
+  figures.report(state, t.evaluations);
 }
 
 // Steady plume, three contours (5, 20 and 50 ppm at 0.5 ppm per mg/m3).

@@ -26,6 +26,7 @@ CaseRecord elevated_case() {
 void run_search(benchmark::State& state, CaseRecord r) {
   const MaximumSearchInput in = maximum_search_input(r);
   int evaluations = 0;
+  const bench::Figures figures;
   for (auto _ : state) {
     // Each search starts as the option starts it after a point result.
     DispersionState s;
@@ -36,7 +37,7 @@ void run_search(benchmark::State& state, CaseRecord r) {
     evaluations = found.evaluations;
   }
   state.counters["evaluations"] = evaluations;
-  bench::per_evaluation(state, evaluations);
+  figures.report(state, evaluations);
 }
 
 // A release of 60 minutes that ended 30 minutes ago: the search starts at
