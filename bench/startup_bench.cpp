@@ -3,7 +3,8 @@
 // (a continuous liquid spill with its corridor plot, the first road of the
 // system tests) answered through a pipe from start to exit.  Each iteration
 // starts the real program in a scratch folder on copies of the shipped data
-// files; the time is wall-clock time.
+// files; the time is wall-clock time.  KORVA_BENCH_PROGRAM names another
+// korva to time (another build or link of it).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -69,7 +70,8 @@ Child start_korva(const Scratch& dir) {
     setenv("KORVA_CONSOLE", "plain", 1);
     setenv("KORVA_PAUSE_MS", "0", 1);
     setenv("KORVA_CLOCK", "06-15-1992 14:30:00", 1);
-    execl(KORVA_BENCH_PROGRAM, "korva", static_cast<char*>(nullptr));
+    const char* program = std::getenv("KORVA_BENCH_PROGRAM");
+    execl(program != nullptr && *program ? program : KORVA_BENCH_PROGRAM, "korva", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(to_child[0]);
