@@ -40,6 +40,7 @@ void Console::newline_model() {
     ++row_;
     return;
   }
+  ++scrolls_;
   for (int r = 0; r + 1 < kRows; ++r) cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r + 1)];
   cells_[kRows - 1].fill(Cell{' ', fg_, bg_, false});
   if (graphics_mode_) canvas_.scroll_up(canvas_.cell_height());
@@ -120,9 +121,11 @@ std::string Console::read_answer() {
   }
   // The typed line shows on the screen, then the cursor goes to the next line.
   on_echo(s);
+  echo_cells_.clear();
   for (char ch : s) {
     if (wrap_pending_) newline_model();
     cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = Cell{ch, fg_, bg_};
+    echo_cells_.emplace_back(row_ + scrolls_, column_);
     if (column_ == kColumns) wrap_pending_ = true; else ++column_;
   }
   newline_model();
@@ -169,6 +172,19 @@ void Console::set_graphics_mode(bool on) {
 
 const Cell& Console::cell(int row, int column) const {
   return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+void Console::put_back_under_answer(const Snapshot& before) {
+  for (const auto& [counted_row, column] : echo_cells_) {
+    const long row = counted_row - scrolls_;
+    const long then = counted_row - before.scrolls;
+    if (row < 1 || row > kRows || then < 1 || then > kRows) continue;
+    const Cell& was = before.cells[static_cast<std::size_t>(then - 1)][static_cast<std::size_t>(column - 1)];
+    Cell& now = cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+    if (now == was && now.written == was.written) continue;
+    now = was;
+    on_put_back(static_cast<int>(row), column);
+  }
 }
 
 std::string Console::row_text(int row) const {

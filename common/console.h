@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/number_format.h"
 #include "platform/canvas.h"
@@ -91,6 +93,18 @@ class Console {
   int foreground() const { return fg_; }
   int background_color() const { return bg_; }
   const Cell& cell(int row, int column) const;
+  // The cells as they stand, to put back what an answer is typed over: a
+  // question asked beside text that must show again once it is answered
+  // takes a copy before and calls put_back_under_answer after.
+  struct Snapshot {
+    std::array<std::array<Cell, kColumns>, kRows> cells{};
+    long scrolls = 0;
+  };
+  Snapshot snapshot() const { return {cells_, scrolls_}; }
+  // The cells the last answer was echoed on show again what they held in the
+  // snapshot (characters, colours, printed or not), also after the echo
+  // scrolled the screen.  The cursor stays where it is.
+  void put_back_under_answer(const Snapshot& before);
   std::string row_text(int row) const;  // the 80 characters of a row
 
  protected:
@@ -102,6 +116,7 @@ class Console {
   virtual void on_bell() {}
   virtual void on_echo(std::string_view /*answer*/) {}  // the typed answer
   virtual void on_mode_change() {}
+  virtual void on_put_back(int /*row*/, int /*column*/) {}  // a cell put back
   virtual std::optional<std::string> read_line() = 0;
   virtual void wait(int /*counts*/) {}
 
@@ -128,6 +143,10 @@ class Console {
   std::string question_key_;
   QuestionKind question_kind_ = QuestionKind::Text;
   std::string typed_line_;
+  long scrolls_ = 0;  // lines scrolled up since the start
+  // The cells of the last answer's echo: row counted with the scrolls
+  // (row + scrolls_ at the time), column.
+  std::vector<std::pair<long, int>> echo_cells_;
 };
 
 // Answer tests shared by all dialogues.

@@ -16,7 +16,11 @@ DispoutStage::Step DispoutStage::change_anything() {
   con_.text("DO YOU WISH TO");
   con_.beep();
   con_.locate(23, 5);
+  // Answered beside the corridor lines: what the answer was typed over is
+  // put back.
+  const Console::Snapshot under = con_.snapshot();
   const std::string answer = con_.ask_text("dispersion.change", "CHANGE ANYTHING(Y/N)? <N>", false);
+  con_.put_back_under_answer(under);
   if (answer.empty() || is_no(answer)) return Step::EndOfCase;
   ctx_.replay_mode = 0;
   return Step::ChangeMenu;

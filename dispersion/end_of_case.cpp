@@ -14,6 +14,9 @@ void DispoutStage::blanks_at(int row, int count) {
   con_.text(std::string(static_cast<std::size_t>(count), ' '));
 }
 
+// The questions at the foot of the plot screen are answered over what
+// stands beside their prompts (the corridor lines, the drawing): once read,
+// the cells the answer was typed over are put back, so no answer stays there.
 DispoutStage::Step DispoutStage::end_of_case() {
   blanks_at(22, 23);
   blanks_at(23, 41);
@@ -25,7 +28,9 @@ DispoutStage::Step DispoutStage::end_of_case() {
 
   con_.locate(22, 1);
   con_.line("DO YOU WANT A PRINTOUT");
+  const Console::Snapshot under = con_.snapshot();
   const std::string answer = con_.ask_text("case.printout", "    OF THE PLUME PLOT(Y/N)? <N> ", false);
+  con_.put_back_under_answer(under);
   blanks_at(22, 23);
   blanks_at(23, 35);
   if (is_backup(answer)) return Step::ChangeAnything;
@@ -42,14 +47,19 @@ DispoutStage::Step DispoutStage::end_of_case() {
 
 DispoutStage::Step DispoutStage::print_screen() {
   con_.locate(23, 1);
+  const Console::Snapshot under = con_.snapshot();
   const std::string answer = con_.ask_text("case.print_screen", "PRESS <ENTER> <Print Scrn> <ENTER>", false);
+  con_.put_back_under_answer(under);
   if (is_backup(answer)) return Step::ChangeAnything;
   blanks_at(23, 36);
   con_.locate(23, 1);
   // The operator presses Print Screen and then ENTER; the dump is the
   // platform's copy of the redrawn plot.
   // Asks: <ENTER> when the screen is printed
-  if (is_backup(con_.ask_text("case.print_screen_done", " ", false))) return Step::ChangeAnything;
+  const Console::Snapshot under_dump = con_.snapshot();
+  const std::string done = con_.ask_text("case.print_screen_done", " ", false);
+  con_.put_back_under_answer(under_dump);
+  if (is_backup(done)) return Step::ChangeAnything;
   plot_.save_printout();
   return Step::ChangeAnythingBottom;
 }
@@ -58,7 +68,9 @@ DispoutStage::Step DispoutStage::change_anything_bottom() {
   blanks_at(23, 44);
   if (r_.graphics_code == 1) ctx_.session.prompt_color();
   con_.locate(23, 1);
+  const Console::Snapshot under = con_.snapshot();
   const std::string answer = con_.ask_text("case.change", "DO YOU WISH TO CHANGE ANYTHING(Y/N)? <N>", false);
+  con_.put_back_under_answer(under);
   if (is_backup(answer)) return Step::ChangeAnything;
   if (is_yes(answer)) {
     ctx_.replay_mode = 0;
@@ -70,7 +82,9 @@ DispoutStage::Step DispoutStage::change_anything_bottom() {
 DispoutStage::Step DispoutStage::run_another_case() {
   blanks_at(22, 25);
   con_.locate(23, 1);
+  const Console::Snapshot under = con_.snapshot();
   const std::string answer = con_.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> ", false);
+  con_.put_back_under_answer(under);
   blanks_at(23, 44);
   if (is_backup(answer)) return Step::ChangeAnything;
   if (answer.empty() || is_no(answer)) return Step::Quit;
@@ -85,8 +99,10 @@ DispoutStage::Step DispoutStage::new_case() {
     for (;;) {
       blanks_at(23, 79);
       con_.locate(23, 1);
+      const Console::Snapshot under = con_.snapshot();
       const std::string answer =
           con_.ask_text("case.save", "DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>", false);
+      con_.put_back_under_answer(under);
       if (is_backup(answer)) {
         // Options 2 and 3 have no change-anything question to go back to.
         if (ctx_.dispersion_option == 1) return Step::ChangeAnything;

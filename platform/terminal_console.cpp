@@ -112,6 +112,18 @@ void TerminalConsole::on_newline() {
 
 void TerminalConsole::on_bell() { std::cout << '\a'; }
 
+// The graphics screen is drawn from the cells before the next question; the
+// text screen gets the cell at once, and the cursor goes back.
+void TerminalConsole::on_put_back(int row, int column) {
+  if (graphics_mode()) return;
+  const Cell& c = cell(row, column);
+  std::cout << "\x1b[" << row << ';' << column << "H\x1b[" << ansi_foreground(c.fg) << ';'
+            << ansi_background(c.bg) << 'm' << visible_text(std::string_view(&c.ch, 1)) << "\x1b["
+            << row_ << ';' << column_ << 'H';
+  shown_fg_ = -1;
+  shown_bg_ = -1;
+}
+
 std::optional<std::string> TerminalConsole::read_line() {
   if (graphics_mode()) show_graphics_screen();
   set_colours();

@@ -25,6 +25,7 @@ class TerminalConsole : public Console {
   std::optional<std::string> read_line() override;
   void wait(int counts) override;
   void on_mode_change() override;
+  void on_put_back(int row, int column) override;
 
  private:
   void set_colours();

@@ -109,6 +109,29 @@ TEST(Console, AnswerIsEchoedAndTheCursorGoesToTheNextLine) {
   EXPECT_EQ(con.row(), 25);
 }
 
+// What an answer is typed over shows again once it is put back, also when
+// the echo ran onto the last row and scrolled the screen.
+TEST(Console, PuttingBackWhatAnAnswerCovered) {
+  for (const int row : {23, 25}) {
+    SCOPED_TRACE(row);
+    TestConsole con({"N," + std::string(70, 'X')});
+    con.locate(row, 45);
+    con.color(14);
+    con.text("BESIDE");
+    con.color(15);
+    con.locate(row, 1);
+    const Console::Snapshot before = con.snapshot();
+    EXPECT_EQ(con.ask_text("test.question", "Q", false), "N");
+    const int now = row == 25 ? 24 : row;  // the echo's line end scrolled the screen
+    EXPECT_EQ(con.row_text(now).substr(44, 6), "XXXXXX");
+    con.put_back_under_answer(before);
+    EXPECT_EQ(con.row_text(now), "Q" + std::string(43, ' ') + "BESIDE" + std::string(30, ' '));
+    EXPECT_EQ(con.cell(now, 45).fg, 14);
+    EXPECT_TRUE(con.cell(now, 1).written);    // the prompt stays
+    EXPECT_FALSE(con.cell(now, 60).written);  // never printed, as before
+  }
+}
+
 TEST(Console, YesNoAcceptOnlyTheFourLetters) {
   EXPECT_TRUE(is_yes("Y"));
   EXPECT_TRUE(is_yes("y"));

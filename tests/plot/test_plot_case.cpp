@@ -348,6 +348,28 @@ TEST(PlotOfACase, PrintoutsGoToNumberedFilesAndANewScaleRedrawsThePlot) {
   EXPECT_NEAR(km, std::atof(report.c_str() + at + 36), 0.0101);
 }
 
+// The questions at the foot of the plot screen take their answers on rows
+// 22 and 23 beside the corridor lines: a long answer is typed over them, and
+// once read the cells are shown again as they were, the drawing included.
+TEST(PlotOfACase, AnswersAtTheFootOfThePlotLeaveTheCorridorLinesWhole) {
+  const std::string wrong(30, 'X');
+  // The change-anything question (row 23, column 5) answered N with a long
+  // tail, the run-another-case question refused, then N to both.
+  PlotCase c(2, computation({}));
+  c.console.add_answer("N," + std::string(60, 'Q'));  // the comma ends the answer, not the echo
+  c.console.add_answer(wrong);
+  c.console.add_answer("");
+  const std::string direction = "DIRECTION & WIDTH  70 +/- 45 DEG";
+  c.console.add_answer("");
+  EXPECT_EQ(run_dispout(c.session), StageId::End);
+  EXPECT_EQ(c.console.row_text(23).substr(44, direction.size()), direction);
+  EXPECT_EQ(c.console.row_text(22).substr(43, 23), "TOXIC CORRIDOR LENGTH =");
+  EXPECT_EQ(c.console.row_text(23).find('X'), std::string::npos);
+  EXPECT_EQ(c.console.row_text(23).find('Q'), std::string::npos);
+  // Past the corridor lines the cells are unprinted again: the drawing shows.
+  EXPECT_FALSE(c.console.cell(23, 80).written);
+}
+
 TEST(PlotOfACase, PlotIsSavedAlsoWhenALaterContourIsNotReached) {
   // 5 mg/m3 is traced; 100000 mg/m3 occurs nowhere.
   PlotCase c(2, {"", "1", "N", "1", "2", "100000", "5", "", "", ""});
