@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -23,26 +22,6 @@ std::size_t count_cases(const std::filesystem::path& file) {
   while (std::getline(in, line))
     if (line.find_first_not_of(" \t\r") != std::string::npos) ++n;
   return n;
-}
-
-// A scratch folder of this run for the case files that are not kept: in
-// memory (/dev/shm) where there is one and TMPDIR does not say otherwise,
-// since creating and removing a few small files per case on a disk file
-// system costs more than the case.
-std::filesystem::path make_scratch() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path base;
-  const char* tmpdir = std::getenv("TMPDIR");
-  if ((!tmpdir || !*tmpdir) && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
-    base = "/dev/shm";
-  } else {
-    base = fs::temp_directory_path(ec);
-    if (ec) base = ".";
-  }
-  const fs::path p = base / ("korva-batch-" + std::to_string(::getpid()));
-  fs::create_directories(p, ec);
-  return p;
 }
 
 }  // namespace
@@ -88,7 +67,7 @@ int run_batch_command(const CommandLine& line) {
       return 2;
     }
   } else {
-    scratch = make_scratch();
+    scratch = batch_scratch_folder();
     options.scratch_dir = scratch;
   }
 

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -100,8 +103,16 @@ Written result_line(const json& id, const CaseOutcome& o) {
   return Written{"{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) + "}", false};
 }
 
-Written run_checked(const Checked& c, std::size_t number, const CaseEnvironment& base, const BatchOptions& options,
-                        const CaseRunner& runner) {
+// Empties a job's scratch folder for its next case.
+void clear_folder(const std::filesystem::path& folder, std::error_code& ec) {
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    std::filesystem::remove_all(it->path(), ec);
+}
+
+// `scratch`: the job's own scratch folder, used when the files are not kept.
+Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOptions& options,
+                    const CaseRunner& runner, const std::filesystem::path& scratch) {
   namespace fs = std::filesystem;
   if (!c.problem.empty()) return failure(c.id, c.problem_key, c.problem);
   CaseEnvironment env = base;
@@ -116,10 +127,12 @@ Written run_checked(const Checked& c, std::size_t number, const CaseEnvironment&
         return failure(c.id, "id", "the folder " + folder.string() + " is already there and not empty");
     }
   } else {
-    folder = options.scratch_dir / ("case" + std::to_string(number));
-    fs::remove_all(folder, ec);
-    fs::create_directories(folder, ec);
-    if (ec) return failure(c.id, nullptr, "the scratch folder " + folder.string() + " cannot be made: " + ec.message());
+    // One folder per job, emptied between its cases: no folder is made or
+    // removed per case, and no two jobs touch the same folder.
+    folder = scratch;
+    if (!fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
+    if (!ec) clear_folder(folder, ec);
+    if (ec) return failure(c.id, nullptr, "the scratch folder " + folder.string() + " cannot be used: " + ec.message());
   }
   env.settings.work_dir = folder;
   CaseOutcome outcome;
@@ -130,7 +143,7 @@ Written run_checked(const Checked& c, std::size_t number, const CaseEnvironment&
     outcome.error_key = nullptr;
     outcome.message = std::string("KORVA STOPPED: ") + e.what();
   }
-  if (!keep) fs::remove_all(folder, ec);
+  if (!keep) clear_folder(folder, ec);
   return result_line(c.id, outcome);
 }
 
@@ -141,6 +154,8 @@ CaseEnvironment base_environment(const std::shared_ptr<const DataSet>& data, con
   env.settings.print_file = std::filesystem::path(env.settings.print_file).filename().string();
   if (env.settings.print_file.empty()) env.settings.print_file = "PRINTER.TXT";
   env.data_set = data.get();
+  // Files thrown away after the case need not reach the file system line by line.
+  if (options.out_dir.empty()) env.settings.flush_report_lines = false;
   return env;
 }
 
@@ -175,6 +190,27 @@ class Progress {
 
 }  // namespace
 
+// A scratch folder of this run for the case files that are not kept: in
+// memory (/dev/shm) where there is one and TMPDIR does not say otherwise,
+// since creating and removing a few small files per case on a disk file
+// system costs more than the case.
+std::filesystem::path batch_scratch_folder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path base;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if ((!tmpdir || !*tmpdir) && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
+    base = "/dev/shm";
+  } else {
+    base = fs::temp_directory_path(ec);
+    if (ec) base = ".";
+  }
+  // A new folder of its own (mode 700), never one another user made first.
+  std::string name = (base / "korva-batch-XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) return base / ("korva-batch-" + std::to_string(::getpid()));
+  return name;
+}
+
 std::string error_line(const json& id, const json& key, const std::string& message) {
   const json error = {{"key", key}, {"message", message}};
   return "{\"id\":" + dumped(id) + ",\"error\":" + dumped(error) + "}";
@@ -182,7 +218,7 @@ std::string error_line(const json& id, const json& key, const std::string& messa
 
 std::string run_batch_line(const std::string& line, std::size_t number, const CaseEnvironment& base,
                            const BatchOptions& options, const CaseRunner& runner) {
-  return run_checked(check_line(line, number), number, base, options, runner).text;
+  return run_checked(check_line(line, number), base, options, runner, options.scratch_dir / "job0").text;
 }
 
 std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
@@ -209,7 +245,8 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
   std::map<std::size_t, Written> done;
   bool closing = false;
 
-  auto work = [&] {
+  auto work = [&](int job) {
+    const std::filesystem::path scratch = options.scratch_dir / ("job" + std::to_string(job));
     for (;;) {
       Task t;
       {
@@ -219,8 +256,8 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
         t = std::move(tasks.front());
         tasks.pop_front();
       }
-      Written result = run_checked(t.checked ? *t.checked : check_line(t.line, t.number), t.number, base, options,
-                                   runner);
+      Written result = run_checked(t.checked ? *t.checked : check_line(t.line, t.number), base, options, runner,
+                                   scratch);
       {
         std::lock_guard lock(m);
         done.emplace(t.seq, std::move(result));
@@ -229,7 +266,7 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
     }
   };
   std::vector<std::thread> pool;
-  for (int i = 0; i < jobs; ++i) pool.emplace_back(work);
+  for (int i = 0; i < jobs; ++i) pool.emplace_back(work, i);
 
   Progress progress(options.progress, options.expected_cases);
   std::set<std::string> folders;  // ids already given a folder under --out
@@ -293,6 +330,10 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
   work_ready.notify_all();
   for (std::thread& t : pool) t.join();
   out.flush();
+  if (options.out_dir.empty()) {
+    std::error_code ec;
+    for (int i = 0; i < jobs; ++i) std::filesystem::remove_all(options.scratch_dir / ("job" + std::to_string(i)), ec);
+  }
   progress.update(written, true);
   return failed;
 }

@@ -43,7 +43,7 @@ struct BatchOptions {
   // Keep each case's files in out_dir/<id>/; empty: a scratch folder per
   // case, removed after it.
   std::filesystem::path out_dir;
-  // Folder for the scratch case folders (when out_dir is empty).
+  // Folder of the jobs' scratch folders (when out_dir is empty).
   std::filesystem::path scratch_dir;
   Settings settings;  // the batch's settings (clock, print file name)
   // Cases in the input when known (a file), for the time left; 0 unknown.
@@ -61,6 +61,10 @@ std::string run_batch_line(const std::string& line, std::size_t number, const Ca
 // the number of cases that ended with an error line.
 std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
                       const BatchOptions& options, const CaseRunner& runner);
+
+// A new scratch folder of this process for the case files that are not
+// kept.
+std::filesystem::path batch_scratch_folder();
 
 // The error line's JSON, as written.
 std::string error_line(const nlohmann::json& id, const nlohmann::json& key, const std::string& message);

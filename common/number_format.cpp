@@ -1,6 +1,7 @@
 #include "common/number_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,12 @@ std::string format_number(float value) {
   std::string out = std::signbit(value) ? "-" : " ";
 
   // Seven significant digits, rounded once: "d.dddddde+XX".
+  // to_chars gives what printf's "%.6e" gives, several times faster; the
+  // number format is on the path of every screen and report line.
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(static_cast<double>(value)));
+  const auto end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(static_cast<double>(value)),
+                                 std::chars_format::scientific, 6).ptr;
+  *end = '\0';
   std::string digits;
   digits += buf[0];
   digits.append(buf + 2, 6);

@@ -54,7 +54,7 @@ void ReportStream::write_line(float output_route, std::string_view line) {
     // was closed reopens it for appending rather than being lost.
     if (!file_.is_open()) file_.open(report_path_, std::ios::binary | std::ios::app);
     file_ << line << "\r\n";
-    file_.flush();
+    if (flush_each_line_) file_.flush();
     if (!file_) {
       file_.close();
       file_.clear();

@@ -36,6 +36,13 @@ class ReportStream {
 
   void write_line(float output_route, std::string_view line);
   Printer& printer() { return printer_; }
+  // false: the report and print files are not flushed line by line (a
+  // batch case whose files are thrown away); write errors then show at
+  // the latest when the buffer is written.
+  void set_flush_each_line(bool on) {
+    flush_each_line_ = on;
+    printer_.set_flush_each_line(on);
+  }
   const std::filesystem::path& report_path() const { return report_path_; }
 
  private:
@@ -43,6 +50,7 @@ class ReportStream {
   std::ofstream file_;
   std::uintmax_t case_start_ = 0;  // size of KRV.DAT when the case began
   Printer printer_;
+  bool flush_each_line_ = true;
 };
 
 }  // namespace korva

@@ -21,7 +21,9 @@ struct Session {
   Session(Console& console_, Settings settings_)
       : console(console_),
         settings(std::move(settings_)),
-        report(settings.file("KRV.DAT"), settings.file(settings.print_file)) {}
+        report(settings.file("KRV.DAT"), settings.file(settings.print_file)) {
+    report.set_flush_each_line(settings.flush_report_lines);
+  }
 
   // One report line on the route of the record.
   void report_line(std::string_view line) { report.write_line(record.output_route, line); }

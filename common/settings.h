@@ -26,6 +26,9 @@ struct Settings {
   // HAZARD.GEOJSON and HAZARD.KML are written beside RESULTS.JSON unless
   // KORVA_MAP is 0.
   bool map_files = true;
+  // Report and print lines are flushed as they are written; a batch turns
+  // this off for cases whose files are not kept.
+  bool flush_report_lines = true;
 
   std::filesystem::path file(const std::string& name) const { return work_dir / name; }
 };

@@ -22,9 +22,13 @@ class Printer {
   // Throws OutputError when the print file cannot be opened or written.
   void print_line(std::string_view line);
   const std::filesystem::path& path() const { return path_; }
+  // false: lines are written when the buffer fills or the file closes, not
+  // each at once (a batch case whose files are thrown away).
+  void set_flush_each_line(bool on) { flush_each_line_ = on; }
 
  private:
   std::filesystem::path path_;
+  bool flush_each_line_ = true;
   std::ofstream out_;
 };
 
