@@ -2,6 +2,7 @@
 
 #include "common/session.h"
 #include "platform/test_console.h"
+#include "results/results_json.h"
 #include "start/program.h"
 
 namespace korva {
@@ -39,14 +40,8 @@ CaseOutcome run_answers_case(const nlohmann::json& case_file, const CaseEnvironm
   session.data_set = env.data_set;
   const int status = run_stages(session, StageId::Korva);
   if (status != 0) return refused("", last_line(console.transcript()));
-  const CaseRecord& r = session.record;
   CaseOutcome o;
-  o.results = {{"station", r.station_name},
-               {"chemical", r.chemical_name},
-               {"emission_rate_g_min", r.emission_rate},
-               {"release_duration_min", r.release_duration},
-               {"horizontal_stability", r.horizontal_stability},
-               {"vertical_stability", r.vertical_stability}};
+  o.results = results::results_to_json(session.results);
   return o;
 }
 

@@ -154,8 +154,14 @@ CaseEnvironment base_environment(const std::shared_ptr<const DataSet>& data, con
   env.settings.print_file = std::filesystem::path(env.settings.print_file).filename().string();
   if (env.settings.print_file.empty()) env.settings.print_file = "PRINTER.TXT";
   env.data_set = data.get();
-  // Files thrown away after the case need not reach the file system line by line.
-  if (options.out_dir.empty()) env.settings.flush_report_lines = false;
+  // Files thrown away after the case need not reach the file system line by
+  // line, and the images and maps that only exist as files are not made.
+  if (options.out_dir.empty()) {
+    env.settings.flush_report_lines = false;
+    env.settings.plot_images = false;
+    env.settings.map_files = false;
+    env.settings.results_file = false;
+  }
   return env;
 }
 

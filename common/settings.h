@@ -29,6 +29,13 @@ struct Settings {
   // Report and print lines are flushed as they are written; a batch turns
   // this off for cases whose files are not kept.
   bool flush_report_lines = true;
+  // PLOT.SVG is written after each finished corridor plot; a batch turns
+  // this off for cases whose files are not kept.
+  bool plot_images = true;
+  // RESULTS.JSON (and the map files) are written as the stages go; a batch
+  // takes the results from memory and turns this off for cases whose files
+  // are not kept.
+  bool results_file = true;
 
   std::filesystem::path file(const std::string& name) const { return work_dir / name; }
 };

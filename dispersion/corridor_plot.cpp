@@ -182,7 +182,7 @@ void CorridorPlot::draw_corridor(float corridor_angle, float corridor_radius) {
 std::optional<std::filesystem::path> CorridorPlot::finish() {
   // The printer layout goes to its own numbered file (save_printout);
   // PLOT.SVG keeps the plot as the operator saw it.
-  if (!graphics() || !frame_drawn_ || printout_mode_) return std::nullopt;
+  if (!graphics() || !frame_drawn_ || printout_mode_ || !session_.settings.plot_images) return std::nullopt;
   const Console& con = session_.console;
   // A screen cleared since the frame (a later computation that drew none)
   // holds no plot: the last image stays.

@@ -61,14 +61,15 @@ TEST_F(BatchTest, ThousandCasesGiveTheSameBytesOnOneAndOnEightJobs) {
   EXPECT_EQ(one, eight);
   const std::vector<json> lines = lines_of(one);
   ASSERT_EQ(lines.size(), 1000u);
-  std::set<float> rates;
+  std::set<double> distances;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i]["id"], "case" + std::to_string(i));
     ASSERT_TRUE(lines[i].contains("results")) << lines[i].dump();
-    rates.insert(lines[i]["results"]["emission_rate_g_min"].get<float>());
+    const json& contour = lines[i]["results"]["computations"][0]["contours"][0];
+    if (contour["reached"] == true) distances.insert(contour["max_distance_m"].get<double>());
   }
   // The cases differ, so the order of the lines is really tested.
-  EXPECT_GT(rates.size(), 50u);
+  EXPECT_GT(distances.size(), 50u);
   // Nothing is left in the scratch folder.
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
