@@ -89,6 +89,13 @@ Checked check_line(const std::string& line, std::size_t number) {
   return c;
 }
 
+// Under --out each id names a folder: the first case of an id gets it.
+void claim_folder(Checked& c, std::set<std::string>& folders) {
+  if (!c.problem.empty() || folders.insert(c.folder).second) return;
+  c.problem = "the id \"" + c.folder + "\" is given to an earlier case (each case needs a folder of its own)";
+  c.problem_key = "id";
+}
+
 struct Written {
   std::string text;
   bool failed = true;
@@ -235,6 +242,31 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
   // busy while one slow case holds the output back.
   const std::size_t window = static_cast<std::size_t>(jobs) * 64;
 
+  Progress progress(options.progress, options.expected_cases);
+  if (jobs == 1) {
+    // One job runs in the reading thread: no hand-over per case.
+    const std::filesystem::path scratch = options.scratch_dir / "job0";
+    std::set<std::string> folders;
+    std::size_t failed = 0;
+    std::size_t number = 0;
+    std::size_t written = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      if (blank(line)) continue;
+      Checked c = check_line(line, number);
+      if (!options.out_dir.empty()) claim_folder(c, folders);
+      const Written w = run_checked(c, base, options, runner, scratch);
+      if (w.failed) ++failed;
+      out << w.text << '\n';
+      progress.update(++written, false);
+    }
+    out.flush();
+    std::error_code ec;
+    if (options.out_dir.empty()) std::filesystem::remove_all(scratch, ec);
+    progress.update(written, true);
+    return failed;
+  }
+
   // Under --out the reading thread checks each line, so that of two cases
   // with one id the first in the input gets the folder; otherwise the jobs
   // parse their own lines.
@@ -274,7 +306,6 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
   std::vector<std::thread> pool;
   for (int i = 0; i < jobs; ++i) pool.emplace_back(work, i);
 
-  Progress progress(options.progress, options.expected_cases);
   std::set<std::string> folders;  // ids already given a folder under --out
   std::size_t read = 0;
   std::size_t written = 0;
@@ -309,10 +340,7 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
         task.line = std::move(line);
       } else {
         Checked c = check_line(line, number);
-        if (c.problem.empty() && !folders.insert(c.folder).second) {
-          c.problem = "the id \"" + c.folder + "\" is given to an earlier case (each case needs a folder of its own)";
-          c.problem_key = "id";
-        }
+        claim_folder(c, folders);
         task.checked = std::move(c);
       }
       {

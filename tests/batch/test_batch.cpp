@@ -99,7 +99,9 @@ TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
   for (const Row& r : rows) input += r.line + "\n\n";  // blank lines are no cases
   input += good + "\n";
   std::size_t failed = 0;
-  const std::vector<json> lines = lines_of(run(input, 3, &failed));
+  const std::string out = run(input, 3, &failed);
+  EXPECT_EQ(run(input, 1), out);  // one job runs in the reading thread
+  const std::vector<json> lines = lines_of(out);
   ASSERT_EQ(lines.size(), rows.size() + 2);
   EXPECT_EQ(failed, rows.size());
   EXPECT_TRUE(lines.front().contains("results"));
@@ -141,8 +143,8 @@ TEST_F(BatchTest, OutKeepsEachCasesFilesAsTheInteractiveRunWritesThem) {
   out.write("taken/KRV.DAT", "an earlier run");
   json taken = c;
   taken["id"] = "taken";
-  const std::vector<json> lines =
-      lines_of(run(c.dump() + "\n" + stack.dump() + "\n" + c.dump() + "\n" + taken.dump() + "\n", 2));
+  const std::string input = c.dump() + "\n" + stack.dump() + "\n" + c.dump() + "\n" + taken.dump() + "\n";
+  const std::vector<json> lines = lines_of(run(input, 2));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[0].contains("results"));
   EXPECT_TRUE(lines[1].contains("results"));
@@ -152,6 +154,16 @@ TEST_F(BatchTest, OutKeepsEachCasesFilesAsTheInteractiveRunWritesThem) {
   // A folder from an earlier run is not written into.
   EXPECT_EQ(lines[3]["error"]["key"], "id");
   EXPECT_EQ(out.read("taken/KRV.DAT"), "an earlier run");
+  // The same on one job, which runs in the reading thread.
+  testing::ScratchDir out_one;
+  options.out_dir = out_one.path();
+  std::filesystem::create_directory(out_one.file("taken"));
+  out_one.write("taken/KRV.DAT", "an earlier run");
+  const std::vector<json> one = lines_of(run(input, 1));
+  ASSERT_EQ(one.size(), lines.size());
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(one[i], lines[i]);
+  EXPECT_EQ(one[3]["error"]["key"], "id");
+  EXPECT_EQ(out_one.read("case3/KRV.DAT"), out.read("case3/KRV.DAT"));
 
   // The files of the shared-data run are those of the interactive run on
   // the files themselves.
