@@ -7,7 +7,7 @@
 #include <iostream>
 #include <thread>
 
-#include "batch/answers_case.h"
+#include "batch/keyed_case.h"
 #include "batch/batch_run.h"
 #include "platform/clock.h"
 
@@ -73,7 +73,7 @@ int run_batch_command(const CommandLine& line) {
 
   std::ios::sync_with_stdio(false);
   const auto data = load_data_set(options.settings.work_dir);
-  const std::size_t failed = run_batch(*in, std::cout, data, options, run_answers_case);
+  const std::size_t failed = run_batch(*in, std::cout, data, options, run_keyed_case);
   if (!scratch.empty()) {
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -86,6 +86,8 @@ Checked check_line(const std::string& line, std::size_t number) {
   }
   c.folder = *text;
   c.problem_key = nullptr;
+  // The rest is the case file; the id is no question of the dialogue.
+  c.case_file.erase("id");
   return c;
 }
 
@@ -150,7 +152,10 @@ Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOp
     outcome.error_key = nullptr;
     outcome.message = std::string("KORVA STOPPED: ") + e.what();
   }
+  // A case that failed leaves nothing half written: its folder (new or
+  // empty before the case) goes.
   if (!keep) clear_folder(folder, ec);
+  else if (outcome.failed) fs::remove_all(folder, ec);
   return result_line(c.id, outcome);
 }
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch/answers_case.h"
+#include "batch/keyed_case.h"
 #include "batch/batch_run.h"
 #include "support/batch_cases.h"
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       std::istringstream in(input);
       std::ostringstream out;
       const auto start = std::chrono::steady_clock::now();
-      const std::size_t failed = korva::run_batch(in, out, data, options, korva::run_answers_case);
+      const std::size_t failed = korva::run_batch(in, out, data, options, korva::run_keyed_case);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       best = std::min(best, seconds);
       if (failed != 0) {

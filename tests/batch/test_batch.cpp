@@ -6,12 +6,10 @@
 #include <set>
 #include <sstream>
 
-#include "batch/answers_case.h"
 #include "batch/batch_run.h"
 #include "batch/case_id.h"
-#include "common/session.h"
-#include "platform/test_console.h"
-#include "start/program.h"
+#include "batch/keyed_case.h"
+#include "case_files/case_runner.h"
 #include "support/batch_cases.h"
 #include "support/test_support.h"
 
@@ -34,7 +32,7 @@ class BatchTest : public ::testing::Test {
     options.jobs = jobs;
     std::istringstream in(input);
     std::ostringstream out;
-    const std::size_t n = run_batch(in, out, data, options, run_answers_case);
+    const std::size_t n = run_batch(in, out, data, options, run_keyed_case);
     if (failed) *failed = n;
     return out.str();
   }
@@ -76,6 +74,10 @@ TEST_F(BatchTest, ThousandCasesGiveTheSameBytesOnOneAndOnEightJobs) {
 
 TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
   const std::string good = testing::generated_case(0).dump();
+  json windy = testing::generated_case(0);
+  windy["id"] = "windy";
+  windy["weather.wind_speed"] = 200;
+  const std::string refused_wind = windy.dump();
   struct Row {
     std::string line;
     json id;
@@ -93,7 +95,8 @@ TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
       {"{\"id\": \"\"}", "", "id", "empty"},
       {"{\"id\": \"a\\u0001b\"}", "a\u0001b", "id", "cannot name a folder"},
       {"{\"id\": 2.5}", 2.5, "id", "string or a whole number"},
-      {"{\"id\": \"short\", \"answers\": [\"\", \"\"]}", "short", "", "INPUT ENDED"},
+      {"{\"id\": \"typo\", \"station\": 5, \"wether.wind_speed\": 3}", "typo", "wether.wind_speed", "wether.wind_speed"},
+      {refused_wind, "windy", "weather.wind_speed", "200"},
   };
   std::string input = good + "\n";
   for (const Row& r : rows) input += r.line + "\n\n";  // blank lines are no cases
@@ -124,28 +127,33 @@ TEST(CaseId, SafeFolderNames) {
   for (const std::string& id : bad) EXPECT_TRUE(id_refusal(id)) << id;
 }
 
-// The whole road of the liquid spill, run interactively on the files.
-std::string interactive_report(const testing::ScratchDir& dir, const std::vector<std::string>& answers) {
-  Settings settings = dir.settings();
-  settings.fixed_clock = "06-15-1992 14:30:00";
-  TestConsole console(answers);
-  Session session(console, settings);
-  EXPECT_EQ(run_stages(session, StageId::Korva), 0);
-  return dir.read("KRV.DAT");
+// The case run on its own as korva --case runs it, reading the data files
+// of its working folder; its files go to `out`.
+void run_alone(const testing::ScratchDir& data_dir, const std::filesystem::path& out, json case_file) {
+  case_file.erase("id");
+  CaseSettings cs;
+  cs.settings = data_dir.settings();
+  cs.settings.fixed_clock = "06-15-1992 14:30:00";
+  cs.out_dir = out;
+  EXPECT_EQ(run_case(case_file, cs).status, 0);
 }
 
-TEST_F(BatchTest, OutKeepsEachCasesFilesAsTheInteractiveRunWritesThem) {
+TEST_F(BatchTest, OutKeepsEachCasesFilesAsARunOnItsOwnWritesThem) {
   testing::ScratchDir out;
   options.out_dir = out.path();
   const json c = testing::generated_case(3);
-  const json stack = testing::generated_case(5);
+  const json other = testing::generated_case(5);
+  json windy = other;
+  windy["id"] = "windy";
+  windy["weather.wind_speed"] = 200;
   std::filesystem::create_directory(out.file("taken"));
   out.write("taken/KRV.DAT", "an earlier run");
   json taken = c;
   taken["id"] = "taken";
-  const std::string input = c.dump() + "\n" + stack.dump() + "\n" + c.dump() + "\n" + taken.dump() + "\n";
+  const std::string input =
+      c.dump() + "\n" + other.dump() + "\n" + c.dump() + "\n" + taken.dump() + "\n" + windy.dump() + "\n";
   const std::vector<json> lines = lines_of(run(input, 2));
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_TRUE(lines[0].contains("results"));
   EXPECT_TRUE(lines[1].contains("results"));
   // The same id again would share the folder: refused, the first kept.
@@ -154,6 +162,9 @@ TEST_F(BatchTest, OutKeepsEachCasesFilesAsTheInteractiveRunWritesThem) {
   // A folder from an earlier run is not written into.
   EXPECT_EQ(lines[3]["error"]["key"], "id");
   EXPECT_EQ(out.read("taken/KRV.DAT"), "an earlier run");
+  // A case that fails leaves no folder behind.
+  EXPECT_EQ(lines[4]["error"]["key"], "weather.wind_speed");
+  EXPECT_FALSE(out.exists("windy"));
   // The same on one job, which runs in the reading thread.
   testing::ScratchDir out_one;
   options.out_dir = out_one.path();
@@ -161,19 +172,18 @@ TEST_F(BatchTest, OutKeepsEachCasesFilesAsTheInteractiveRunWritesThem) {
   out_one.write("taken/KRV.DAT", "an earlier run");
   const std::vector<json> one = lines_of(run(input, 1));
   ASSERT_EQ(one.size(), lines.size());
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(one[i], lines[i]);
+  for (std::size_t i : {0, 1, 2, 4}) EXPECT_EQ(one[i], lines[i]);
   EXPECT_EQ(one[3]["error"]["key"], "id");
   EXPECT_EQ(out_one.read("case3/KRV.DAT"), out.read("case3/KRV.DAT"));
 
-  // The files of the shared-data run are those of the interactive run on
-  // the files themselves.
-  for (const json& k : {c, stack}) {
-    testing::ScratchDir dir;
-    for (const char* f : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"}) dir.copy_shipped(f);
-    const std::string report = interactive_report(dir, k["answers"].get<std::vector<std::string>>());
+  // The files of the run on the shared data are those of a run on its own
+  // that reads the data files.
+  for (const json& k : {c, other}) {
+    testing::ScratchDir alone;
+    run_alone(data_dir, alone.path(), k);
     const std::filesystem::path kept = out.path() / k["id"].get<std::string>();
-    EXPECT_EQ(testing::read_file(kept / "KRV.DAT"), report) << k["id"];
-    EXPECT_EQ(testing::read_file(kept / "CONCXY.DAT"), dir.read("CONCXY.DAT")) << k["id"];
+    for (const char* f : {"KRV.DAT", "CONCXY.DAT", "RESULTS.JSON", "PLOT.SVG"})
+      EXPECT_EQ(testing::read_file(kept / f), alone.read(f)) << k["id"] << " " << f;
   }
 }
 
