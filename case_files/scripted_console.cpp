@@ -68,6 +68,9 @@ void ScriptedConsole::refuse(const std::string& prompt) const {
   }
   std::string shown;
   for (const std::string& l : lines) shown += (shown.empty() ? "" : " / ") + l;
+  // A menu shown again after the refusal is kept short.
+  constexpr std::size_t kLongest = 300;
+  if (shown.size() > kLongest) shown = shown.substr(0, kLongest) + " ...";
   const std::string refusal = shown.empty() ? std::string(beeped_ ? "refused with a beep, no message"
                                                                   : "no message; the question was asked again")
                                             : "\"" + shown + "\"";

@@ -1,9 +1,9 @@
 #include "tools/question_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace korva::question_scan {
@@ -25,10 +25,21 @@ int stage_rank(const std::string& stage) {
   return static_cast<int>(std::size(kFolders));
 }
 
-const std::regex& key_pattern() {
-  static const std::regex re("^[a-z][a-z0-9_]*(\\.[a-z0-9_]+)*$");
-  return re;
+// Dotted lower case: "stage.topic", each part a letter, digit or '_' run
+// that starts with a letter (the first) or anything of those (the others).
+bool is_key(const std::string& k) {
+  if (k.empty() || !(k[0] >= 'a' && k[0] <= 'z')) return false;
+  char prev = ' ';
+  for (char c : k) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!word && c != '.') return false;
+    if (c == '.' && prev == '.') return false;
+    prev = c;
+  }
+  return k.back() != '.';
 }
+
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':'; }
 
 // The text with comments replaced by blanks (line ends kept, so positions
 // keep their line numbers); string and character literals stay.
@@ -248,10 +259,15 @@ const std::vector<std::string>& stage_folders() {
 
 void scan_text(const std::string& raw, const std::string& file, const std::string& stage, ScanResult& out) {
   const std::string s = without_comments(raw);
-  static const std::regex call("(^|[^A-Za-z0-9_:])ask_(number|text|continue)\\s*\\(");
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    const std::size_t open = static_cast<std::size_t>(m.position(0) + m.length(0)) - 1;
+  for (std::size_t at = s.find("ask_"); at != std::string::npos; at = s.find("ask_", at + 1)) {
+    if (at > 0 && is_word_char(s[at - 1])) continue;
+    std::string kind;
+    for (const char* k : {"number", "text", "continue"})
+      if (s.compare(at + 4, std::strlen(k), k) == 0) kind = k;
+    if (kind.empty()) continue;
+    std::size_t open = at + 4 + kind.size();
+    while (open < s.size() && s[open] == ' ') ++open;
+    if (open >= s.size() || s[open] != '(') continue;
     // The arguments up to the matching parenthesis.
     int depth = 0;
     std::size_t close = open;
@@ -304,14 +320,14 @@ void scan_text(const std::string& raw, const std::string& file, const std::strin
     }
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const std::string& key = keys[k];
-      if (!std::regex_match(key, key_pattern())) {
+      if (!is_key(key)) {
         out.errors.push_back(where + "key \"" + key + "\" is not dotted lower case (stage.topic)");
         continue;
       }
       // Keys chosen by the same condition as the prompts go with them in
       // order (amount ? "a.key" : "b.key", amount ? "A PROMPT" : "B PROMPT").
       const bool paired = keys.size() > 1 && keys.size() == prompts.size();
-      add_question(out, {key, m[2].str(), paired ? std::vector<std::string>{prompts[k]} : prompts}, stage);
+      add_question(out, {key, kind, paired ? std::vector<std::string>{prompts[k]} : prompts}, stage);
     }
   }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "case_files/case_fixture.h"
+#include "common/data_set.h"
 #include "system/road_scripts.h"
 
 namespace korva::testing {
@@ -95,6 +97,42 @@ TEST(RoadsAsCaseFiles, InPlaceWritesTheSameFilesStraightIntoTheFolder) {
   EXPECT_EQ(read_file(out / "KRV.DAT"), read_file(source_path("tests/system/golden/" + road.name + ".KRV.DAT")));
   for (const auto& e : std::filesystem::directory_iterator(out)) EXPECT_TRUE(e.is_regular_file()) << e.path();
   EXPECT_NE(std::find(o.files.begin(), o.files.end(), "KRV.DAT"), o.files.end());
+}
+
+}  // namespace
+}  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+// Cases on several threads at once, sharing one read-only data set, each in
+// a folder of its own: every one gives the typed dialogue's files.
+TEST(RoadsAsCaseFiles, CasesOnThreadsShareTheDataSet) {
+  ScratchDir dir;
+  copy_data_files(dir);
+  const auto& road = system_test::road_scripts().front();
+  dir.write("DEVICE.DAT", road.device);
+  const auto data = load_data_set(dir.path());
+  const nlohmann::json doc =
+      parse_case_text(read_file(source_path("tests/case_files/roads/" + road.name + ".json")));
+  const std::string golden = read_file(source_path("tests/system/golden/" + road.name + ".KRV.DAT"));
+  constexpr int kThreads = 4, kCases = 5;
+  std::vector<std::string> reports(kThreads * kCases);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int c = 0; c < kCases; ++c) {
+        const int n = t * kCases + c;
+        CaseSettings cs = case_settings(dir);
+        cs.settings.fixed_clock = road.clock;
+        cs.data_set = data.get();
+        cs.out_dir = dir.path() / ("case" + std::to_string(n));
+        if (run_case(doc, cs).status == 0) reports[static_cast<std::size_t>(n)] = read_file(cs.out_dir / "KRV.DAT");
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (const std::string& r : reports) EXPECT_EQ(r, golden);
 }
 
 }  // namespace
