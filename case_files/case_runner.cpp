@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -106,8 +107,20 @@ std::vector<std::string> move_files(const fs::path& scratch, const fs::path& tar
 }  // namespace
 
 nlohmann::json parse_case_text(std::string_view text) {
+  // A key given twice would silently lose one of its answers.
+  std::set<std::string> seen;
+  std::string twice;
+  const nlohmann::json::parser_callback_t note_keys = [&](int depth, nlohmann::json::parse_event_t event,
+                                                           nlohmann::json& parsed) {
+    if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string() && twice.empty() &&
+        !seen.insert(parsed.get<std::string>()).second)
+      twice = parsed.get<std::string>();
+    return true;
+  };
   try {
-    return nlohmann::json::parse(text.begin(), text.end());
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), note_keys);
+    if (!twice.empty()) throw CaseFileError(twice, twice + ": given twice in the case file");
+    return doc;
   } catch (const nlohmann::json::parse_error& e) {
     // The byte the parser stopped at, as a line and a column (1-based).
     const std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());

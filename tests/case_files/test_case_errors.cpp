@@ -89,6 +89,18 @@ TEST(CaseFileFaults, InvalidJsonNamesLineAndColumn) {
   }
 }
 
+TEST(CaseFileFaults, AKeyGivenTwiceIsRefused) {
+  try {
+    (void)parse_case_text("{\"station\": 5, \"chemical\": 10, \"station\": 4}");
+    ADD_FAILURE() << "parsed";
+  } catch (const CaseFileError& e) {
+    EXPECT_EQ(e.key(), "station");
+    EXPECT_NE(std::string(e.what()).find("given twice"), std::string::npos) << e.what();
+  }
+  // The same name inside a nested value is no question key.
+  EXPECT_NO_THROW((void)parse_case_text("{\"comment\": {\"a\": 1}, \"a\": 2}"));
+}
+
 TEST(CaseFileFaults, ACaseFileIsAnObject) {
   ScratchDir dir;
   copy_data_files(dir);
