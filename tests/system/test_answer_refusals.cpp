@@ -3,6 +3,7 @@
 // it did not ask for.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
