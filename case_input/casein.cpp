@@ -1,5 +1,6 @@
 #include "case_input/casein.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -97,6 +98,12 @@ void show_station(Work& w, bool in_listing) {
   con.end_line();
 }
 
+// The date and time lines go under the dashes just printed, so they never
+// cut the dashes or the station's lines: row 5 after the three lines of a
+// station on a cleared screen, lower after a station that took more rows or
+// the listing of one station; always with room for the lines under it.
+void take_date_row(Work& w) { w.date_row = std::clamp(w.con.row(), 5, 21); }
+
 // Station listing, step 1: pauses after stations 7 and 14.
 Step station_listing(Work& w) {
   w.listed_stations = load_stations(w);
@@ -115,6 +122,7 @@ Step station_listing(Work& w) {
   }
   w.s.text_color();
   w.con.line(kDashes);
+  take_date_row(w);
   if (w.listed_station_number == 1) {
     check_station(stations.front());
     return Step::StationReport;  // the only station is taken without asking
@@ -148,6 +156,7 @@ Step station_selection(Work& w) {
   show_station(w, false);
   w.s.text_color();
   w.con.line(kDashes);
+  take_date_row(w);
   return Step::StationReport;
 }
 
@@ -173,7 +182,7 @@ Step read_clock(Work& w) {
     r.release_date = now.date;
     r.release_time = now.time.substr(0, 2) + now.time.substr(3, 2);
   }
-  w.con.locate(5, 1);
+  w.con.locate(w.date_row, 1);
   w.s.text_color();
   w.con.text("THE CURRENT DATE AND TIME ARE ");
   w.s.prompt_color();
@@ -255,12 +264,12 @@ Step enter_time(Work& w) {
 
 // 8.
 Step confirm_date_time(Work& w) {
-  w.con.locate(5, 1);
+  w.con.locate(w.date_row, 1);
   w.s.text_color();
   w.con.line("THE SPILL DATE AND TIME ARE <" + w.r.release_date + "> AND <" + w.r.release_time + ">     ");
   for (int i = 0; i < 3; ++i) w.con.line(std::string(61, ' '));
   w.con.line(std::string(55, ' '));
-  w.con.locate(7, 1);
+  w.con.locate(w.date_row + 2, 1);
   const std::string answer = ask_text(w, "release.confirm", "IS THIS CORRECT(Y/N)? <Y>", false);
   if (is_no(answer)) return Step::EnterDate;
   return Step::DecimalHour;

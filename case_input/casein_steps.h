@@ -89,6 +89,10 @@ struct Work : StageWork {
   float listed_station_number = 0;
   float chosen_station = 0;
   std::string dates_differ_answer;
+  // The row of the date and time line: row 5, under the station's three
+  // lines and the dashes, lower when the station took more rows (a long
+  // name pushes the latitude onto a line of its own).
+  int date_row = 5;
   bool date_typed = false;
   float day_of_year = 0;
   float release_hour_gmt = 0;

@@ -148,6 +148,36 @@ TEST(CaseinTime, DateLineColoursAndTheWarningColour) {
   EXPECT_EQ(run.con.cell(row, 1).fg, 12);
 }
 
+// The date and time lines go under the dashes that end the station's lines:
+// a long name pushes the latitude onto a line of its own, and the listing of
+// a lone station ends on row 5; the dashes stay whole and no line cuts
+// another, up to the confirmation of a typed date.
+TEST(CaseinTime, DateLinesStandUnderTheStationsDashes) {
+  StationRecord long_name = testing::english_yard(2);
+  long_name.station_name = "NORTH RIVER CHEMICAL TERMINAL AND TANK FARM";
+  struct Case {
+    std::vector<StationRecord> stations;
+    std::vector<std::string> answers;
+    int date_row;
+  } cases[] = {
+      {{testing::metric_plant(1), long_name, testing::sigma_site(3)}, {"2", "Y", "06-15-1992", "1430"}, 6},
+      {{testing::metric_plant(1)}, {"Y", "06-15-1992", "1430"}, 6},
+      {{testing::metric_plant(1), testing::sigma_site(2)}, {"2", "Y", "06-15-1992", "1430"}, 5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.stations.size());
+    CaseinRun run(k.answers);
+    run.dir.write("SD.DAT", testing::station_file(k.stations));
+    EXPECT_THROW(run.run(), EndOfInput);  // at the confirmation of the typed date
+    const int r = k.date_row;
+    EXPECT_EQ(run.con.row_text(r - 1), std::string(79, '-') + " ");
+    const std::string spill = "THE SPILL DATE AND TIME ARE <06-15-1992> AND <1430>";
+    EXPECT_EQ(run.con.row_text(r), spill + std::string(80 - spill.size(), ' '));
+    EXPECT_EQ(run.con.row_text(r + 2).substr(0, 25), "IS THIS CORRECT(Y/N)? <Y>");
+    EXPECT_EQ(run.con.row(), r + 2);  // waiting for the answer
+  }
+}
+
 TEST(CaseinTime, BackUpFromTheDateQuestionListsTheStationsAgain) {
   CaseinRun run({"1", "999", "2"});
   EXPECT_THROW(run.run(), EndOfInput);
