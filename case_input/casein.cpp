@@ -262,13 +262,18 @@ Step enter_time(Work& w) {
   }
 }
 
-// 8.
+// 8.  The spill date and time replace the current ones, and the rows under
+// them are blanked to the foot of the screen: the questions and answers of
+// the date dialogue, refused ones and long ones too, would stay beside the
+// confirmation.
 Step confirm_date_time(Work& w) {
-  w.con.locate(w.date_row, 1);
   w.s.text_color();
+  for (int row = w.date_row; row <= Console::kRows; ++row) {
+    w.con.locate(row, 1);
+    w.con.text(std::string(Console::kColumns, ' '));
+  }
+  w.con.locate(w.date_row, 1);
   w.con.line("THE SPILL DATE AND TIME ARE <" + w.r.release_date + "> AND <" + w.r.release_time + ">     ");
-  for (int i = 0; i < 3; ++i) w.con.line(std::string(61, ' '));
-  w.con.line(std::string(55, ' '));
   w.con.locate(w.date_row + 2, 1);
   const std::string answer = ask_text(w, "release.confirm", "IS THIS CORRECT(Y/N)? <Y>", false);
   if (is_no(answer)) return Step::EnterDate;

@@ -129,6 +129,7 @@ std::string Console::read_answer() {
     if (column_ == kColumns) wrap_pending_ = true; else ++column_;
   }
   newline_model();
+  on_answer_shown();
   const std::size_t comma = s.find(',');
   if (comma != std::string::npos) s.resize(comma);
   const std::size_t first = s.find_first_not_of(' ');

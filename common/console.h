@@ -115,6 +115,7 @@ class Console {
   virtual void on_newline() {}
   virtual void on_bell() {}
   virtual void on_echo(std::string_view /*answer*/) {}  // the typed answer
+  virtual void on_answer_shown() {}  // the answer is on the cells, the cursor after it
   virtual void on_mode_change() {}
   virtual void on_put_back(int /*row*/, int /*column*/) {}  // a cell put back
   virtual std::optional<std::string> read_line() = 0;

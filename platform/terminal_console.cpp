@@ -130,7 +130,26 @@ std::optional<std::string> TerminalConsole::read_line() {
   std::cout.flush();
   std::string s;
   if (!std::getline(std::cin, s)) return std::nullopt;
+  std::string_view kept = s;
+  if (!kept.empty() && kept.back() == '\r') kept.remove_suffix(1);
+  echo_differs_ = kept.size() > static_cast<std::size_t>(kMaxAnswer);
+  for (char ch : kept) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b >= 0x7F) echo_differs_ = true;
+  }
   return s;
+}
+
+// What the terminal echoed may take other columns or rows than the cells (a
+// tab, ^X for a control character, one column for a UTF-8 character of
+// several bytes, the part beyond the kept length), and later text would go
+// to the wrong place beside pieces of it: the screen is drawn again.
+void TerminalConsole::on_answer_shown() {
+  // Before the first clear the program writes where the shell left the
+  // cursor: nothing of the screen to draw.
+  if (!echo_differs_ || graphics_mode() || !screen_rows_set_) return;
+  echo_differs_ = false;
+  show_text_screen();
 }
 
 void TerminalConsole::wait(int counts) {

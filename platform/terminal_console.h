@@ -23,6 +23,7 @@ class TerminalConsole : public Console {
   void on_newline() override;
   void on_bell() override;
   std::optional<std::string> read_line() override;
+  void on_answer_shown() override;
   void wait(int counts) override;
   void on_mode_change() override;
   void on_put_back(int row, int column) override;
@@ -40,6 +41,10 @@ class TerminalConsole : public Console {
   int shown_fg_ = -1;
   int shown_bg_ = -1;
   bool screen_rows_set_ = false;  // scrolling kept within the 25 rows
+  // The terminal echoed the last answer otherwise than the screen holds it
+  // (a control character, a tab, a byte of a UTF-8 character, or more than
+  // the kept length): the text screen is drawn again from the cells.
+  bool echo_differs_ = false;
 };
 
 // ANSI SGR parameters of a colour of the 16-colour text palette.

@@ -176,6 +176,14 @@ TEST(CaseinTime, DateLinesStandUnderTheStationsDashes) {
     EXPECT_EQ(run.con.row_text(r + 2).substr(0, 25), "IS THIS CORRECT(Y/N)? <Y>");
     EXPECT_EQ(run.con.row(), r + 2);  // waiting for the answer
   }
+  // Refused and long answers of the date dialogue leave nothing beside the
+  // confirmation: every row under the date line is blank but its question.
+  CaseinRun run({"1", "6.1273502", "Y", "13-01-1992" + std::string(70, '9'), "06-15-1992", "1430"});
+  EXPECT_THROW(run.run(), EndOfInput);
+  for (int row = 6; row <= 25; ++row) {
+    const std::string expected = row == 7 ? "IS THIS CORRECT(Y/N)? <Y>" : "";
+    EXPECT_EQ(run.con.row_text(row), expected + std::string(80 - expected.size(), ' ')) << row;
+  }
 }
 
 TEST(CaseinTime, BackUpFromTheDateQuestionListsTheStationsAgain) {

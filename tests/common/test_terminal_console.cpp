@@ -85,6 +85,33 @@ TEST(TerminalConsole, ControlCharactersOfATextAreShownAsSubstitutes) {
   EXPECT_EQ(count(out, "\x1b[2J"), 1u);  // the clear's own
 }
 
+// An answer the terminal echoes otherwise than the screen holds it (a tab, a
+// control character, UTF-8, more than the kept length) is followed by the
+// text screen drawn again from the cells; a plain answer is not.
+TEST(TerminalConsole, AnAnswerEchoedOtherwiseRedrawsTheScreen) {
+  const std::string answers[] = {"N", "A\tB", "\x1b[2J", "M\xc3\x9cNCHEN", std::string(300, 'X')};
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(::testing::PrintToString(answer));
+    std::istringstream in(answer + "\n");
+    std::streambuf* old_in = std::cin.rdbuf(in.rdbuf());
+    CapturedOutput io;
+    std::string after;
+    {
+      TerminalConsole con(0);
+      con.clear();
+      con.locate(23, 1);
+      con.text("Q? ");
+      io.out.str("");
+      (void)con.ask_text("test.question", "", false);
+      after = io.out.str();
+    }
+    std::cin.rdbuf(old_in);
+    // Drawn from the top, every row placed.
+    EXPECT_EQ(after.find("\x1b[H") != std::string::npos, answer != "N");
+    EXPECT_EQ(after.find("\x1b[25;1H") != std::string::npos, answer != "N");
+  }
+}
+
 // Which bytes are kept and which become a substitute, one per byte.
 TEST(VisibleText, PrintableUtf8StaysAndEveryOtherByteIsReplaced) {
   const std::string kFffd = "\xef\xbf\xbd";
