@@ -1,5 +1,6 @@
 #include "case_files/scripted_console.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace korva {
@@ -98,9 +99,22 @@ std::optional<std::string> ScriptedConsole::read_line() {
   }
   const bool paging = is_paging_key(key) && last_answer_.text.empty();
   if (key == last_key_ && !paging) refuse(prompt);
-  if (++asks_[key] > kMaxAsks)
+  if (++asks_[key] > kMaxAsks) {
+    // The questions asked since this one was asked last form the loop.
+    std::string loop;
+    std::vector<std::string> named = {key};
+    const auto last = std::find(recent_.rbegin(), recent_.rend(), key);
+    for (auto it = last.base(); it != recent_.end(); ++it) {
+      if (std::find(named.begin(), named.end(), *it) != named.end()) continue;
+      named.push_back(*it);
+      loop += ", " + *it;
+    }
     throw CaseFileError(key, key + ": asked " + std::to_string(kMaxAsks) +
-                                 " times; the answers of the case file go round in a loop");
+                                 " times; the answers of the case file go round in a loop (" + key + loop + ")");
+  }
+  constexpr std::size_t kRecent = 64;
+  if (recent_.size() == kRecent) recent_.erase(recent_.begin());
+  recent_.push_back(key);
   last_key_ = key;
   last_answer_ = answers_.next(key);
   since_answer_.clear();

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "case_files/case_answers.h"
 #include "platform/plain_console.h"
@@ -54,6 +55,8 @@ class ScriptedConsole : public PlainConsole {
   std::string since_answer_;
   bool beeped_ = false;
   std::map<std::string, int, std::less<>> asks_;
+  // The keys asked last, oldest first, to name a loop's questions.
+  std::vector<std::string> recent_;
 };
 
 }  // namespace korva

@@ -103,7 +103,7 @@ TEST(ScriptedConsole, AnswersThatGoRoundInALoopEndTheRun) {
       },
       &key);
   EXPECT_EQ(key, "a.number");
-  EXPECT_NE(m.find("go round in a loop"), std::string::npos) << m;
+  EXPECT_NE(m.find("go round in a loop (a.number, b.text)"), std::string::npos) << m;
 }
 
 TEST(CaseAnswers, ValuesAreTypedAsTheirText) {
