@@ -38,6 +38,8 @@ struct Session {
   // The numbers of the case so far, for RESULTS.JSON and the map files.
   // KORVA starts it again with each new case.
   results::CaseResults results;
+  // RESULTS.JSON as last written, so unchanged results are not written again.
+  std::string results_written;
   ReportStream report;
   // CONCXY.DAT was created by a hazard computation of the current case, so
   // later computations append to it.  DISPOUT clears it when the case ends.

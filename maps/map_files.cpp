@@ -3,7 +3,6 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "common/atomic_file.h"
 
@@ -26,11 +25,12 @@ json property_json(const PropertyValue& v) {
       v);
 }
 
-json position(const LonLat& p) { return json::array({p.lon, p.lat}); }
+json position(const LonLat& p) { return json::array_t{json(p.lon), json(p.lat)}; }
 
 json ring_json(const Ring& ring) {
-  json out = json::array();
-  for (const LonLat& p : ring) out.push_back(position(p));
+  json::array_t out;
+  out.reserve(ring.size());
+  for (const LonLat& p : ring) out.emplace_back(position(p));
   return out;
 }
 
@@ -129,6 +129,12 @@ std::string kml_value(const PropertyValue& v) {
       v);
 }
 
+// pugixml's output into a string, without a stream.
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
 }  // namespace
 
 std::string geojson_text(const std::vector<Feature>& features) {
@@ -198,9 +204,10 @@ std::string kml_text(const std::vector<Feature>& features) {
       }
     }
   }
-  std::ostringstream out;
+  StringWriter out;
+  out.text.reserve(64 * 1024);
   doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+  return std::move(out.text);
 }
 
 void write_map_files(const Settings& settings, const results::CaseResults& results) {

@@ -1,6 +1,7 @@
 // Writes the files that hold the case's results as data: RESULTS.JSON, and
 // HAZARD.GEOJSON and HAZARD.KML unless the map files are turned off.  Each
-// is replaced whole (a reader never sees half a file).
+// is replaced whole (a reader never sees half a file); results unchanged
+// since the last call are not written again.
 #pragma once
 
 #include "common/session.h"
