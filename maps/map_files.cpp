@@ -129,6 +129,23 @@ std::string kml_value(const PropertyValue& v) {
       v);
 }
 
+// XML 1.0 holds no C0 control character but tab, line feed and carriage
+// return, not even as a character reference: each other one becomes U+FFFD,
+// so that every XML reader opens the file.
+std::string xml_text(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (const char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
 // pugixml's output into a string, without a stream.
 struct StringWriter : pugi::xml_writer {
   std::string text;
@@ -178,14 +195,14 @@ std::string kml_text(const std::vector<Feature>& features) {
   }
   for (const Feature& f : features) {
     pugi::xml_node mark = document.append_child("Placemark");
-    mark.append_child("name").text().set(f.name.c_str());
+    mark.append_child("name").text().set(xml_text(f.name).c_str());
     mark.append_child("styleUrl").text().set((std::string("#") + style_id(f.style)).c_str());
     pugi::xml_node data = mark.append_child("ExtendedData");
     for (const Property& p : f.properties) {
       if (std::holds_alternative<std::monostate>(p.value)) continue;
       pugi::xml_node d = data.append_child("Data");
       d.append_attribute("name") = p.name.c_str();
-      d.append_child("value").text().set(kml_value(p.value).c_str());
+      d.append_child("value").text().set(xml_text(kml_value(p.value)).c_str());
     }
     switch (f.geometry.kind) {
       case Geometry::Kind::Point: {

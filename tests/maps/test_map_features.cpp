@@ -212,6 +212,11 @@ TEST(MapNames, BytesThatNeedEscapingSurviveBothFiles) {
   const std::string kml_station =
       kml.select_node("//Placemark/ExtendedData/Data[@name='station']/value").node().text().get();
   EXPECT_EQ(kml_station.substr(0, expected.size()), expected);
+  // A control character: escaped in JSON, replaced in XML, which cannot
+  // hold it even as a character reference.
+  EXPECT_EQ(j["features"][0]["properties"]["station"], expected + "\x01");
+  EXPECT_EQ(kml_station, expected + "\xEF\xBF\xBD");
+  EXPECT_EQ(kml_text(map_features(r)).find("&#"), std::string::npos);
 }
 
 TEST(MapFeatures, PointResultsLieAtTheReceptorAndOnTheAxis) {
