@@ -52,14 +52,8 @@ void ReportStream::write_line(float output_route, std::string_view line) {
   } else if (output_route == 2.0f) {
     // KORVA opens the file before any line is written; a stray line after it
     // was closed reopens it for appending rather than being lost.
-    if (!file_.is_open()) file_.open(report_path_, std::ios::binary | std::ios::app);
-    file_ << line << "\r\n";
-    if (flush_each_line_) file_.flush();
-    if (!file_) {
-      file_.close();
-      file_.clear();
-      cannot_write(report_path_);
-    }
+    if (const auto cause = append_line(file_, report_path_, line, flush_each_line_))
+      cannot_write(report_path_, *cause);
   }
 }
 

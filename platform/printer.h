@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <string_view>
 
@@ -15,6 +17,15 @@ namespace korva {
 // middle of a write; ignored, the write fails with EFBIG and is reported as
 // any other write failure.  Called first in every program's main.
 void ignore_file_size_signal();
+
+// Appends one CR LF line to the stream (opened for appending to `path` when
+// it is not open) and flushes it when `flush` is set.  On a failure the
+// stream is closed, a flushed file is cut back to what it held before, so
+// it never ends in part of a line, and the words of the cause (" (No space
+// left on device)", or nothing) are returned; an empty optional when the
+// line is written.
+std::optional<std::string> append_line(std::ofstream& out, const std::filesystem::path& path, std::string_view line,
+                                       bool flush = true);
 
 class Printer {
  public:

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -99,13 +101,29 @@ RunResult Workspace::run(const std::string& program, const std::vector<std::stri
 
 RunResult Workspace::run_raw(const std::string& program, const std::string& input,
                              std::chrono::milliseconds bound) const {
+  return start(program, input, bound).wait();
+}
+
+Started Workspace::start(const std::string& program, const std::string& input, std::chrono::milliseconds bound,
+                         bool hold_input) const {
   // Standard input and output go through files beside (not in) the working
   // folder, so a long script cannot block on a full pipe and the folder
-  // holds only what the program wrote.
-  const fs::path in_path = path_.string() + ".in";
-  const fs::path out_path = path_.string() + ".out";
-  {
-    std::ofstream in(in_path, std::ios::binary | std::ios::trunc);
+  // holds only what the program wrote; each run has names of its own.
+  static std::atomic<unsigned> runs{0};
+  const std::string stem = path_.string() + "." + std::to_string(runs++);
+  Started started;
+  started.in_path_ = stem + ".in";
+  started.out_path_ = stem + ".out";
+  started.bound_ = bound;
+  int pipe_fds[2] = {-1, -1};
+  if (hold_input) {
+    // A program that ends before it has read everything must not take the
+    // test with it.
+    signal(SIGPIPE, SIG_IGN);
+    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    started.in_path_.clear();
+  } else {
+    std::ofstream in(started.in_path_, std::ios::binary | std::ios::trunc);
     in << input;
   }
 
@@ -133,19 +151,56 @@ RunResult Workspace::run_raw(const std::string& program, const std::string& inpu
   const std::string exe = program_path(program).string();
   std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
   const std::string dir = path_.string();
+  const std::string in_path = started.in_path_.string();
+  const std::string out_path = started.out_path_.string();
+  const rlim_t max_file = file_size_limit_;
 
-  const auto start = std::chrono::steady_clock::now();
+  started.start_ = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
+  const bool relay = file_size_limit_set_;
   if (pid == 0) {
     setpgid(0, 0);  // its own group, so the time-out kill reaches everything it started
-    // A runaway writer is stopped (by SIGXFSZ) long before it fills the disk.
-    const rlim_t max_file = rlim_t{256} << 20;
+    const int in_fd = hold_input ? pipe_fds[0] : open(in_path.c_str(), O_RDONLY);
+    int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in_fd < 0 || out_fd < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    if (hold_input) close(pipe_fds[1]);
+    if (relay) {
+      // The limit would cut the output file too: this process copies the
+      // program's output from a pipe into it and ends as the program did.
+      int out_pipe[2];
+      if (pipe(out_pipe) != 0) _exit(127);
+      const pid_t program_pid = fork();
+      if (program_pid < 0) _exit(127);
+      if (program_pid > 0) {
+        close(out_pipe[1]);
+        close(in_fd);
+        char buf[4096];
+        for (;;) {
+          const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          for (ssize_t done = 0; done < n;) {
+            const ssize_t m = ::write(out_fd, buf + done, static_cast<std::size_t>(n - done));
+            if (m <= 0) break;
+            done += m;
+          }
+        }
+        int program_status = 0;
+        while (waitpid(program_pid, &program_status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(program_status)) {
+          signal(WTERMSIG(program_status), SIG_DFL);
+          kill(getpid(), WTERMSIG(program_status));
+        }
+        _exit(WIFEXITED(program_status) ? WEXITSTATUS(program_status) : 127);
+      }
+      close(out_pipe[0]);
+      close(out_fd);
+      out_fd = out_pipe[1];
+    }
     const rlimit limit{max_file, max_file};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const int in_fd = open(in_path.c_str(), O_RDONLY);
-    const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in_fd < 0 || out_fd < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(out_fd, 2);
@@ -155,28 +210,76 @@ RunResult Workspace::run_raw(const std::string& program, const std::string& inpu
     _exit(127);
   }
   setpgid(pid, pid);
+  started.pid_ = pid;
+  if (hold_input) {
+    close(pipe_fds[0]);
+    started.input_fd_ = pipe_fds[1];
+    started.send(input);
+  }
+  return started;
+}
 
+Started& Started::operator=(Started&& other) noexcept {
+  std::swap(pid_, other.pid_);
+  std::swap(input_fd_, other.input_fd_);
+  std::swap(in_path_, other.in_path_);
+  std::swap(out_path_, other.out_path_);
+  std::swap(start_, other.start_);
+  std::swap(bound_, other.bound_);
+  return *this;
+}
+
+Started::~Started() {
+  if (pid_ > 0) {
+    kill(-pid_, SIGKILL);
+    (void)wait();
+  }
+  close_input();
+}
+
+void Started::send(const std::string& bytes) {
+  for (std::size_t done = 0; input_fd_ >= 0 && done < bytes.size();) {
+    const ssize_t n = write(input_fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;  // the program has ended; wait() tells how
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string Started::output_so_far() const { return slurp(out_path_); }
+
+void Started::close_input() {
+  if (input_fd_ >= 0) close(input_fd_);
+  input_fd_ = -1;
+}
+
+RunResult Started::wait() {
   RunResult result;
+  if (pid_ <= 0) return result;
   int status = 0;
   for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() - start > bound) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (std::chrono::steady_clock::now() - start_ > bound_) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
       result.timed_out = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  pid_ = -1;
+  close_input();
   result.elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.output = slurp(out_path);
+  result.output = slurp(out_path_);
   std::error_code ec;
-  fs::remove(in_path, ec);
-  fs::remove(out_path, ec);
+  if (!in_path_.empty()) fs::remove(in_path_, ec);
+  fs::remove(out_path_, ec);
   return result;
 }
 

@@ -31,6 +31,33 @@ struct RunResult {
 // taken as it is).
 std::filesystem::path program_path(const std::string& name);
 
+// A program started by Workspace::start and not waited for yet.  Its
+// standard input is a file, or a pipe that the test goes on feeding.
+class Started {
+ public:
+  Started() = default;
+  Started(Started&& other) noexcept { *this = std::move(other); }
+  Started& operator=(Started&& other) noexcept;
+  ~Started();  // a run never waited for is killed
+
+  // More bytes on a held standard input; closing it is the end of input.
+  void send(const std::string& bytes);
+  void close_input();
+  // What it has written so far.
+  std::string output_so_far() const;
+  // Waits for the end (at most the time bound, then kills it) and collects
+  // the output.
+  RunResult wait();
+
+ private:
+  friend class Workspace;
+  int pid_ = -1;
+  int input_fd_ = -1;
+  std::filesystem::path in_path_, out_path_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::milliseconds bound_{0};
+};
+
 class Workspace {
  public:
   // A fresh folder with copies of data/SD.DAT, CH.DAT, EVAP.DAT, DEVICE.DAT;
@@ -52,6 +79,14 @@ class Workspace {
   void set_clock(const std::string& clock) { clock_ = clock; }
   // Extra or changed environment for later runs.
   void set_env(const std::string& name, const std::string& value) { env_[name] = value; }
+  // The largest file a later run may write (RLIMIT_FSIZE, set in the child
+  // before it starts the program): a full disk at that size.  256 MiB by
+  // default, so that a runaway writer stops long before it fills the disk.
+  // The program's output still reaches the test whole.
+  void set_file_size_limit(unsigned long long bytes) {
+    file_size_limit_ = bytes;
+    file_size_limit_set_ = true;
+  }
 
   // Runs the program in the folder with the answers as standard input (one
   // per line, CR-less), KORVA_DIR pointing here, no pauses, the plain
@@ -62,11 +97,18 @@ class Workspace {
   // The same with standard input given as raw bytes.
   RunResult run_raw(const std::string& program, const std::string& input,
                     std::chrono::milliseconds bound = std::chrono::seconds(20)) const;
+  // Starts the program as run_raw does and returns at once, so that several
+  // run side by side.  hold_input: standard input is a pipe that stays open
+  // after `input` (Started::send, close_input).
+  Started start(const std::string& program, const std::string& input,
+                std::chrono::milliseconds bound = std::chrono::seconds(20), bool hold_input = false) const;
 
  private:
   std::filesystem::path path_;
   std::string clock_ = "06-15-1992 14:30:00";
   std::map<std::string, std::string> env_;
+  unsigned long long file_size_limit_ = 256ull << 20;
+  bool file_size_limit_set_ = false;
 };
 
 // Lines of a file split at CR LF (a lone LF also ends a line); a final line
