@@ -114,9 +114,15 @@ Written result_line(const json& id, const CaseOutcome& o) {
 
 // Empties a job's scratch folder for its next case.
 void clear_folder(const std::filesystem::path& folder, std::error_code& ec) {
+  std::vector<std::filesystem::directory_entry> entries;
   for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec))
-    std::filesystem::remove_all(it->path(), ec);
+    entries.push_back(*it);
+  for (const auto& e : entries) {
+    std::error_code type_ec;
+    if (e.is_directory(type_ec)) std::filesystem::remove_all(e.path(), ec);
+    else std::filesystem::remove(e.path(), ec);
+  }
 }
 
 // `scratch`: the job's own scratch folder, used when the files are not kept.
@@ -138,9 +144,9 @@ Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOp
   } else {
     // One folder per job, emptied between its cases: no folder is made or
     // removed per case, and no two jobs touch the same folder.
+    // The folder is emptied after each case, so it is empty here.
     folder = scratch;
     if (!fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
-    if (!ec) clear_folder(folder, ec);
     if (ec) return failure(c.id, nullptr, "the scratch folder " + folder.string() + " cannot be used: " + ec.message());
   }
   env.settings.work_dir = folder;
@@ -287,6 +293,11 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
   std::deque<Task> tasks;
   std::map<std::size_t, Written> done;
   bool closing = false;
+  // Wake-ups only where someone waits: idle jobs for a new task, the
+  // writer for the one line it waits for.
+  int idle = 0;
+  bool writer_waiting = false;
+  std::size_t writer_waits_for = 0;
 
   auto work = [&](int job) {
     const std::filesystem::path scratch = options.scratch_dir / ("job" + std::to_string(job));
@@ -294,18 +305,22 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
       Task t;
       {
         std::unique_lock lock(m);
+        ++idle;
         work_ready.wait(lock, [&] { return closing || !tasks.empty(); });
+        --idle;
         if (tasks.empty()) return;
         t = std::move(tasks.front());
         tasks.pop_front();
       }
       Written result = run_checked(t.checked ? *t.checked : check_line(t.line, t.number), base, options, runner,
                                    scratch);
+      bool wake = false;
       {
         std::lock_guard lock(m);
         done.emplace(t.seq, std::move(result));
+        wake = writer_waiting && t.seq == writer_waits_for;
       }
-      result_ready.notify_one();
+      if (wake) result_ready.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -348,18 +363,23 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
         claim_folder(c, folders);
         task.checked = std::move(c);
       }
+      bool wake = false;
       {
         std::lock_guard lock(m);
         tasks.push_back(std::move(task));
+        wake = idle > 0;
       }
-      work_ready.notify_one();
+      if (wake) work_ready.notify_one();
       ++read;
       std::unique_lock lock(m);
       write_ready(lock);
       continue;
     }
     std::unique_lock lock(m);
+    writer_waiting = true;
+    writer_waits_for = written;
     result_ready.wait(lock, [&] { return !done.empty() && done.begin()->first == written; });
+    writer_waiting = false;
     write_ready(lock);
   }
   {

@@ -22,6 +22,13 @@ foreach(f bin/korva bin/stnedit bin/chemedit bin/setup share/korva/SD.DAT share/
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+# Every example case is shipped.
+file(GLOB examples RELATIVE ${SOURCE_DIR}/data ${SOURCE_DIR}/data/examples/*)
+foreach(f ${examples})
+  if(NOT EXISTS ${prefix}/share/korva/${f})
+    message(FATAL_ERROR "not installed: share/korva/${f}")
+  endif()
+endforeach()
 foreach(f common/console.h common/session.h dispersion/dispout.h)
   if(EXISTS ${prefix}/include/korva/${f})
     message(FATAL_ERROR "a console or dialogue header is installed with the model: ${f}")
