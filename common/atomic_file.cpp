@@ -39,8 +39,10 @@ void sync_folder(const std::filesystem::path& folder) {
 }
 
 std::string random_ending() {
-  static std::mt19937_64 gen{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
-                             static_cast<std::uint64_t>(::getpid())};
+  // One generator per thread: the cases of a batch replace their files on
+  // several threads at once.
+  thread_local std::mt19937_64 gen{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+                                   static_cast<std::uint64_t>(::getpid())};
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string s(6, ' ');
   for (char& c : s) c = kChars[gen() % (sizeof kChars - 1)];
