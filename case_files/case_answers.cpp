@@ -61,7 +61,10 @@ std::string answer_text(const nlohmann::json& value) {
 CaseAnswers::CaseAnswers(const nlohmann::json& doc, std::span<const QuestionKey> known) {
   if (!doc.is_object())
     throw CaseFileError("", "a case file is a JSON object of question keys and their answers");
-  for (const auto& [name, value] : doc.items()) {
+  for (const auto& item : doc.items()) {
+    // Named copies, not structured bindings: Clang 14 cannot capture those in a lambda.
+    const std::string& name = item.key();
+    const nlohmann::json& value = item.value();
     if (name == kCaseIdName || name == kCaseCommentName) continue;
     const bool is_key = std::any_of(known.begin(), known.end(), [&](const QuestionKey& q) { return q.key == name; });
     if (!is_key) throw CaseFileError(name, unknown_key_message(name, known));
