@@ -73,28 +73,48 @@ float with_crosswind_mixed(double along, const PuffSeriesInputs& in, float gy) {
 constexpr std::size_t kMostKeptPuffs = 1u << 20;
 
 // The puffs of one series: `wanted` at most, from the age `start` (s) down
-// in steps of dt, ending after the first age below t_near.  Each puff's
-// part without the crosswind factor is made by `part` and summed with the
-// crosswind factor gy by `with`; the parts are kept in `kept` (up to
-// kMostKeptPuffs).  Returns the sum; `made` and `complete` tell how many
-// puffs were made and whether the window's end was reached.
+// in steps of dt, ending after the first age below t_near.  part(gx) makes a
+// puff's part without the crosswind factor from its along-wind factor gx,
+// and with(part) the puff's value, summed in order; the parts are kept in
+// `kept` (all of them, unless there are more than kMostKeptPuffs).  Returns
+// the sum; `made` and `complete` tell how many puffs were made and whether
+// the window's end was reached.  The work goes in blocks: the exponents of a
+// block first, then their exponentials one after another with nothing else
+// held across the calls, then the parts and the sum.
 template <typename Part, typename Kept, typename With>
-float sum_new_series(float start, float dt, float t_near, long long wanted, Part part, With with,
-                     std::vector<Kept>& kept, long long& made, bool& complete) {
+float sum_new_series(const PuffSeriesInputs& in, float start, float dt, float t_near, long long wanted,
+                     Part part, With with, std::vector<Kept>& kept, long long& made, bool& complete) {
+  constexpr int kBlock = 512;
+  float g[kBlock];
   kept.clear();
   float c = 0.0f;
   float ts = start;
   made = 0;
   complete = false;
-  while (made < wanted) {
-    const Kept a = part(ts);
-    c += with(a);
-    if (kept.size() <= kMostKeptPuffs) kept.push_back(a);
-    ++made;
-    ts -= dt;
-    if (ts < t_near) {
-      complete = true;
-      break;
+  while (!complete && made < wanted) {
+    int n = 0;
+    while (n < kBlock && made < wanted) {
+      const float along = (in.x_m - in.u * ts) / in.sx;
+      g[n++] = -0.5f * along * along;
+      ++made;
+      ts -= dt;
+      if (ts < t_near) {
+        complete = true;
+        break;
+      }
+    }
+    for (int k = 0; k < n; ++k) g[k] = exp_of(g[k]);
+    if (kept.size() <= kMostKeptPuffs) {
+      const std::size_t first = kept.size();
+      kept.resize(first + static_cast<std::size_t>(n));
+      Kept* out = kept.data() + first;
+      for (int k = 0; k < n; ++k) {
+        const Kept a = part(g[k]);
+        out[k] = a;
+        c += with(a);
+      }
+    } else {
+      for (int k = 0; k < n; ++k) c += with(part(g[k]));
     }
   }
   return c;
@@ -276,17 +296,11 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
       long long made = 0;
       bool complete = false;
       if (!pv.well_mixed) {
-        const auto part = [&](float tau) {
-          const float along = (in.x_m - in.u * tau) / in.sx;
-          return peak * exp_of(-0.5f * along * along);
-        };
-        c = sum_new_series(ts, dt, t_near, wanted, part, with, pv.along, made, complete);
+        const auto part = [peak](float gx) { return peak * gx; };
+        c = sum_new_series(in, ts, dt, t_near, wanted, part, with, pv.along, made, complete);
       } else {
-        const auto part = [&](float tau) {
-          const float along = (in.x_m - in.u * tau) / in.sx;
-          return static_cast<double>(pv.a) * in.sz * exp_of(-0.5f * along * along);
-        };
-        c = sum_new_series(ts, dt, t_near, wanted, part, with_mixed, pv.along_mixed, made, complete);
+        const auto part = [&pv, &in](float gx) { return static_cast<double>(pv.a) * in.sz * gx; };
+        c = sum_new_series(in, ts, dt, t_near, wanted, part, with_mixed, pv.along_mixed, made, complete);
       }
       if (pv.along.size() + pv.along_mixed.size() == static_cast<std::size_t>(made)) {
         pv.series_valid = true;
