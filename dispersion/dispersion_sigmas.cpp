@@ -74,7 +74,9 @@ struct SigmaZPieces {
 };
 
 SigmaZPieces sigma_z_pieces(float p) {
-  int u = static_cast<int>(std::floor(p + 0.4999f)) + 2;
+  // p is 0.5 .. 6 here, so p + 0.4999 is positive and its truncation is its
+  // floor: no call of floor before the powers can start.
+  int u = static_cast<int>(p + 0.4999f) + 2;
   const int l = u - 1;
   if (u == 8) u = 7;
   const float d = p > 4.5f ? 1.5f : 1.0f;
