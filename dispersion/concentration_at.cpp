@@ -278,8 +278,9 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     // (i + v) a: times gx (at most 1) and gy (at most 1) it is a puff's
     // value, so below the smallest result every puff gives 0.
     const float peak = (pv.i + pv.v) * pv.a;
-    const auto with = [&](float a) { return with_crosswind(a, gy); };
-    const auto with_mixed = [&](double a) { return with_crosswind_mixed(a, in, gy); };
+    // By value, so the sums keep them in registers.
+    const auto with = [gy](float a) { return with_crosswind(a, gy); };
+    const auto with_mixed = [gy, in](double a) { return with_crosswind_mixed(a, in, gy); };
     if (wanted <= 0 || pv.a < 1E-30f || (!pv.well_mixed && (pv.i + pv.v == 0.0f || peak < kSmallestResult))) {
       // No puff of the release is in the window, or every puff of the series
       // is 0 here (a receptor the cloud cannot reach, such as one far above
