@@ -1,5 +1,7 @@
 #include "case_files/scripted_console.h"
 
+#include "common/visible_text.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -55,23 +57,34 @@ void ScriptedConsole::on_bell() {
   PlainConsole::on_bell();
 }
 
-void ScriptedConsole::refuse(const std::string& prompt) const {
+void ScriptedConsole::refuse() const {
+  // Each line as the screen shows it: valid UTF-8 for a message that goes
+  // into JSON.
+  const std::string& screen = since_answer_;
+  // The prompt stands after the last line end of the screen text.
+  const std::size_t cut_at = screen.rfind('\n');
+  const std::string prompt =
+      visible_text(trimmed(cut_at == std::string::npos ? screen : screen.substr(cut_at + 1)));
   // The screen lines between the answer and the question asked again; the
   // last one is the question's own prompt.
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t end = since_answer_.find('\n', start);
-    std::string l = trimmed(std::string_view(since_answer_).substr(start, end == std::string::npos ? end : end - start));
+    const std::size_t end = screen.find('\n', start);
+    std::string l = trimmed(std::string_view(screen).substr(start, end == std::string::npos ? end : end - start));
     if (end == std::string::npos) break;
-    if (!l.empty()) lines.push_back(std::move(l));
+    if (!l.empty()) lines.push_back(visible_text(l));
     start = end + 1;
   }
   std::string shown;
   for (const std::string& l : lines) shown += (shown.empty() ? "" : " / ") + l;
   // A menu shown again after the refusal is kept short.
   constexpr std::size_t kLongest = 300;
-  if (shown.size() > kLongest) shown = shown.substr(0, kLongest) + " ...";
+  if (shown.size() > kLongest) {
+    std::size_t cut = kLongest;  // not inside a UTF-8 sequence
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + " ...";
+  }
   const std::string refusal = shown.empty() ? std::string(beeped_ ? "refused with a beep, no message"
                                                                   : "no message; the question was asked again")
                                             : "\"" + shown + "\"";
@@ -90,15 +103,12 @@ void ScriptedConsole::refuse(const std::string& prompt) const {
 
 std::optional<std::string> ScriptedConsole::read_line() {
   const std::string& key = question_key();
-  // The prompt stands after the last line end of the screen text.
-  const std::size_t cut = since_answer_.rfind('\n');
-  const std::string prompt = trimmed(cut == std::string::npos ? since_answer_ : since_answer_.substr(cut + 1));
   if (question_kind() == QuestionKind::Continue) {
     note_break();  // the answer ends the prompt's line
     return answers_.next(key).text;
   }
   const bool paging = is_paging_key(key) && last_answer_.text.empty();
-  if (key == last_key_ && !paging) refuse(prompt);
+  if (key == last_key_ && !paging) refuse();
   if (++asks_[key] > kMaxAsks) {
     // The questions asked since this one was asked last form the loop.
     std::string loop;

@@ -41,7 +41,7 @@ class ScriptedConsole : public PlainConsole {
   std::optional<std::string> read_line() override;
 
  private:
-  [[noreturn]] void refuse(const std::string& prompt) const;
+  [[noreturn]] void refuse() const;
   void note_break();
 
   std::istringstream no_input_;

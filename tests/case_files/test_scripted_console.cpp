@@ -71,6 +71,17 @@ TEST(ScriptedConsole, TheSameKeyAgainRightAfterIsARefusal) {
   EXPECT_NE(m.find("(\"SPEED?\")"), std::string::npos) << m;
 }
 
+// A refusal text holding bytes of a data file that are no UTF-8 still
+// makes a message a JSON line can carry (a batch's error line).
+TEST(ScriptedConsole, RefusalTextIsValidUtf8) {
+  Dialogue d(nlohmann::json{{"a.number", 3}});
+  (void)d.con.ask_number("a.number", "A? ", false);
+  d.con.line("NO STATION \xff\xfe HERE");
+  const std::string m = fault_of([&] { (void)d.con.ask_number("a.number", "A? ", false); });
+  ASSERT_NE(m.find("NO STATION"), std::string::npos) << m;
+  EXPECT_NO_THROW((void)nlohmann::json(m).dump());
+}
+
 TEST(ScriptedConsole, AnEmptyAnswerRefusedNamesTheKeyItNeeds) {
   Dialogue d(nlohmann::json::object());
   (void)d.con.ask_number("a.number", "A? ", false);
