@@ -5,10 +5,10 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
@@ -35,10 +35,10 @@ std::string ogrinfo(const fs::path& file, const std::string& args) {
   return command_output("ogrinfo -ro " + args + " '" + file.string() + "'");
 }
 
-std::size_t count_of(const std::string& text, const std::string& pattern) {
-  const std::regex re(pattern);
-  return static_cast<std::size_t>(
-      std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
 }
 
 const Script& road(const std::string& name) {
@@ -180,11 +180,22 @@ TEST(MapFiles, TheTracedContourLiesDownwindAtItsTableDistance) {
     const json results = json::parse(w.read("RESULTS.JSON"));
     EXPECT_NEAR(far, results["computations"][0]["contours"][0]["max_distance_m"].get<double>(), 0.5);
     // The report's row, cut to whole metres below 1 km or to 10 m above.
-    std::smatch m;
     const std::string report = w.read("KRV.DAT");
-    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(THE MAXIMUM DISTANCE FOR .* IS +([0-9.]+) *(KM|M))")));
-    const double shown = std::stod(m[1].str()) * (m[2] == "KM" ? 1000 : 1);
-    const double digit = m[2] == "KM" ? 10 : 1;
+    const auto sentence = report.find("THE MAXIMUM DISTANCE FOR ");
+    ASSERT_NE(sentence, std::string::npos);
+    const auto is = report.find(" IS ", sentence);
+    const std::vector<std::string> items = items_of(report.substr(is + 4, report.find('\r', is) - is - 4));
+    ASSERT_FALSE(items.empty());
+    // "933 M" or "2.15 KM": the number, then its unit, with or without a blank.
+    std::string number = items[0];
+    std::string unit = items.size() > 1 ? items[1] : "";
+    while (!number.empty() && std::isalpha(static_cast<unsigned char>(number.back()))) {
+      unit.insert(unit.begin(), number.back());
+      number.pop_back();
+    }
+    ASSERT_TRUE(unit == "M" || unit == "KM") << unit;
+    const double shown = std::stod(number) * (unit == "KM" ? 1000 : 1);
+    const double digit = unit == "KM" ? 10 : 1;
     EXPECT_GE(far, shown - 0.5);
     EXPECT_LT(far, shown + digit + 0.5);
     if (pc.lon_west == std::string("-179.995")) {

@@ -2,6 +2,12 @@
 // results/ (by a JSON Schema validator, not by the writer), and its numbers
 // are the numbers of the road's report lines at the precision the lines
 // show them.
+// GCC 12 with the sanitizers warns of an uninitialized member deep inside
+// std::regex's own compiler; not of this file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cmath>
