@@ -46,14 +46,7 @@ Totals compute(CaseRecord& r) {
   float previous = 0;
   const int n = static_cast<int>(r.contour_count);
   for (int i = 1; i <= n; ++i) {
-    ContourSearchInput in;
-    in.level_mg_m3 = r.contour_mg_m3[i];
-    in.lowest_level_mg_m3 = r.lowest_contour_mg_m3;
-    in.elapsed_time = r.elapsed_time;
-    in.release_duration = r.release_duration;
-    in.wind_speed = r.wind_speed_10m;
-    in.station_units = r.station_units;
-    in.plot_scale = plot_scale;
+    const ContourSearchInput in = contour_search_input(r, i, plot_scale);
     const ContourSearchResult res = search_contour(field, in);
     plot_scale = res.plot_scale;
     t.points += static_cast<int>(res.points.size());

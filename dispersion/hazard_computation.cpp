@@ -77,14 +77,7 @@ DispoutStage::Step DispoutStage::hazard_computation() {
   CaseField field(r_, ctx_.dispersion);
   for (int i = 1; i <= n; ++i) {
     plot_.start_contour();
-    ContourSearchInput in;
-    in.level_mg_m3 = r_.contour_mg_m3[i];
-    in.lowest_level_mg_m3 = r_.lowest_contour_mg_m3;
-    in.elapsed_time = r_.elapsed_time;
-    in.release_duration = r_.release_duration;
-    in.wind_speed = r_.wind_speed_10m;
-    in.station_units = r_.station_units;
-    in.plot_scale = ctx_.plot_scale;
+    const ContourSearchInput in = contour_search_input(r_, i, ctx_.plot_scale);
     PlotObserver observer(ctx_, plot_, i);
     const ContourSearchResult result = search_contour(field, in, &observer);
     ctx_.plot_scale = result.plot_scale;
