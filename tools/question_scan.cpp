@@ -82,21 +82,32 @@ std::string read_literal(const std::string& s, std::size_t& i) {
 
 // Splits at the commas (or, with `sep` '?', at the first top-level '?') that
 // are outside brackets and literals.
+// Steps over a string or character literal starting at i (i is left on its
+// closing quote) and counts brackets in depth; true when s[i] was one of them.
+bool skip_bracketed(const std::string& s, std::size_t& i, int& depth) {
+  const char c = s[i];
+  if (c == '"' || c == '\'') {
+    std::size_t j = i + 1;
+    while (j < s.size() && s[j] != c) j += s[j] == '\\' ? 2 : 1;
+    i = j;
+  } else if (c == '(' || c == '[' || c == '{') {
+    ++depth;
+  } else if (c == ')' || c == ']' || c == '}') {
+    --depth;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::string> split_top(const std::string& s, char sep) {
   std::vector<std::string> parts;
   int depth = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (c == '"' || c == '\'') {
-      std::size_t j = i + 1;
-      while (j < s.size() && s[j] != c) j += s[j] == '\\' ? 2 : 1;
-      i = j;
-    } else if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      --depth;
-    } else if (c == sep && depth == 0) {
+    if (skip_bracketed(s, i, depth)) continue;
+    if (c == sep && depth == 0) {
       parts.push_back(s.substr(start, i - start));
       start = i + 1;
       if (sep == '?') break;
@@ -119,15 +130,8 @@ std::size_t branch_colon(const std::string& s) {
   int pending = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (c == '"' || c == '\'') {
-      std::size_t j = i + 1;
-      while (j < s.size() && s[j] != c) j += s[j] == '\\' ? 2 : 1;
-      i = j;
-    } else if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      --depth;
-    } else if (depth == 0 && c == '?') {
+    if (skip_bracketed(s, i, depth)) continue;
+    if (depth == 0 && c == '?') {
       ++pending;
     } else if (depth == 0 && c == ':') {
       if (i + 1 < s.size() && s[i + 1] == ':') {
