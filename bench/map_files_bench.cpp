@@ -4,7 +4,9 @@
 // timed: it depends on the disk, not on this code.
 #include <benchmark/benchmark.h>
 
+#include <GeographicLib/Geodesic.hpp>
 #include <cmath>
+#include <numbers>
 
 #include "maps/map_files.h"
 
@@ -52,7 +54,7 @@ void BM_BothMapFiles(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_BothMapFiles)->Arg(500)->Arg(250)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BothMapFiles)->Arg(500)->Arg(250)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // The two parts on their own: the placement, and the texts of placed features.
 void BM_MapPlacement(benchmark::State& state) {
@@ -69,5 +71,44 @@ void BM_MapTexts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapTexts)->Unit(benchmark::kMicrosecond);
+
+void BM_GeoJsonText(benchmark::State& state) {
+  const auto features = korva::maps::map_features(three_contours(500));
+  for (auto _ : state) benchmark::DoNotOptimize(korva::maps::geojson_text(features));
+}
+BENCHMARK(BM_GeoJsonText)->Unit(benchmark::kMicrosecond);
+
+void BM_KmlText(benchmark::State& state) {
+  const auto features = korva::maps::map_features(three_contours(500));
+  for (auto _ : state) benchmark::DoNotOptimize(korva::maps::kml_text(features));
+}
+BENCHMARK(BM_KmlText)->Unit(benchmark::kMicrosecond);
+
+// The floor of the placement: the bare direct geodesic problem, one call per
+// vertex of the same rings and corridor arc, with nothing around it.
+void BM_GeodesicDirectFloor(benchmark::State& state) {
+  const korva::results::CaseResults r = three_contours(500);
+  const korva::results::Computation& c = r.computations.front();
+  std::vector<std::pair<double, double>> places;  // azimuth, distance
+  for (const auto& l : c.contours)
+    for (const auto& p : korva::maps::contour_outline(l.points))
+      places.emplace_back(90.0 - std::atan2(p.y_m, p.x_m) * 180.0 / std::numbers::pi, std::hypot(p.x_m, p.y_m));
+  const double half = c.corridor->half_width_deg;
+  const int steps = static_cast<int>(std::ceil(2 * half));
+  for (int s = 0; s <= steps; ++s) places.emplace_back(90.0 + half - 2 * half * s / steps, c.corridor->length_m);
+  const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+  for (auto _ : state) {
+    double sum = 0;
+    for (const auto& [azimuth, distance] : places) {
+      double lat = 0;
+      double lon = 0;
+      g.Direct(51.05, 13.7, azimuth, distance, lat, lon);
+      sum += lat + lon;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["calls"] = static_cast<double>(places.size());
+}
+BENCHMARK(BM_GeodesicDirectFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,18 +13,40 @@ using results::CaseResults;
 using results::Computation;
 using results::ContourLevel;
 
+namespace {
+
+// The longitude nearest the station's among lon + k x 360: longitudes
+// unwrapped around the station, so that a ring crossing the antimeridian
+// stays continuous until it is cut.  Both lie within -180..180, so one turn
+// at most, exact as the remainder by 360 is and a tenth of its cost.
+double unwrapped(double station_lon, double lon) {
+  double d = lon - station_lon;
+  if (d > 180) {
+    d -= 360;
+  } else if (d < -180) {
+    d += 360;
+  }
+  return station_lon + d;
+}
+
+// The direct geodesic problem from the station.
+LonLat direct(double station_lat, double station_lon, double azimuth_deg, double distance_m) {
+  double lat = 0;
+  double lon = 0;
+  GeographicLib::Geodesic::WGS84().Direct(station_lat, station_lon, azimuth_deg, distance_m, lat, lon);
+  return {unwrapped(station_lon, lon), lat};
+}
+
+}  // namespace
+
 LonLat place_from_station(double station_lat, double station_lon, double bearing_deg, double x_m, double y_m) {
-  const double distance = std::hypot(x_m, y_m);
+  // Metres of a contour (under 10^6) square without overflow: no need of
+  // hypot's care, which costs a tenth of the geodesic.
+  const double distance = std::sqrt(x_m * x_m + y_m * y_m);
   if (distance == 0) return {station_lon, station_lat};
   // Left of the axis is counter-clockwise, so a smaller compass azimuth.
   const double azimuth = bearing_deg - std::atan2(y_m, x_m) * 180.0 / std::numbers::pi;
-  double lat = 0;
-  double lon = 0;
-  GeographicLib::Geodesic::WGS84().Direct(station_lat, station_lon, azimuth, distance, lat, lon);
-  // Longitudes unwrapped around the station, so a ring that crosses the
-  // antimeridian stays continuous until it is cut.
-  lon = station_lon + std::remainder(lon - station_lon, 360.0);
-  return {lon, lat};
+  return direct(station_lat, station_lon, azimuth, distance);
 }
 
 std::vector<LocalPoint> contour_outline(const std::vector<results::TracedPoint>& points) {
@@ -281,12 +303,12 @@ std::vector<Feature> map_features(const CaseResults& r) {
       if (!l.reached) continue;
       Ring ring;
       for (const LocalPoint& p : contour_outline(l.points)) ring.push_back(placer.at(p.x_m, p.y_m));
-      const auto g = polygon(std::move(ring));
+      auto g = polygon(std::move(ring));
       if (!g) continue;
       Feature f = maker.make("contour", &c);
       f.name = level_name(l) + of;
       f.style = styles[i];
-      f.geometry = *g;
+      f.geometry = std::move(*g);
       FeatureMaker::set(f, "level", l.level);
       FeatureMaker::set(f, "level_mg_m3", num(l.level_mg_m3));
       FeatureMaker::set(f, "level_ppm", num(l.level_ppm));
@@ -299,12 +321,7 @@ std::vector<Feature> map_features(const CaseResults& r) {
       const double half = k.half_width_deg;
       const double bearing = k.bearing_deg;
       Ring ring;
-      const auto arc_point = [&](double azimuth) {
-        double plat = 0;
-        double plon = 0;
-        GeographicLib::Geodesic::WGS84().Direct(lat, lon, azimuth, length, plat, plon);
-        ring.push_back({lon + std::remainder(plon - lon, 360.0), plat});
-      };
+      const auto arc_point = [&](double azimuth) { ring.push_back(direct(lat, lon, azimuth, length)); };
       if (half >= 180) {
         // A circle, counter-clockwise: azimuths falling.
         for (int a = 360; a > 0; --a) arc_point(static_cast<double>(a));
@@ -318,11 +335,11 @@ std::vector<Feature> map_features(const CaseResults& r) {
         ring.push_back({lon, lat});
       }
       if (length > 0) {
-        if (const auto g = polygon(std::move(ring))) {
+        if (auto g = polygon(std::move(ring))) {
           Feature f = maker.make("corridor", &c);
           f.name = "Toxic corridor" + of;
           f.style = Style::Corridor;
-          f.geometry = *g;
+          f.geometry = std::move(*g);
           FeatureMaker::set(f, "corridor_length_m", num(k.length_m));
           FeatureMaker::set(f, "corridor_bearing_deg", num(k.bearing_deg));
           FeatureMaker::set(f, "corridor_half_width_deg", num(k.half_width_deg));

@@ -1,6 +1,7 @@
 #include "maps/map_files.h"
 
 #include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -87,14 +88,41 @@ void append_number(std::string& out, double v) {
   out.append(buf, end);
 }
 
+// A coordinate, which lies on the grid of 1E-9 degrees: written from its
+// count of nanodegrees, the same decimals as its shortest form (at most 12
+// digits, so no shorter decimal comes to the same double) and never in
+// exponent form, at a fraction of the cost (a ring has thousands).
+void append_degrees(std::string& out, double v) {
+  const long long n = std::llround(v * 1e9);
+  if (n < 0) out.push_back('-');
+  const unsigned long long a = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  char buf[24];
+  const auto whole_end = std::to_chars(buf, buf + sizeof buf, a / 1000000000ULL).ptr;
+  out.append(buf, whole_end);
+  unsigned long long fraction = a % 1000000000ULL;
+  if (fraction == 0) return;
+  int digits = 9;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --digits;
+  }
+  char frac[10];
+  frac[0] = '.';
+  for (int i = digits; i >= 1; --i) {
+    frac[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  out.append(frac, static_cast<std::size_t>(digits) + 1);
+}
+
 std::string coordinates(const Ring& ring) {
   std::string out;
   out.reserve(ring.size() * 28);
   for (const LonLat& p : ring) {
     if (!out.empty()) out.push_back(' ');
-    append_number(out, p.lon);
+    append_degrees(out, p.lon);
     out.push_back(',');
-    append_number(out, p.lat);
+    append_degrees(out, p.lat);
   }
   return out;
 }
@@ -207,9 +235,9 @@ std::string kml_text(const std::vector<Feature>& features) {
     switch (f.geometry.kind) {
       case Geometry::Kind::Point: {
         std::string c;
-        append_number(c, f.geometry.point.lon);
+        append_degrees(c, f.geometry.point.lon);
         c.push_back(',');
-        append_number(c, f.geometry.point.lat);
+        append_degrees(c, f.geometry.point.lat);
         mark.append_child("Point").append_child("coordinates").text().set(c.c_str());
         break;
       }

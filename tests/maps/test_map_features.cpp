@@ -8,6 +8,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <sstream>
+#include <tuple>
 
 #include "maps/map_files.h"
 
@@ -217,6 +219,61 @@ TEST(MapNames, BytesThatNeedEscapingSurviveBothFiles) {
   EXPECT_EQ(j["features"][0]["properties"]["station"], expected + "\x01");
   EXPECT_EQ(kml_station, expected + "\xEF\xBF\xBD");
   EXPECT_EQ(kml_text(map_features(r)).find("&#"), std::string::npos);
+}
+
+// Every coordinate of a file in document order: GeoJSON positions, KML
+// "lon,lat" tuples.
+std::vector<double> geojson_numbers(const json& j) {
+  std::vector<double> out;
+  const auto walk = [&out](const auto& self, const json& v) -> void {
+    if (v.is_number()) out.push_back(v.get<double>());
+    if (v.is_array())
+      for (const json& e : v) self(self, e);
+  };
+  for (const json& f : j["features"]) walk(walk, f["geometry"]["coordinates"]);
+  return out;
+}
+
+std::vector<std::string> kml_numbers(const std::string& text) {
+  pugi::xml_document kml;
+  if (!kml.load_string(text.c_str())) return {};
+  std::vector<std::string> out;
+  for (const auto& n : kml.select_nodes("//coordinates")) {
+    std::string s = n.node().text().get();
+    for (char& ch : s)
+      if (ch == ',') ch = ' ';
+    std::istringstream in(s);
+    for (std::string token; in >> token;) out.push_back(token);
+  }
+  return out;
+}
+
+// Both files give every vertex the same number, plainly written in KML
+// (no exponent, which the shortest form of 0.00001 would take), also west
+// and south of 0 and right at the station on the 0 meridian.
+TEST(MapFiles, BothFilesCarryTheSameCoordinates) {
+  // The station's longitude as SD.DAT's decimals give it.
+  for (const auto& [lat, lon, max_km] : {std::tuple{0.00001, -0.00002, 0.02f}, std::tuple{-33.9, -151.2, 2.0f},
+                                         std::tuple{51.05, 0.0, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << lat << " " << lon);
+    CaseResults r = one_contour_case(static_cast<float>(lat), static_cast<float>(lon), 250, max_km);
+    r.computations[0].corridor = results::CorridorFigures{max_km * 900, 70, 20, std::nullopt};
+    const auto features = map_features(r);
+    const std::vector<double> from_json = geojson_numbers(json::parse(geojson_text(features)));
+    const std::vector<std::string> from_kml = kml_numbers(kml_text(features));
+    ASSERT_EQ(from_kml.size(), from_json.size());
+    ASSERT_GT(from_json.size(), 100u);
+    bool tiny = false;
+    for (std::size_t i = 0; i < from_json.size(); ++i) {
+      EXPECT_EQ(std::strtod(from_kml[i].c_str(), nullptr), from_json[i]) << from_kml[i];
+      EXPECT_EQ(from_kml[i].find_first_of("eE"), std::string::npos) << from_kml[i];
+      tiny = tiny || (from_json[i] != 0 && std::fabs(from_json[i]) < 1e-4);
+    }
+    if (std::fabs(lat) < 0.001) {
+      EXPECT_TRUE(tiny);
+    }
+    EXPECT_EQ(from_json[0], lon);
+  }
 }
 
 TEST(MapFeatures, PointResultsLieAtTheReceptorAndOnTheAxis) {
