@@ -120,12 +120,22 @@ float sum_new_series(const PuffSeriesInputs& in, float start, float dt, float t_
   return c;
 }
 
-// The first n kept parts summed with the crosswind factor, in order.
-template <typename Kept, typename With>
-float sum_kept(const std::vector<Kept>& kept, long long n, With with) {
-  float c = 0.0f;
+// The first n kept parts summed with the crosswind factor, in order.  Plain
+// loops over the stored values, so that the products and the test against
+// the smallest result are made several at a time (the sum stays in order).
+float sum_kept(const std::vector<float>& kept, long long n, float gy) {
+  const float* a = kept.data();
   const std::size_t count = static_cast<std::size_t>(n);
-  for (std::size_t k = 0; k < count; ++k) c += with(kept[k]);
+  float c = 0.0f;
+  for (std::size_t k = 0; k < count; ++k) c += with_crosswind(a[k], gy);
+  return c;
+}
+
+float sum_kept_mixed(const std::vector<double>& kept, long long n, const PuffSeriesInputs& in, float gy) {
+  const double* a = kept.data();
+  const std::size_t count = static_cast<std::size_t>(n);
+  float c = 0.0f;
+  for (std::size_t k = 0; k < count; ++k) c += with_crosswind_mixed(a[k], in, gy);
   return c;
 }
 
@@ -175,6 +185,106 @@ float virtual_distance_km(CaseRecord& r, DispersionState& s) {
   return std::isfinite(vd) && vd > 0.0f ? vd : 0.0f;
 }
 
+namespace {
+
+// Step 6: the puff series at x_km, y_m with the distance's sigmas and the
+// crosswind factor gy.  Apart from the plume's path, which it would crowd.
+[[gnu::noinline]] float puff_series_at(const CaseRecord& r, DispersionState& s, int option, float x_km,
+                                       float y_m, float sy, float sz, float sx, float gy) {
+  const float u = r.wind_speed_10m;
+  const float q_rate = r.emission_rate;
+  const float z = r.height_of_interest;
+  const float h = r.release_height;
+  const float lid = r.inversion_height;
+  const float t = r.elapsed_time;
+  float c = 0.0f;
+  const float release = r.release_duration == kStillLeaking ? t : r.release_duration;
+  float ts = 60.0f * t;
+  const int n = puffs_per_minute(r, option, x_km);
+  const double puffs = std::floor(static_cast<double>(release) * n + 0.5);
+  const long long count = puffs > kMostPuffs ? static_cast<long long>(kMostPuffs)
+                                             : static_cast<long long>(puffs);
+  const float dt = 60.0f / static_cast<float>(n);
+  const float q = q_rate / static_cast<float>(n);
+
+  const float x_m = 1000.0f * x_km;
+  const float t_far = (x_m + 4.0f * sx) / u;
+  float t_near = (x_m - 4.0f * sx) / u;
+  if (t_near < 0.0f) t_near = 0.0f;
+  if (ts == kSteadyStateAge) ts = t_far;
+  long long k0 = 1;
+  if (ts > t_far) {
+    const double skipped = std::floor(static_cast<double>((ts - t_far) / dt));
+    k0 = skipped > kMostPuffs ? static_cast<long long>(kMostPuffs) + 1
+                              : static_cast<long long>(skipped);
+    ts = t_far;
+  }
+
+  PuffDistanceValues& pv = s.puff_values;
+  if (!(pv.valid && pv.x_km == x_km && pv.sigma_y == sy && pv.sigma_z == sz &&
+        pv.sigma_x == sx && pv.puff_mass == q && pv.height_of_interest == z &&
+        pv.release_height == h && pv.inversion_height == lid)) {
+    make_puff_values(pv, q, sx, sy, sz, z, h, lid);
+    pv.series_valid = false;
+    pv.x_km = x_km;
+    pv.sigma_y = sy;
+    pv.sigma_z = sz;
+    pv.sigma_x = sx;
+    pv.puff_mass = q;
+    pv.height_of_interest = z;
+    pv.release_height = h;
+    pv.inversion_height = lid;
+    pv.valid = true;
+  }
+
+  const PuffSeriesInputs in{x_m, y_m, u, lid, sx, sy, sz};
+  // Puffs k0 .. count of the release lie in the window (fewer when the
+  // window ends first).
+  const long long wanted = count - k0 + 1;
+  // (i + v) a: times gx (at most 1) and gy (at most 1) it is a puff's
+  // value, so below the smallest result every puff gives 0.
+  const float peak = (pv.i + pv.v) * pv.a;
+  // By value, so the sums keep them in registers.
+  const auto with = [gy](float a) { return with_crosswind(a, gy); };
+  const auto with_mixed = [gy, in](double a) { return with_crosswind_mixed(a, in, gy); };
+  if (wanted <= 0 || pv.a < 1E-30f || (!pv.well_mixed && (pv.i + pv.v == 0.0f || peak < kSmallestResult))) {
+    // No puff of the release is in the window, or every puff of the series
+    // is 0 here (a receptor the cloud cannot reach, such as one far above
+    // or below it): nothing to sum.
+  } else if (pv.series_valid && pv.series_x_m == x_m && pv.series_u == u && pv.series_start == ts &&
+             pv.series_dt == dt && pv.series_t_near == t_near &&
+             (wanted <= pv.series_length || pv.series_complete)) {
+    const long long used = std::min(wanted, pv.series_length);
+    c = pv.well_mixed ? sum_kept_mixed(pv.along_mixed, used, in, gy) : sum_kept(pv.along, used, gy);
+  } else {
+    pv.series_valid = false;
+    pv.along.clear();
+    pv.along_mixed.clear();
+    long long made = 0;
+    bool complete = false;
+    if (!pv.well_mixed) {
+      const auto part = [peak](float gx) { return peak * gx; };
+      c = sum_new_series(in, ts, dt, t_near, wanted, part, with, pv.along, made, complete);
+    } else {
+      const auto part = [&pv, &in](float gx) { return static_cast<double>(pv.a) * in.sz * gx; };
+      c = sum_new_series(in, ts, dt, t_near, wanted, part, with_mixed, pv.along_mixed, made, complete);
+    }
+    if (pv.along.size() + pv.along_mixed.size() == static_cast<std::size_t>(made)) {
+      pv.series_valid = true;
+      pv.series_x_m = x_m;
+      pv.series_u = u;
+      pv.series_start = ts;
+      pv.series_dt = dt;
+      pv.series_t_near = t_near;
+      pv.series_length = made;
+      pv.series_complete = complete;
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
 float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km, float y_m,
                        bool same_distance) {
   // Step 2: the virtual distance (its first computation also runs the
@@ -194,9 +304,12 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     return 0.0f;
   }
 
-  // Step 3: sigmas, reused only at the very distance of the previous call.
+  // Step 3: sigmas, reused only at the very distance of the previous call;
+  // from the kept constants while the case's inputs are unchanged.
   if (!(same_distance && s.last_sigmas_valid && s.last_x_km == x_km)) {
-    const Sigmas sg = dispersion_sigmas(r, s, x_km + s.virtual_distance, x_km);
+    const float dy = x_km + s.virtual_distance;
+    const Sigmas sg = dy > 0.0f && sigma_constants_current(r, s) ? sigmas_from_kept(s, dy, x_km)
+                                                                 : dispersion_sigmas(r, s, dy, x_km);
     s.sigma_y = sg.sigma_y;
     s.sigma_z = sg.sigma_z;
     s.sigma_x = sg.sigma_y;
@@ -208,17 +321,15 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
   const float sx = s.sigma_x;
   if (!(sy > 0.0f) || !(sz > 0.0f)) return 0.0f;
 
-  const float q_rate = r.emission_rate;
-  const float z = r.height_of_interest;
-  const float h = r.release_height;
-  const float lid = r.inversion_height;
-  const float t = r.elapsed_time;
   const float gy = exp_of(-0.5f * (y_m / sy) * (y_m / sy));
 
   float c = 0.0f;
   if (uses_plume(r, option, sz)) {
     // Step 5: steady plume with ground reflection; Q per minute to per second.
     // The vertical terms and the factor depend on the distance, not on y.
+    const float q_rate = r.emission_rate;
+    const float z = r.height_of_interest;
+    const float h = r.release_height;
     PlumeDistanceValues& pl = s.plume_values;
     if (!(pl.valid && pl.sigma_y == sy && pl.sigma_z == sz && pl.height_of_interest == z &&
           pl.release_height == h && pl.emission_rate == q_rate && pl.pi == r.pi && pl.wind_speed == u)) {
@@ -229,96 +340,14 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     }
     c = pl.factor * gy;
     // Arrival: the plume front has not passed the receptor yet.
-    if (1000.0f * x_km + sy > 60.0f * u * t) c = 0.0f;
+    if (1000.0f * x_km + sy > 60.0f * u * r.elapsed_time) c = 0.0f;
   } else {
-    // Step 6: the puff series.
-    const float release = r.release_duration == kStillLeaking ? t : r.release_duration;
-    float ts = 60.0f * t;
-    const int n = puffs_per_minute(r, option, x_km);
-    const double puffs = std::floor(static_cast<double>(release) * n + 0.5);
-    const long long count = puffs > kMostPuffs ? static_cast<long long>(kMostPuffs)
-                                               : static_cast<long long>(puffs);
-    const float dt = 60.0f / static_cast<float>(n);
-    const float q = q_rate / static_cast<float>(n);
-
-    const float x_m = 1000.0f * x_km;
-    const float t_far = (x_m + 4.0f * sx) / u;
-    float t_near = (x_m - 4.0f * sx) / u;
-    if (t_near < 0.0f) t_near = 0.0f;
-    if (ts == kSteadyStateAge) ts = t_far;
-    long long k0 = 1;
-    if (ts > t_far) {
-      const double skipped = std::floor(static_cast<double>((ts - t_far) / dt));
-      k0 = skipped > kMostPuffs ? static_cast<long long>(kMostPuffs) + 1
-                                : static_cast<long long>(skipped);
-      ts = t_far;
-    }
-
-    PuffDistanceValues& pv = s.puff_values;
-    if (!(pv.valid && pv.x_km == x_km && pv.sigma_y == sy && pv.sigma_z == sz &&
-          pv.sigma_x == sx && pv.puff_mass == q && pv.height_of_interest == z &&
-          pv.release_height == h && pv.inversion_height == lid)) {
-      make_puff_values(pv, q, sx, sy, sz, z, h, lid);
-      pv.series_valid = false;
-      pv.x_km = x_km;
-      pv.sigma_y = sy;
-      pv.sigma_z = sz;
-      pv.sigma_x = sx;
-      pv.puff_mass = q;
-      pv.height_of_interest = z;
-      pv.release_height = h;
-      pv.inversion_height = lid;
-      pv.valid = true;
-    }
-
-    const PuffSeriesInputs in{x_m, y_m, u, lid, sx, sy, sz};
-    // Puffs k0 .. count of the release lie in the window (fewer when the
-    // window ends first).
-    const long long wanted = count - k0 + 1;
-    // (i + v) a: times gx (at most 1) and gy (at most 1) it is a puff's
-    // value, so below the smallest result every puff gives 0.
-    const float peak = (pv.i + pv.v) * pv.a;
-    // By value, so the sums keep them in registers.
-    const auto with = [gy](float a) { return with_crosswind(a, gy); };
-    const auto with_mixed = [gy, in](double a) { return with_crosswind_mixed(a, in, gy); };
-    if (wanted <= 0 || pv.a < 1E-30f || (!pv.well_mixed && (pv.i + pv.v == 0.0f || peak < kSmallestResult))) {
-      // No puff of the release is in the window, or every puff of the series
-      // is 0 here (a receptor the cloud cannot reach, such as one far above
-      // or below it): nothing to sum.
-    } else if (pv.series_valid && pv.series_x_m == x_m && pv.series_u == u && pv.series_start == ts &&
-               pv.series_dt == dt && pv.series_t_near == t_near &&
-               (wanted <= pv.series_length || pv.series_complete)) {
-      const long long used = std::min(wanted, pv.series_length);
-      c = pv.well_mixed ? sum_kept(pv.along_mixed, used, with_mixed) : sum_kept(pv.along, used, with);
-    } else {
-      pv.series_valid = false;
-      pv.along.clear();
-      pv.along_mixed.clear();
-      long long made = 0;
-      bool complete = false;
-      if (!pv.well_mixed) {
-        const auto part = [peak](float gx) { return peak * gx; };
-        c = sum_new_series(in, ts, dt, t_near, wanted, part, with, pv.along, made, complete);
-      } else {
-        const auto part = [&pv, &in](float gx) { return static_cast<double>(pv.a) * in.sz * gx; };
-        c = sum_new_series(in, ts, dt, t_near, wanted, part, with_mixed, pv.along_mixed, made, complete);
-      }
-      if (pv.along.size() + pv.along_mixed.size() == static_cast<std::size_t>(made)) {
-        pv.series_valid = true;
-        pv.series_x_m = x_m;
-        pv.series_u = u;
-        pv.series_start = ts;
-        pv.series_dt = dt;
-        pv.series_t_near = t_near;
-        pv.series_length = made;
-        pv.series_complete = complete;
-      }
-    }
+    c = puff_series_at(r, s, option, x_km, y_m, sy, sz, sx, gy);
   }
 
   // Step 8.
   s.virtual_distance_valid = true;
-  return std::isfinite(c) && c > 0.0f ? c : 0.0f;
+  return finite_spread(c);
 }
 
 }  // namespace korva

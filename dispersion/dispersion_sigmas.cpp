@@ -36,11 +36,11 @@ void update_factors(const CaseRecord& r, DispersionState& s) {
   s.factors_valid = true;
 }
 
-float finite_or_zero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+float finite_or_zero(float v) { return finite_spread(v); }
 
 }  // namespace
 
-void sigma_setup(CaseRecord& r, DispersionState& s) {
+void sigma_setup_work(CaseRecord& r, DispersionState& s) {
   if (!s.sigma_setup_done) {
     // Short averaging: the horizontal spread follows the vertical one.
     if (r.averaging_time <= 1.0f) r.horizontal_stability = r.vertical_stability;
@@ -130,26 +130,38 @@ float sigma_z_at(const CaseRecord& r, DispersionState& s, float dz_km) {
   return sigma_z_value(s, pc, value_l, value_u);
 }
 
+namespace {
+
+DispersionState::SigmaZPiece piece_of(int index) {
+  return {SigmaZTable::break_m(index), SigmaZTable::a(index), SigmaZTable::b(index), SigmaZTable::a(index + 7),
+          SigmaZTable::b(index + 7)};
+}
+
+// The pieces of sigma-z for the record's vertical_stability (p, clamped),
+// made again when it differs from the one they were made for.
+void update_pieces(const CaseRecord& r, DispersionState& s, float p) {
+  if (s.pieces_valid && s.pieces_vertical_stability == r.vertical_stability) return;
+  const SigmaZPieces pc = sigma_z_pieces(p);
+  s.piece_low = piece_of(pc.low);
+  s.piece_high = piece_of(pc.high);
+  s.two_pieces = pc.high != pc.low;
+  s.piece_weight = pc.weight;
+  s.pieces_vertical_stability = r.vertical_stability;
+  s.pieces_valid = true;
+}
+
+}  // namespace
+
 Sigmas dispersion_sigmas(CaseRecord& r, DispersionState& s, float dy_km, float dz_km) {
   sigma_setup(r, s);
   float p;
   if (!(dy_km > 0.0f) || !(dz_km > 0.0f) || !sigma_z_parameter(r, p))
     return {sigma_y_at(r, s, dy_km), sigma_z_at(r, s, dz_km)};
-  // The usual case, with the three powers side by side so that they can be
-  // worked out at the same time: the same operations as sigma_y_at and
-  // sigma_z_at, in one place.
+  // The usual case: the same operations as sigma_y_at and sigma_z_at, from
+  // the factors and pieces kept for the record's inputs.
   update_factors(r, s);
-  const float xy = 1000.0f * dy_km;
-  const float xz = 1000.0f * dz_km;
-  const SigmaZPieces pc = sigma_z_pieces(p);
-  const int il = piece_index(pc.low, xz);
-  const int iu = piece_index(pc.high, xz);
-  const float power_y = std::pow(xy, 0.9f);
-  const float power_l = std::pow(xz, SigmaZTable::b(il));
-  const float power_u = pc.high != pc.low ? std::pow(xz, SigmaZTable::b(iu)) : power_l;
-  const float value_l = SigmaZTable::a(il) * power_l;
-  const float value_u = pc.high != pc.low ? SigmaZTable::a(iu) * power_u : value_l;
-  return {sigma_y_value(s, power_y), sigma_z_value(s, pc, value_l, value_u)};
+  update_pieces(r, s, p);
+  return sigmas_from_kept(s, dy_km, dz_km);
 }
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "common/case_record.h"
 #include "dispersion/dispersion_state.h"
@@ -33,8 +34,13 @@ struct Sigmas {
 
 // The set-up of a stage run: runs on the first call (sigma_setup_done clear),
 // and on every call while state.repeat_sigma_setup is set.  Writes
-// horizontal_stability into the record when a rule replaces it.
-void sigma_setup(CaseRecord& record, DispersionState& state);
+// horizontal_stability into the record when a rule replaces it.  The test
+// whether it is due is inline: every evaluation makes it.
+void sigma_setup_work(CaseRecord& record, DispersionState& state);
+inline void sigma_setup(CaseRecord& record, DispersionState& state) {
+  if (state.sigma_setup_done && !state.repeat_sigma_setup) return;
+  sigma_setup_work(record, state);
+}
 
 // sigma-y at dy and sigma-z at dz (both km downwind), in metres, from the
 // record's stability parameters, averaging_time, spill_roughness,
@@ -42,6 +48,42 @@ void sigma_setup(CaseRecord& record, DispersionState& state);
 // A distance of 0 or below, or an input that would give no finite spread,
 // gives 0 for that sigma (never NaN or infinity).
 Sigmas dispersion_sigmas(CaseRecord& record, DispersionState& state, float dy_km, float dz_km);
+
+// The usual evaluation, inline for the engine's inner loop: true when the
+// factors and sigma-z pieces kept in the state were made from the record's
+// present inputs (dispersion_sigmas makes them), so that sigmas_from_kept
+// gives what dispersion_sigmas gives, with the set-up done.
+inline bool sigma_constants_current(const CaseRecord& r, const DispersionState& s) {
+  return s.factors_valid && s.pieces_valid && s.pieces_vertical_stability == r.vertical_stability &&
+         s.factor_spill_roughness == r.spill_roughness && s.factor_wind_roughness == r.wind_roughness &&
+         s.factor_averaging_time == r.averaging_time && s.factor_sd_available == r.sd_available;
+}
+
+// A spread, or 0 when it is not a finite positive number.
+inline float finite_spread(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+
+// dispersion_sigmas for dy_km and dz_km above 0 from the kept constants
+// (sigma_constants_current true): the three powers side by side, so that
+// they can be worked out at the same time.
+inline Sigmas sigmas_from_kept(const DispersionState& s, float dy_km, float dz_km) {
+  const float xy = 1000.0f * dy_km;
+  const float xz = 1000.0f * dz_km;
+  const DispersionState::SigmaZPiece& l = s.piece_low;
+  const DispersionState::SigmaZPiece& u = s.piece_high;
+  const bool far_l = xz > l.break_m;
+  const bool far_u = xz > u.break_m;
+  const float a_l = far_l ? l.a_far : l.a_near;
+  const float b_l = far_l ? l.b_far : l.b_near;
+  const float a_u = far_u ? u.a_far : u.a_near;
+  const float b_u = far_u ? u.b_far : u.b_near;
+  const float power_y = std::pow(xy, 0.9f);
+  const float power_l = std::pow(xz, b_l);
+  const float power_u = s.two_pieces ? std::pow(xz, b_u) : power_l;
+  const float value_l = a_l * power_l;
+  const float value_u = s.two_pieces ? a_u * power_u : value_l;
+  const float sz = value_l - (value_l - value_u) * s.piece_weight;
+  return {finite_spread(s.sigma_y_coefficient * power_y * s.sigma_y_factor), finite_spread(sz * s.sigma_z_factor)};
+}
 
 // The two pieces without the set-up, for callers that need one of them.
 float sigma_y_at(const CaseRecord& record, DispersionState& state, float dy_km);

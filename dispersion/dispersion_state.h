@@ -78,6 +78,21 @@ struct DispersionState {
   float sigma_y_factor = 0;     // roughness and averaging-time factors of sigma-y
   float sigma_z_factor = 0;     // roughness factor of sigma-z
 
+  // sigma-z's table pieces for the record's vertical_stability, made with
+  // the factors above and kept with that input (never valid for a value that
+  // is not a number): the two classes interpolated between, each with its
+  // constants before and beyond its break distance, and the weight.
+  struct SigmaZPiece {
+    float break_m = 0;
+    float a_near = 0, b_near = 0;  // up to break_m
+    float a_far = 0, b_far = 0;    // beyond it
+  };
+  bool pieces_valid = false;
+  float pieces_vertical_stability = 0;
+  SigmaZPiece piece_low, piece_high;
+  bool two_pieces = false;  // the high class differs from the low one
+  float piece_weight = 0;
+
   // Virtual upwind distance of the source (km) and its validity flag.
   float virtual_distance = 0;
   bool virtual_distance_valid = false;
