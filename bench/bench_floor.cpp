@@ -4,7 +4,15 @@
 #include <chrono>
 
 // The real functions, and the engine's calls to them counted (the link
-// wraps powf and expf; see CMakeLists.txt).
+// wraps powf and expf; see CMakeLists.txt).  The floors call the same
+// wrappers, never inlined nor specialised for their constant arguments, so
+// that they pay for the count exactly as the engine does (a call and an
+// addition to memory each).
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVA_AS_CALLED __attribute__((noipa))
+#else
+#define KORVA_AS_CALLED __attribute__((noinline))
+#endif
 extern "C" float __real_powf(float, float);
 extern "C" float __real_expf(float);
 
@@ -13,11 +21,11 @@ long long g_powf_calls = 0;
 long long g_expf_calls = 0;
 }  // namespace
 
-extern "C" float __wrap_powf(float x, float y) {
+extern "C" KORVA_AS_CALLED float __wrap_powf(float x, float y) {
   ++g_powf_calls;
   return __real_powf(x, y);
 }
-extern "C" float __wrap_expf(float x) {
+extern "C" KORVA_AS_CALLED float __wrap_expf(float x) {
   ++g_expf_calls;
   return __real_expf(x);
 }
@@ -33,11 +41,11 @@ float floor_round(int n) {
   float x = 500.0f;
   float acc = 0.0f;
   for (int i = 0; i < n; ++i) {
-    const float sy = __real_powf(x, 0.9f);
-    const float sz_low = __real_powf(x, 0.9112f);
-    const float sz_high = __real_powf(x, 0.8414f);
+    const float sy = __wrap_powf(x, 0.9f);
+    const float sz_low = __wrap_powf(x, 0.9112f);
+    const float sz_high = __wrap_powf(x, 0.8414f);
     const float ry = 20.0f / sy, rl = 2.0f / sz_low, rh = 4.0f / sz_high;
-    acc += __real_expf(-0.5f * ry * ry) + __real_expf(-0.5f * rl * rl) + __real_expf(-0.5f * rh * rh);
+    acc += __wrap_expf(-0.5f * ry * ry) + __wrap_expf(-0.5f * rl * rl) + __wrap_expf(-0.5f * rh * rh);
     acc += sy + sz_low + sz_high;
     x = x < 5000.0f ? x + 1.0f : 500.0f;
   }
@@ -48,7 +56,7 @@ float powf_round(int n) {
   float x = 500.0f;
   float acc = 0.0f;
   for (int i = 0; i < n; ++i) {
-    acc += __real_powf(x, 0.9f);
+    acc += __wrap_powf(x, 0.9f);
     x = x < 5000.0f ? x + 1.0f : 500.0f;
   }
   return acc;
@@ -58,7 +66,7 @@ float expf_round(int n) {
   float e = -0.5f;
   float acc = 0.0f;
   for (int i = 0; i < n; ++i) {
-    acc += __real_expf(e);
+    acc += __wrap_expf(e);
     e = e > -80.0f ? e - 0.01f : -0.5f;
   }
   return acc;
@@ -89,11 +97,12 @@ double plume_floor_seconds() { return best_seconds(floor_round); }
 MathCalls math_calls() { return {g_powf_calls, g_expf_calls}; }
 
 void Figures::report(benchmark::State& state, double evaluations) const {
+  // The calls of the benchmark's loop, before the floors below add theirs.
+  const MathCalls now = math_calls();
   // A counter of time per iteration over a value: value * iterations / time,
   // inverted.
   state.counters["per_eval"] = benchmark::Counter(evaluations, kPerIterationTime);
   state.counters["x_floor"] = benchmark::Counter(evaluations * plume_floor_seconds(), kPerIterationTime);
-  const MathCalls now = math_calls();
   const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const double powf_calls = static_cast<double>(now.powf - start_.powf) / iterations;
   const double expf_calls = static_cast<double>(now.expf - start_.expf) / iterations;

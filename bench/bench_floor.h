@@ -6,7 +6,8 @@
 //
 // The benchmark program is linked with every powf and expf call of the
 // engine counted (ld --wrap), so each figure can also be set against the
-// calls its evaluations really made; the floor calls the bare functions.
+// calls its evaluations really made.  The floors make their calls through
+// the same counting wrappers, so the count costs both sides the same.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -299,7 +299,7 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
   const float u = r.wind_speed_10m;
   // A receptor at or behind the source, or no wind to carry the chemical,
   // has no defined concentration in these formulas: 0.
-  if (!(x_km > 0.0f) || !(u > 0.0f) || !std::isfinite(x_km) || !std::isfinite(y_m)) {
+  if (!finite_positive(x_km) || !(u > 0.0f) || !std::isfinite(y_m)) {
     s.last_sigmas_valid = false;
     return 0.0f;
   }
@@ -321,32 +321,41 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
   const float sx = s.sigma_x;
   if (!(sy > 0.0f) || !(sz > 0.0f)) return 0.0f;
 
-  const float gy = exp_of(-0.5f * (y_m / sy) * (y_m / sy));
+  const float ey = -0.5f * (y_m / sy) * (y_m / sy);
 
   float c = 0.0f;
   if (uses_plume(r, option, sz)) {
     // Step 5: steady plume with ground reflection; Q per minute to per second.
+    // Arrival: the plume front has not passed the receptor yet.
+    if (1000.0f * x_km + sy > 60.0f * u * r.elapsed_time) return 0.0f;
     // The vertical terms and the factor depend on the distance, not on y.
+    // Their inputs are kept before the exponentials are called, so that
+    // little has to be held across the calls.
     const float q_rate = r.emission_rate;
     const float z = r.height_of_interest;
     const float h = r.release_height;
     PlumeDistanceValues& pl = s.plume_values;
-    if (!(pl.valid && pl.sigma_y == sy && pl.sigma_z == sz && pl.height_of_interest == z &&
-          pl.release_height == h && pl.emission_rate == q_rate && pl.pi == r.pi && pl.wind_speed == u)) {
+    float factor;
+    if (pl.valid && pl.sigma_y == sy && pl.sigma_z == sz && pl.height_of_interest == z &&
+        pl.release_height == h && pl.emission_rate == q_rate && pl.pi == r.pi && pl.wind_speed == u) {
+      factor = pl.factor;
+    } else {
       const float k = q_rate / (120.0f * r.pi * u * sy * sz);
-      const float g1 = exp_of(-0.5f * ((z - h) / sz) * ((z - h) / sz));
-      const float g2 = exp_of(-0.5f * ((z + h) / sz) * ((z + h) / sz));
-      pl = {true, sy, sz, z, h, q_rate, r.pi, u, (g1 + g2) * k};
+      const float e1 = -0.5f * ((z - h) / sz) * ((z - h) / sz);
+      const float e2 = -0.5f * ((z + h) / sz) * ((z + h) / sz);
+      pl = {false, sy, sz, z, h, q_rate, r.pi, u, 0.0f};
+      const float g1 = exp_of(e1);
+      const float g2 = exp_of(e2);
+      factor = (g1 + g2) * k;
+      pl.factor = factor;
+      pl.valid = true;
     }
-    c = pl.factor * gy;
-    // Arrival: the plume front has not passed the receptor yet.
-    if (1000.0f * x_km + sy > 60.0f * u * r.elapsed_time) c = 0.0f;
+    c = factor * exp_of(ey);
   } else {
-    c = puff_series_at(r, s, option, x_km, y_m, sy, sz, sx, gy);
+    c = puff_series_at(r, s, option, x_km, y_m, sy, sz, sx, exp_of(ey));
   }
 
-  // Step 8.
-  s.virtual_distance_valid = true;
+  // Step 8 (the virtual distance stays valid: step 2 made it so).
   return finite_spread(c);
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "common/case_record.h"
 #include "dispersion/dispersion_state.h"
@@ -53,14 +55,26 @@ Sigmas dispersion_sigmas(CaseRecord& record, DispersionState& state, float dy_km
 // factors and sigma-z pieces kept in the state were made from the record's
 // present inputs (dispersion_sigmas makes them), so that sigmas_from_kept
 // gives what dispersion_sigmas gives, with the set-up done.
+// The inputs are compared bit for bit, all in one test: the same bits give
+// the same constants (a value the pieces were never made for, such as one
+// that is not a number, never matches).
 inline bool sigma_constants_current(const CaseRecord& r, const DispersionState& s) {
-  return s.factors_valid && s.pieces_valid && s.pieces_vertical_stability == r.vertical_stability &&
-         s.factor_spill_roughness == r.spill_roughness && s.factor_wind_roughness == r.wind_roughness &&
-         s.factor_averaging_time == r.averaging_time && s.factor_sd_available == r.sd_available;
+  const auto differ = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b); };
+  const std::uint32_t d = differ(s.pieces_vertical_stability, r.vertical_stability) |
+                          differ(s.factor_spill_roughness, r.spill_roughness) |
+                          differ(s.factor_wind_roughness, r.wind_roughness) |
+                          differ(s.factor_averaging_time, r.averaging_time) |
+                          differ(s.factor_sd_available, r.sd_available);
+  return s.factors_valid && s.pieces_valid && d == 0;
 }
 
+// True for a finite number above 0: its bits less one lie below the bits of
+// the largest float, where 0, negatives, infinities and not-a-numbers do
+// not (one test instead of three).
+inline bool finite_positive(float v) { return std::bit_cast<std::uint32_t>(v) - 1u < 0x7F7FFFFFu; }
+
 // A spread, or 0 when it is not a finite positive number.
-inline float finite_spread(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+inline float finite_spread(float v) { return finite_positive(v) ? v : 0.0f; }
 
 // dispersion_sigmas for dy_km and dz_km above 0 from the kept constants
 // (sigma_constants_current true): the three powers side by side, so that
@@ -72,15 +86,12 @@ inline Sigmas sigmas_from_kept(const DispersionState& s, float dy_km, float dz_k
   const DispersionState::SigmaZPiece& u = s.piece_high;
   const bool far_l = xz > l.break_m;
   const bool far_u = xz > u.break_m;
-  const float a_l = far_l ? l.a_far : l.a_near;
-  const float b_l = far_l ? l.b_far : l.b_near;
-  const float a_u = far_u ? u.a_far : u.a_near;
-  const float b_u = far_u ? u.b_far : u.b_near;
   const float power_y = std::pow(xy, 0.9f);
-  const float power_l = std::pow(xz, b_l);
-  const float power_u = s.two_pieces ? std::pow(xz, b_u) : power_l;
-  const float value_l = a_l * power_l;
-  const float value_u = s.two_pieces ? a_u * power_u : value_l;
+  const float power_l = std::pow(xz, far_l ? l.b_far : l.b_near);
+  const float power_u = s.two_pieces ? std::pow(xz, far_u ? u.b_far : u.b_near) : power_l;
+  // The a constants are read after the calls, so none is held across them.
+  const float value_l = (far_l ? l.a_far : l.a_near) * power_l;
+  const float value_u = s.two_pieces ? (far_u ? u.a_far : u.a_near) * power_u : value_l;
   const float sz = value_l - (value_l - value_u) * s.piece_weight;
   return {finite_spread(s.sigma_y_coefficient * power_y * s.sigma_y_factor), finite_spread(sz * s.sigma_z_factor)};
 }
