@@ -56,6 +56,7 @@ Totals compute(CaseRecord& r) {
     previous = max_distance;
     if (i == 1) {
       std::vector<float> peaks;
+      peaks.reserve(res.points.size());
       for (const ContourPoint& p : res.points) peaks.push_back(field.at(p.x_km, 0, false));
       benchmark::DoNotOptimize(peaks.data());
       if (r.release_duration != kStillLeaking) {

@@ -1,7 +1,9 @@
 #include "dispersion/concentration_at.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace korva {
 namespace {
@@ -15,6 +17,11 @@ constexpr float kSmallestResult = 9.999999E-36f;
 // A release far longer than any real one would give more puffs than an int
 // holds; the window ends the loop long before this.
 constexpr double kMostPuffs = 1.0e9;
+
+// The bits in which two floats differ: 0 for the same value held the same way.
+inline std::uint32_t differ(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
+}
 
 // exp(e) of an exponent -0.5 r r of the formulas.  exp(-0) is 1 exactly, and
 // below -104 the float exponential is 0 exactly (e^-104 is less than half
@@ -187,6 +194,22 @@ float virtual_distance_km(CaseRecord& r, DispersionState& s) {
 
 namespace {
 
+// The plume's vertical terms and the factor before the crosswind term, made
+// and kept with their inputs; apart from the evaluation, which reuses them
+// at most points.
+[[gnu::noinline]] float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, float h,
+                                          float q_rate, float pi, float u) {
+  const float k = q_rate / (120.0f * pi * u * sy * sz);
+  const float e1 = -0.5f * ((z - h) / sz) * ((z - h) / sz);
+  const float e2 = -0.5f * ((z + h) / sz) * ((z + h) / sz);
+  pl = {false, sy, sz, z, h, q_rate, pi, u, 0.0f};
+  const float g1 = exp_of(e1);
+  const float g2 = exp_of(e2);
+  pl.factor = (g1 + g2) * k;
+  pl.valid = true;
+  return pl.factor;
+}
+
 // Step 6: the puff series at x_km, y_m with the distance's sigmas and the
 // crosswind factor gy.  Apart from the plume's path, which it would crowd.
 [[gnu::noinline]] float puff_series_at(const CaseRecord& r, DispersionState& s, int option, float x_km,
@@ -329,26 +352,19 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     // Arrival: the plume front has not passed the receptor yet.
     if (1000.0f * x_km + sy > 60.0f * u * r.elapsed_time) return 0.0f;
     // The vertical terms and the factor depend on the distance, not on y.
-    // Their inputs are kept before the exponentials are called, so that
-    // little has to be held across the calls.
     const float q_rate = r.emission_rate;
     const float z = r.height_of_interest;
     const float h = r.release_height;
     PlumeDistanceValues& pl = s.plume_values;
     float factor;
-    if (pl.valid && pl.sigma_y == sy && pl.sigma_z == sz && pl.height_of_interest == z &&
-        pl.release_height == h && pl.emission_rate == q_rate && pl.pi == r.pi && pl.wind_speed == u) {
+    // Compared bit for bit in one test: the same bits make the same values.
+    const std::uint32_t d = differ(pl.sigma_y, sy) | differ(pl.sigma_z, sz) | differ(pl.height_of_interest, z) |
+                            differ(pl.release_height, h) | differ(pl.emission_rate, q_rate) | differ(pl.pi, r.pi) |
+                            differ(pl.wind_speed, u);
+    if (pl.valid && d == 0) {
       factor = pl.factor;
     } else {
-      const float k = q_rate / (120.0f * r.pi * u * sy * sz);
-      const float e1 = -0.5f * ((z - h) / sz) * ((z - h) / sz);
-      const float e2 = -0.5f * ((z + h) / sz) * ((z + h) / sz);
-      pl = {false, sy, sz, z, h, q_rate, r.pi, u, 0.0f};
-      const float g1 = exp_of(e1);
-      const float g2 = exp_of(e2);
-      factor = (g1 + g2) * k;
-      pl.factor = factor;
-      pl.valid = true;
+      factor = make_plume_values(pl, sy, sz, z, h, q_rate, r.pi, u);
     }
     c = factor * exp_of(ey);
   } else {

@@ -124,6 +124,7 @@ void DispoutStage::write_contour_section(int i, const std::vector<ContourPoint>&
   if (with_peaks) {
     CaseField field(r_, ctx_.dispersion);
     const float factor = r_.limit_units == 2 ? r_.ppm_per_mg_m3 : 1.0f;
+    peaks.reserve(points.size());
     for (const ContourPoint& p : points) peaks.push_back(field.at(p.x_km, 0, false) * factor);
   }
   Session& s = ctx_.session;
