@@ -202,7 +202,7 @@ namespace {
   const float k = q_rate / (120.0f * pi * u * sy * sz);
   const float e1 = -0.5f * ((z - h) / sz) * ((z - h) / sz);
   const float e2 = -0.5f * ((z + h) / sz) * ((z + h) / sz);
-  pl = {false, sy, sz, z, h, q_rate, pi, u, 0.0f};
+  pl = {false, z, h, q_rate, pi, u, 0.0f};
   const float g1 = exp_of(e1);
   const float g2 = exp_of(e2);
   pl.factor = (g1 + g2) * k;
@@ -338,6 +338,7 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     s.sigma_x = sg.sigma_y;
     s.last_x_km = x_km;
     s.last_sigmas_valid = true;
+    s.plume_values.valid = false;
   }
   const float sy = s.sigma_y;
   const float sz = s.sigma_z;
@@ -358,9 +359,8 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     PlumeDistanceValues& pl = s.plume_values;
     float factor;
     // Compared bit for bit in one test: the same bits make the same values.
-    const std::uint32_t d = differ(pl.sigma_y, sy) | differ(pl.sigma_z, sz) | differ(pl.height_of_interest, z) |
-                            differ(pl.release_height, h) | differ(pl.emission_rate, q_rate) | differ(pl.pi, r.pi) |
-                            differ(pl.wind_speed, u);
+    const std::uint32_t d = differ(pl.height_of_interest, z) | differ(pl.release_height, h) |
+                            differ(pl.emission_rate, q_rate) | differ(pl.pi, r.pi) | differ(pl.wind_speed, u);
     if (pl.valid && d == 0) {
       factor = pl.factor;
     } else {

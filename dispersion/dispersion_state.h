@@ -48,10 +48,10 @@ struct PuffDistanceValues {
 
 // Per-distance plume values: the vertical terms and the factor before the
 // crosswind term, kept with the inputs they were made from, so a crosswind
-// walk at one distance costs one exponential a point.
+// walk at one distance costs one exponential a point.  Valid only for the
+// kept sigmas: made again whenever the sigmas are.
 struct PlumeDistanceValues {
   bool valid = false;
-  float sigma_y = 0, sigma_z = 0;
   float height_of_interest = 0, release_height = 0;
   float emission_rate = 0, pi = 0, wind_speed = 0;
   float factor = 0;  // (g1 + g2) k
