@@ -71,8 +71,8 @@ float with_crosswind(float along, float gy) {
   return c < kSmallestResult ? 0.0f : c;
 }
 
-float with_crosswind_mixed(double along, const PuffSeriesInputs& in, float gy) {
-  const float c = static_cast<float>(along * gy / in.lid * kSqrtTwoPi);
+float with_crosswind_mixed(double along, float lid, float gy) {
+  const float c = static_cast<float>(along * gy / lid * kSqrtTwoPi);
   return c < kSmallestResult ? 0.0f : c;
 }
 
@@ -138,11 +138,11 @@ float sum_kept(const std::vector<float>& kept, long long n, float gy) {
   return c;
 }
 
-float sum_kept_mixed(const std::vector<double>& kept, long long n, const PuffSeriesInputs& in, float gy) {
+float sum_kept_mixed(const std::vector<double>& kept, long long n, float lid, float gy) {
   const double* a = kept.data();
   const std::size_t count = static_cast<std::size_t>(n);
   float c = 0.0f;
-  for (std::size_t k = 0; k < count; ++k) c += with_crosswind_mixed(a[k], in, gy);
+  for (std::size_t k = 0; k < count; ++k) c += with_crosswind_mixed(a[k], lid, gy);
   return c;
 }
 
@@ -260,16 +260,12 @@ namespace {
     pv.valid = true;
   }
 
-  const PuffSeriesInputs in{x_m, y_m, u, lid, sx, sy, sz};
   // Puffs k0 .. count of the release lie in the window (fewer when the
   // window ends first).
   const long long wanted = count - k0 + 1;
   // (i + v) a: times gx (at most 1) and gy (at most 1) it is a puff's
   // value, so below the smallest result every puff gives 0.
   const float peak = (pv.i + pv.v) * pv.a;
-  // By value, so the sums keep them in registers.
-  const auto with = [gy](float a) { return with_crosswind(a, gy); };
-  const auto with_mixed = [gy, in](double a) { return with_crosswind_mixed(a, in, gy); };
   if (wanted <= 0 || pv.a < 1E-30f || (!pv.well_mixed && (pv.i + pv.v == 0.0f || peak < kSmallestResult))) {
     // No puff of the release is in the window, or every puff of the series
     // is 0 here (a receptor the cloud cannot reach, such as one far above
@@ -278,8 +274,12 @@ namespace {
              pv.series_dt == dt && pv.series_t_near == t_near &&
              (wanted <= pv.series_length || pv.series_complete)) {
     const long long used = std::min(wanted, pv.series_length);
-    c = pv.well_mixed ? sum_kept_mixed(pv.along_mixed, used, in, gy) : sum_kept(pv.along, used, gy);
+    c = pv.well_mixed ? sum_kept_mixed(pv.along_mixed, used, lid, gy) : sum_kept(pv.along, used, gy);
   } else {
+    const PuffSeriesInputs in{x_m, y_m, u, lid, sx, sy, sz};
+    // By value, so the sums keep them in registers.
+    const auto with = [gy](float a) { return with_crosswind(a, gy); };
+    const auto with_mixed = [gy, lid](double a) { return with_crosswind_mixed(a, lid, gy); };
     pv.series_valid = false;
     pv.along.clear();
     pv.along_mixed.clear();
