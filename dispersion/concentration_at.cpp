@@ -195,10 +195,9 @@ float virtual_distance_km(CaseRecord& r, DispersionState& s) {
 namespace {
 
 // The plume's vertical terms and the factor before the crosswind term, made
-// and kept with their inputs; apart from the evaluation, which reuses them
-// at most points.
-[[gnu::noinline]] float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, float h,
-                                          float q_rate, float pi, float u) {
+// and kept with their inputs.
+float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, float h, float q_rate, float pi,
+                        float u) {
   const float k = q_rate / (120.0f * pi * u * sy * sz);
   const float e1 = -0.5f * ((z - h) / sz) * ((z - h) / sz);
   const float e2 = -0.5f * ((z + h) / sz) * ((z + h) / sz);
@@ -359,9 +358,8 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
     PlumeDistanceValues& pl = s.plume_values;
     float factor;
     // Compared bit for bit in one test: the same bits make the same values.
-    const std::uint32_t d = differ(pl.height_of_interest, z) | differ(pl.release_height, h) |
-                            differ(pl.emission_rate, q_rate) | differ(pl.pi, r.pi) | differ(pl.wind_speed, u);
-    if (pl.valid && d == 0) {
+    if (pl.valid && (differ(pl.height_of_interest, z) | differ(pl.release_height, h) | differ(pl.emission_rate, q_rate) |
+                     differ(pl.pi, r.pi) | differ(pl.wind_speed, u)) == 0) {
       factor = pl.factor;
     } else {
       factor = make_plume_values(pl, sy, sz, z, h, q_rate, r.pi, u);
