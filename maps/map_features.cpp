@@ -144,15 +144,6 @@ PropertyValue num(float v) {
 }
 PropertyValue num(const std::optional<float>& v) { return v ? num(*v) : PropertyValue{}; }
 
-const char* release_type_name(int type) {
-  switch (type) {
-    case 1: return "continuous";
-    case 2: return "instantaneous";
-    case 3: return "stack";
-  }
-  return "unknown";
-}
-
 // Coordinates on a grid of 1E-9 degrees (0.1 mm): plenty, and short.
 LonLat rounded(LonLat p) { return {std::round(p.lon * 1e9) / 1e9, std::round(p.lat * 1e9) / 1e9}; }
 
@@ -213,7 +204,7 @@ class FeatureMaker {
     set(f, "chemical", results::latin1_to_utf8(r_.chemical_name));
     set(f, "release_date", r_.release_date);
     set(f, "release_time_lst", r_.release_time_lst);
-    set(f, "release_type", std::string(release_type_name(r_.release_type)));
+    set(f, "release_type", std::string(results::release_type_name(r_.release_type)));
     if (c == nullptr) return f;
     set(f, "computation", c->number);
     set(f, "option", c->option);

@@ -132,6 +132,16 @@ struct CaseResults {
   Computation& add_computation(const CaseRecord& r, int option);
 };
 
+// The name of a release type in the result files.
+inline const char* release_type_name(int type) {
+  switch (type) {
+    case 1: return "continuous";
+    case 2: return "instantaneous";
+    case 3: return "stack";
+  }
+  return "unknown";
+}
+
 // The station, chemical and release of the record.
 inline void note_case(CaseResults& out, const CaseRecord& r) {
   out.started = true;

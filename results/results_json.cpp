@@ -17,15 +17,6 @@ namespace {
 
 json optional_number(const std::optional<float>& v) { return v ? number(*v) : json(nullptr); }
 
-const char* release_type_name(int type) {
-  switch (type) {
-    case 1: return "continuous";
-    case 2: return "instantaneous";
-    case 3: return "stack";
-  }
-  return "unknown";
-}
-
 // A duration the record codes as still going on or instantaneous.
 json duration(float minutes) {
   if (minutes == kStillLeaking) return nullptr;
