@@ -72,6 +72,33 @@ float expf_round(int n) {
   return acc;
 }
 
+// The same calls, each waiting for the one before: its result, times a
+// number far too small to change the next input, is added to that input, so
+// the processor cannot start a call before the previous one has ended.  This
+// is the price of a call whose input depends on the last result, as the
+// hazard search's next point depends on the concentration at its last one.
+float powf_waited_round(int n) {
+  float x = 500.0f;
+  float acc = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const float p = __wrap_powf(x, 0.9f);
+    acc += p;
+    x = (x < 5000.0f ? x + 1.0f : 500.0f) + p * 1e-30f;
+  }
+  return acc;
+}
+
+float expf_waited_round(int n) {
+  float e = -0.5f;
+  float acc = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const float g = __wrap_expf(e);
+    acc += g;
+    e = (e > -80.0f ? e - 0.01f : -0.5f) - g * 1e-30f;
+  }
+  return acc;
+}
+
 // Seconds of one call of a round, best of a few short rounds.  Taken afresh
 // each time a benchmark ends, so that on a machine whose speed drifts (a
 // shared one) each figure is set against a floor taken moments after it.
@@ -136,5 +163,20 @@ void BM_MathFloorPowf(benchmark::State& state) {
   state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
 }
 BENCHMARK(BM_MathFloorPowf);
+
+// The same two calls, each waiting for the result of the one before.
+void BM_MathFloorExpfWaited(benchmark::State& state) {
+  constexpr int kCalls = 1024;
+  for (auto _ : state) benchmark::DoNotOptimize(expf_waited_round(kCalls));
+  state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
+}
+BENCHMARK(BM_MathFloorExpfWaited);
+
+void BM_MathFloorPowfWaited(benchmark::State& state) {
+  constexpr int kCalls = 1024;
+  for (auto _ : state) benchmark::DoNotOptimize(powf_waited_round(kCalls));
+  state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
+}
+BENCHMARK(BM_MathFloorPowfWaited);
 
 }  // namespace korva::bench
