@@ -149,34 +149,23 @@ void BM_MathFloorPlume(benchmark::State& state) {
 }
 BENCHMARK(BM_MathFloorPlume);
 
-// One expf and one powf alone, the units a puff series is made of.
-void BM_MathFloorExpf(benchmark::State& state) {
+// One call of a round at a time: its time is the counter "per_call".
+void time_calls(benchmark::State& state, float (*round)(int)) {
   constexpr int kCalls = 1024;
-  for (auto _ : state) benchmark::DoNotOptimize(expf_round(kCalls));
+  for (auto _ : state) benchmark::DoNotOptimize(round(kCalls));
   state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
 }
-BENCHMARK(BM_MathFloorExpf);
 
-void BM_MathFloorPowf(benchmark::State& state) {
-  constexpr int kCalls = 1024;
-  for (auto _ : state) benchmark::DoNotOptimize(powf_round(kCalls));
-  state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
-}
+// One expf and one powf alone, the units a puff series is made of.
+void BM_MathFloorExpf(benchmark::State& state) { time_calls(state, expf_round); }
+BENCHMARK(BM_MathFloorExpf);
+void BM_MathFloorPowf(benchmark::State& state) { time_calls(state, powf_round); }
 BENCHMARK(BM_MathFloorPowf);
 
 // The same two calls, each waiting for the result of the one before.
-void BM_MathFloorExpfWaited(benchmark::State& state) {
-  constexpr int kCalls = 1024;
-  for (auto _ : state) benchmark::DoNotOptimize(expf_waited_round(kCalls));
-  state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
-}
+void BM_MathFloorExpfWaited(benchmark::State& state) { time_calls(state, expf_waited_round); }
 BENCHMARK(BM_MathFloorExpfWaited);
-
-void BM_MathFloorPowfWaited(benchmark::State& state) {
-  constexpr int kCalls = 1024;
-  for (auto _ : state) benchmark::DoNotOptimize(powf_waited_round(kCalls));
-  state.counters["per_call"] = benchmark::Counter(kCalls, kPerIterationTime);
-}
+void BM_MathFloorPowfWaited(benchmark::State& state) { time_calls(state, powf_waited_round); }
 BENCHMARK(BM_MathFloorPowfWaited);
 
 }  // namespace korva::bench
