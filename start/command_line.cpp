@@ -68,6 +68,10 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
       if (!has_value) return refused("--case needs a case file");
       c.mode = CommandLine::Mode::Case;
       c.case_file = args[++i];
+    } else if (a == "--record") {
+      if (!has_value) return refused("--record needs the case file to write");
+      c.mode = CommandLine::Mode::Record;
+      c.case_file = args[++i];
     } else if (a == "--screen") {
       c.show_screen = true;
     } else if (a == "--batch") {
@@ -103,6 +107,7 @@ std::string help_text(std::string_view program) {
   std::string s = "usage: " + std::string(program) + " [--help] [--version]";
   if (is_korva(program)) {
     s += "\n       korva --init\n       korva --case CASE.json [--out DIR] [--screen]"
+         "\n       korva --record CASE.json"
          "\n       korva --batch CASES.jsonl [--jobs N] [--out DIR]";
   }
   s += "\n\n" + std::string(program) + ": " + std::string(what_of(program)) + ".\n";
@@ -116,6 +121,8 @@ std::string help_text(std::string_view program) {
          "  --out DIR         with --case: write the case's files in DIR (default: the\n"
          "                    working folder)\n"
          "  --screen          with --case: the screen transcript on standard error\n"
+         "  --record FILE     run the dialogue as usual and, when it ends, write its\n"
+         "                    answers to FILE as a case file that --case replays\n"
          "  --batch FILE      run one case per line of FILE (JSON lines); one result line\n"
          "                    per case on standard output, in input order\n"
          "  --jobs N          cases run at the same time (default: one per processor)\n"

@@ -1,5 +1,5 @@
 // The command line of the programs.  Every program answers --help and
-// --version; korva also takes --init, --case and --batch.  Without options a program
+// --version; korva also takes --init, --case, --record and --batch.  Without options a program
 // runs its dialogue as before.
 #pragma once
 
@@ -11,9 +11,9 @@
 namespace korva {
 
 struct CommandLine {
-  enum class Mode { Dialogue, Help, Version, Init, Case, Batch, Refused };
+  enum class Mode { Dialogue, Help, Version, Init, Case, Record, Batch, Refused };
   Mode mode = Mode::Dialogue;
-  std::string case_file;    // --case CASE.json
+  std::string case_file;    // --case CASE.json, or --record CASE.json (the file written)
   bool show_screen = false;  // --screen: the case's screen transcript on standard error
   std::string cases_file;  // --batch CASES.jsonl
   int jobs = 0;            // --jobs N; 0: one per processor

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "batch/batch_command.h"
+#include "case_files/case_recorder.h"
 #include "case_files/case_runner.h"
 #include "start/command_line.h"
 #include "start/init_files.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
       return korva::run_batch_command(line);
     case korva::CommandLine::Mode::Case:
       return korva::case_command(line.case_file, line.out_dir, line.show_screen);
+    case korva::CommandLine::Mode::Record:
+      return korva::record_command(line.case_file);
     default:
       return korva::run_program(korva::StageId::Korva);
   }

@@ -26,6 +26,7 @@ TEST(CommandLine, ModesAndRefusals) {
       {"korva", {"--init"}, Mode::Init},
       {"korva", {"--batch", "c.jsonl"}, Mode::Batch},
       {"korva", {"--batch", "c.jsonl", "--jobs", "8", "--out", "o"}, Mode::Batch},
+      {"korva", {"--record", "c.json"}, Mode::Record},
       // Only korva takes the case options.
       {"dispout", {"--init"}, Mode::Refused},
       {"korva", {"--bogus"}, Mode::Refused},
@@ -36,6 +37,9 @@ TEST(CommandLine, ModesAndRefusals) {
       {"korva", {"--batch", "c", "--out", ""}, Mode::Refused},
       {"korva", {"--jobs", "2"}, Mode::Refused},
       {"korva", {"--out", "o"}, Mode::Refused},
+      {"korva", {"--record"}, Mode::Refused},
+      {"korva", {"--record", "c.json", "--out", "o"}, Mode::Refused},
+      {"korva", {"--record", "c.json", "--screen"}, Mode::Refused},
   };
   for (const Row& r : rows) {
     const CommandLine c = parse_command_line(r.program, r.args);
