@@ -24,6 +24,8 @@ TEST(ExampleCases, EveryExampleRunsWithEveryKeyAsked) {
     EXPECT_TRUE(o.unused_keys.empty()) << o.unused_keys.front();
     EXPECT_TRUE(dir.exists("KRV.DAT"));
     EXPECT_TRUE(o.results.is_object());
+    // An example shows what it is for: no level it asks for is out of reach.
+    EXPECT_EQ(dir.read("KRV.DAT").find("IS TOO HIGH"), std::string::npos);
   }
   EXPECT_GE(examples, 7);
 }
