@@ -1,7 +1,7 @@
 // Scans the ask calls of the stage folders and writes what the scan found:
 //   question_keys --cpp OUT SOURCE_ROOT        the table of known keys (built into korva)
-//   question_keys --markdown SOURCE_ROOT       the README table on standard output
-//   question_keys --update-readme SOURCE_ROOT  the README's table rewritten in place
+//   question_keys --markdown SOURCE_ROOT       the table on standard output
+//   question_keys --update-readme SOURCE_ROOT  the table of docs/question_keys.md rewritten in place
 // A call without a literal key stops it with status 1 and the file and line.
 #include <fstream>
 #include <iostream>
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::cout << table;
     return 0;
   }
-  const std::filesystem::path readme = root / "README.md";
+  const std::filesystem::path readme = root / qs::kTableFile;
   const std::string text = read_file(readme);
   if (qs::table_in_readme(text).empty() && text.find(qs::kTableBegin) == std::string::npos) {
     std::cerr << readme.string() << ": the table markers are missing\n";

@@ -72,3 +72,34 @@ TEST(CaseCommand, PrintsResultsAndReportsOneLineFaults) {
 
 }  // namespace
 }  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+// The README's first case file is the quick start's typical case with its
+// release date and time fixed: at any hour of the clock it gives the
+// typical road's golden report and contour file.
+TEST(ExampleCases, ReadmeFirstCaseFileIsTheTypicalRoadAtAnyHour) {
+  const std::string readme = read_file(source_path("README.md"));
+  const std::size_t at = readme.find("```json\n", readme.find("## Case files"));
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t start = at + 8;
+  const std::string text = readme.substr(start, readme.find("```", start) - start);
+  const nlohmann::json doc = parse_case_text(text);
+  for (const char* clock : {"06-15-1992 14:30:00", "01-03-2027 02:10:00"}) {
+    SCOPED_TRACE(clock);
+    ScratchDir dir;
+    copy_data_files(dir);
+    dir.write("DEVICE.DAT", " 1            1 \r\n");
+    CaseSettings cs = case_settings(dir);
+    cs.settings.fixed_clock = clock;
+    const CaseFileOutcome o = run_case(doc, cs);
+    ASSERT_EQ(o.status, 0) << o.error_message;
+    EXPECT_TRUE(o.unused_keys.empty());
+    EXPECT_EQ(dir.read("KRV.DAT"), read_file(source_path("tests/system/golden/typical_liquid_spill.KRV.DAT")));
+    EXPECT_EQ(dir.read("CONCXY.DAT"), read_file(source_path("tests/system/golden/typical_liquid_spill.CONCXY.DAT")));
+  }
+}
+
+}  // namespace
+}  // namespace korva::testing

@@ -1,4 +1,4 @@
-// The README's table of question keys is the one the scan of the ask calls
+// The guide's table of question keys is the one the scan of the ask calls
 // makes, and korva knows exactly the scanned keys.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace qs = question_scan;
 TEST(QuestionKeys, ReadmeTableIsTheScannedOne) {
   const qs::ScanResult scan = qs::scan_sources(KORVA_SOURCE_DIR);
   EXPECT_TRUE(scan.errors.empty()) << scan.errors.front();
-  const std::string readme = read_file(source_path("README.md"));
+  const std::string readme = read_file(source_path(qs::kTableFile));
   EXPECT_EQ(qs::table_in_readme(readme), qs::markdown_table(scan.questions))
       << "rewrite it with: cmake --build build-test --target update_readme_keys";
 }
