@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace korva::question_scan {
@@ -19,10 +20,54 @@ constexpr Folder kFolders[] = {
     {"start", "KORVA"}, {"case_input", "CASEIN"}, {"source", "SOURCEQ"}, {"stack", "STACKQ"}, {"dispersion", "DISPOUT"},
 };
 
-int stage_rank(const std::string& stage) {
-  for (std::size_t i = 0; i < std::size(kFolders); ++i)
-    if (stage.rfind(kFolders[i].stage, 0) == 0) return static_cast<int>(i);
-  return static_cast<int>(std::size(kFolders));
+// The order the dialogue asks its questions in.  A new question gets its
+// place here, or the scan stops naming it.
+const char* const kDialogueOrder[] = {
+    "start.title", "start.instructions", "start.printer", "start.screen_dump", "start.driver",
+    "station.more", "station", "release.differs", "release.date", "release.time", "release.confirm",
+    "release.type", "chemical.more", "chemical", "chemical.name", "chemical.mw_known",
+    "chemical.molecular_weight", "chemical.phase", "chemical.vp_known", "chemical.vapor_pressure",
+    "chemical.confirm", "weather.temperature", "weather.wind_direction", "weather.wind_speed",
+    "weather.confirm", "weather.sd", "weather.sd_confirm", "weather.cloud_cover", "weather.cloud_type",
+    "weather.snow", "weather.wet", "weather.inversion", "weather.inversion_height", "weather.ground_confirm",
+    "weather.spill_roughness", "weather.spill_roughness_help", "source.known", "source.worst_case_menu",
+    "source.leak_height", "source.rate_units", "source.rate", "source.still_leaking", "source.duration",
+    "source.amount_units", "source.amount", "source.spill_area", "source.pool_temperature_known",
+    "source.pool_temperature", "stack.mw_known", "stack.molecular_weight", "stack.emission_rate",
+    "stack.still_emitted", "stack.elapsed_time", "stack.height", "stack.gas_temperature", "stack.flow_rate",
+    "dispersion.averaging_time", "dispersion.averaging_confirm", "dispersion.option", "dispersion.elapsed_time",
+    "dispersion.plot_limit", "dispersion.units", "dispersion.contours", "dispersion.level_1",
+    "dispersion.level_2", "dispersion.level_3", "dispersion.height", "point.height", "point.downwind",
+    "point.crosswind", "point.choice", "dispersion.change_unreached", "dispersion.change",
+    "dispersion.change_code", "dispersion.scale", "case.printout", "case.print_screen",
+    "case.print_screen_done", "case.change", "case.another", "case.save",
+};
+
+// Where a question is asked whose text another question shares.
+struct Where {
+  const char* key;
+  const char* where;
+};
+constexpr Where kWhereAsked[] = {
+    {"start.title", "under the title screen"},
+    {"start.instructions", "under the instructions"},
+    {"chemical.mw_known", "a chemical not on the list"},
+    {"chemical.molecular_weight", "a chemical not on the list"},
+    {"chemical.confirm", "the summary of a chemical not on the list"},
+    {"weather.confirm", "the summary of temperature and wind (DATA at an English station, VALUES at a metric one)"},
+    {"weather.sd_confirm", "the summary of the wind direction's standard deviation"},
+    {"weather.ground_confirm", "the summary of cloud, ground and inversion"},
+    {"stack.mw_known", "a stack's effluent"},
+    {"stack.molecular_weight", "a stack's effluent"},
+    {"dispersion.level_1", "the first contour level"},
+    {"dispersion.level_2", "the second contour level"},
+    {"dispersion.level_3", "the third contour level"},
+};
+
+int order_of(const std::string& key) {
+  for (std::size_t i = 0; i < std::size(kDialogueOrder); ++i)
+    if (key == kDialogueOrder[i]) return static_cast<int>(i);
+  return -1;
 }
 
 // Dotted lower case: "stage.topic", each part a letter, digit or '_' run
@@ -193,6 +238,8 @@ struct Site {
   std::string key;
   std::string kind;
   std::vector<std::string> prompts;
+  std::vector<std::string> screen;
+  std::optional<std::string> blank_prompt;
 };
 
 int line_of(const std::string& s, std::size_t pos) {
@@ -220,16 +267,126 @@ void add_question(ScanResult& out, const Site& site, const std::string& stage) {
     if (q.kind.find(site.kind) == std::string::npos) q.kind += "/" + site.kind;
     for (const std::string& p : site.prompts)
       if (std::find(q.prompts.begin(), q.prompts.end(), p) == q.prompts.end()) q.prompts.push_back(p);
+    // Lines that only one of the places shows are not the question's.
+    if (q.screen != site.screen) {
+      q.screen.clear();
+      q.blank_prompt.reset();
+    }
     return;
   }
-  out.questions.push_back({site.key, stage, site.kind, site.prompts});
+  Question q{site.key, stage, site.kind, site.prompts, site.screen, site.blank_prompt, {}};
+  out.questions.push_back(std::move(q));
 }
 
-void sort_questions(std::vector<Question>& qs) {
-  std::stable_sort(qs.begin(), qs.end(), [](const Question& a, const Question& b) {
-    const int ra = stage_rank(a.stage), rb = stage_rank(b.stage);
-    return ra != rb ? ra < rb : a.key < b.key;
-  });
+// In the dialogue's order; a key without a place in it, or a text shared
+// without saying where each is asked, is an error.
+void order_questions(ScanResult& out) {
+  for (const Question& q : out.questions)
+    if (order_of(q.key) < 0)
+      out.errors.push_back(q.key + ": no place in the dialogue order (kDialogueOrder, tools/question_scan.cpp)");
+  std::stable_sort(out.questions.begin(), out.questions.end(),
+                   [](const Question& a, const Question& b) { return order_of(a.key) < order_of(b.key); });
+  for (Question& q : out.questions) {
+    for (const Where& w : kWhereAsked)
+      if (q.key == w.key) q.where = w.where;
+  }
+  for (const Question& q : out.questions) {
+    for (const Question& other : out.questions) {
+      if (&other == &q || !q.where.empty()) continue;
+      for (const std::string& p : q.prompts)
+        if (!p.empty() && std::find(other.prompts.begin(), other.prompts.end(), p) != other.prompts.end()) {
+          out.errors.push_back(q.key + ": its text \"" + p + "\" is also " + other.key +
+                               "'s; say where it is asked (kWhereAsked, tools/question_scan.cpp)");
+          break;
+        }
+    }
+  }
+}
+
+// The statements of a text (comments gone): the stretches between ';', '{'
+// and '}' outside brackets and literals, as begin and end positions.
+std::vector<std::pair<std::size_t, std::size_t>> statements_of(const std::string& s) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      std::size_t j = i + 1;
+      while (j < s.size() && s[j] != c) j += s[j] == '\\' ? 2 : 1;
+      i = j;
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      --depth;
+    } else if (depth <= 0 && (c == ';' || c == '{' || c == '}')) {
+      out.emplace_back(start, i);
+      start = i + 1;
+    }
+  }
+  out.emplace_back(start, s.size());
+  return out;
+}
+
+// The literals of a call "name(...)" that is the whole statement, or nothing.
+std::optional<std::vector<std::string>> call_literals(const std::string& stmt, const std::string& name) {
+  const std::string t = trim(stmt);
+  const std::size_t at = t.find(name + "(");
+  if (at == std::string::npos || t.back() != ')') return std::nullopt;
+  // What stands before the name is an object path (w.con., con_.).
+  for (std::size_t i = 0; i < at; ++i)
+    if (!(std::isalnum(static_cast<unsigned char>(t[i])) || t[i] == '_' || t[i] == '.')) return std::nullopt;
+  const std::string args = t.substr(at + name.size() + 1, t.size() - at - name.size() - 2);
+  std::vector<std::string> literals;
+  for (const std::string& a : split_top(args, ',')) {
+    const std::string v = trim(a);
+    if (v == "w") continue;
+    if (v.empty() || v.front() != '"') return std::nullopt;
+    std::size_t i = 0;
+    literals.push_back(read_literal(v, i));
+    if (i != v.size()) return std::nullopt;  // more than the one literal
+  }
+  return literals;
+}
+
+// The lines printed right before the ask at `at`: the literal line and menu
+// line statements just above it, passing over colour, cursor and loop
+// heads, stopping at anything else.
+std::vector<std::string> screen_lines_before(const std::string& s,
+                                             const std::vector<std::pair<std::size_t, std::size_t>>& stmts,
+                                             std::size_t at) {
+  std::size_t k = 0;
+  while (k + 1 < stmts.size() && stmts[k].second < at) ++k;
+  std::vector<std::string> lines;
+  // A text printed before a line's literal begins that line.
+  bool line_open = false;
+  while (k-- > 0) {
+    const std::string stmt = trim(s.substr(stmts[k].first, stmts[k].second - stmts[k].first));
+    if (stmt.empty() || stmt == "for (;;)") continue;
+    if (const auto l = call_literals(stmt, "line"); l && l->size() == 1) {
+      line_open = !trim(l->front()).empty();
+      if (line_open) lines.insert(lines.begin(), l->front());
+      continue;
+    }
+    if (const auto l = call_literals(stmt, "text"); l && l->size() == 1) {
+      if (line_open) lines.front() = l->front() + lines.front();
+      continue;
+    }
+    if (const auto l = call_literals(stmt, "menu_line"); l && l->size() == 2) {
+      lines.insert(lines.begin(), (*l)[0] + (*l)[1]);
+      line_open = false;
+      continue;
+    }
+    // A colour goes on with the line; a cursor move starts another.
+    const auto is_call = [&stmt](const char* name) {
+      return stmt.find(std::string(name) + "(") != std::string::npos && stmt.back() == ')' &&
+             stmt.find('=') == std::string::npos;
+    };
+    if (is_call("prompt_color") || is_call("text_color")) continue;
+    if (!is_call("locate") && !is_call("tab")) break;
+    line_open = false;
+  }
+  return lines;
 }
 
 std::string escape_cell(const std::string& s) {
@@ -263,6 +420,7 @@ const std::vector<std::string>& stage_folders() {
 
 void scan_text(const std::string& raw, const std::string& file, const std::string& stage, ScanResult& out) {
   const std::string s = without_comments(raw);
+  const auto stmts = statements_of(s);
   for (std::size_t at = s.find("ask_"); at != std::string::npos; at = s.find("ask_", at + 1)) {
     if (at > 0 && is_word_char(s[at - 1])) continue;
     std::string kind;
@@ -316,6 +474,10 @@ void scan_text(const std::string& raw, const std::string& file, const std::strin
       p = trim(p);
       if (!p.empty() && p != "…") blank = false;
     }
+    const bool question_mark = args.size() > 2 && args[2] == "true";
+    std::vector<std::string> screen = screen_lines_before(s, stmts, at);
+    std::optional<std::string> blank_prompt;
+    if (blank && !screen.empty()) blank_prompt = question_mark ? "?" : "";
     if (blank) {
       prompts = {asks_comment(raw, line)};
     } else if (args.size() > 2 && args[2] == "true") {
@@ -331,7 +493,8 @@ void scan_text(const std::string& raw, const std::string& file, const std::strin
       // Keys chosen by the same condition as the prompts go with them in
       // order (amount ? "a.key" : "b.key", amount ? "A PROMPT" : "B PROMPT").
       const bool paired = keys.size() > 1 && keys.size() == prompts.size();
-      add_question(out, {key, kind, paired ? std::vector<std::string>{prompts[k]} : prompts}, stage);
+      add_question(out, {key, kind, paired ? std::vector<std::string>{prompts[k]} : prompts, screen, blank_prompt},
+                   stage);
     }
   }
 }
@@ -357,19 +520,32 @@ ScanResult scan_sources(const std::filesystem::path& root) {
       scan_text(text.str(), std::string(f.folder) + "/" + p.filename().string(), f.stage, out);
     }
   }
-  sort_questions(out.questions);
+  order_questions(out);
   return out;
 }
 
+const std::vector<std::string>& dialogue_order() {
+  static const std::vector<std::string> order(std::begin(kDialogueOrder), std::end(kDialogueOrder));
+  return order;
+}
+
 std::string markdown_table(const std::vector<Question>& questions) {
-  std::string s = "| key | stage | answer | question |\n|---|---|---|---|\n";
+  std::string s = "| key | stage | answer | the screen shows | asked |\n|---|---|---|---|---|\n";
   for (const Question& q : questions) {
+    // The lines above the prompt, each on a line of its own as on the screen.
+    std::string shown;
+    for (const std::string& l : q.screen) shown += "`" + escape_cell(trim(l)) + "`<br>";
     std::string prompts;
     for (const std::string& p : q.prompts) {
       if (!prompts.empty()) prompts += " or ";
       prompts += p.empty() ? "(no text)" : "`" + escape_cell(p) + "`";
     }
-    s += "| `" + q.key + "` | " + q.stage + " | " + q.kind + " | " + prompts + " |\n";
+    if (q.blank_prompt) {
+      // The lines are the question; the answer is typed below them.
+      if (!shown.empty()) shown.resize(shown.size() - 4);
+      prompts = q.blank_prompt->empty() ? "" : "<br>`" + *q.blank_prompt + "`";
+    }
+    s += "| `" + q.key + "` | " + q.stage + " | " + q.kind + " | " + shown + prompts + " | " + q.where + " |\n";
   }
   return s;
 }

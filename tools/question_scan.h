@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,18 @@ struct Question {
   std::string stage;                 // KORVA, CASEIN, SOURCEQ, STACKQ, DISPOUT
   std::string kind;                  // number, text, continue
   std::vector<std::string> prompts;  // as written; a part computed at run time is "…"
+  // The lines the screen shows right above the prompt, as the code prints
+  // them just before the ask (literal lines only; empty ones left out).
+  std::vector<std::string> screen;
+  // The prompt itself shows nothing but the question mark, if any: the
+  // screen lines are the question ("?" or empty).
+  std::optional<std::string> blank_prompt;
+  // Where it is asked, for a question whose text another one shares.
+  std::string where;
 };
 
 struct ScanResult {
-  std::vector<Question> questions;  // one per key, sorted by stage order then key
+  std::vector<Question> questions;  // one per key, in the order the dialogue asks them
   std::vector<std::string> errors;  // "file:line: what is wrong"
 };
 
@@ -30,6 +39,11 @@ const std::vector<std::string>& stage_folders();
 ScanResult scan_sources(const std::filesystem::path& source_root);
 // Scans one file's text; `stage` names the stage of every question in it.
 void scan_text(const std::string& text, const std::string& file, const std::string& stage, ScanResult& out);
+
+// The keys in the order the dialogue asks them (a branch after the one it
+// stands beside: a stack's questions after a spill's).  scan_sources refuses
+// a key that has no place here.
+const std::vector<std::string>& dialogue_order();
 
 // The table (Markdown) of the questions.
 std::string markdown_table(const std::vector<Question>& questions);
