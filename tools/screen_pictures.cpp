@@ -28,7 +28,8 @@ namespace {
 // The quick start's answers, in the order the dialogue asks.
 const std::vector<std::string> kTypicalCase = {
     "", "", "N",           // title, instructions, report to KRV.DAT
-    "5", "",               // VALLEY FERTILIZER PLANT, the clock's date and time
+    "5",                   // VALLEY FERTILIZER PLANT
+    "Y", "06-15-1992", "1430", "",  // the release date and time, confirmed
     "1", "10",             // continuous release, BENZENE
     "20", "270", "3", "",  // 20 C, wind from 270 degrees at 3 m/s, confirmed
     "8", "3",              // overcast, low cloud
@@ -40,7 +41,8 @@ const std::vector<std::string> kTypicalCase = {
     "",                    // height of interest
     "", ""};               // no change, no other case
 
-constexpr const char* kClock = "06-15-1992 14:30:00";
+// Any clock: the quick start types the release date and time.
+constexpr const char* kClock = "01-03-2027 02:10:00";
 constexpr const char* kEgaColour = " 1            1 \r\n";
 
 // The pictures' moments: the screen when these questions are asked.
