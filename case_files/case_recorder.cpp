@@ -75,6 +75,7 @@ class Recording final : public Base {
 }  // namespace
 
 void CaseRecorder::answered(std::string_view key, std::string_view typed) {
+  std::string output_now = output_state_ ? output_state_() : std::string();
   if (!answers_.empty()) {
     const Answer& last = answers_.back();
     if (last.key == key && !(is_paging_key(key) && last.typed.empty())) {
@@ -87,7 +88,8 @@ void CaseRecorder::answered(std::string_view key, std::string_view typed) {
       for (std::size_t i = answers_.size() - 1; i-- > 0;) {
         if (answers_[i].key == "case.another") break;
         if (answers_[i].key == key) {
-          answers_.resize(i);
+          // Only a road that left the files as they were can be dropped.
+          if (answers_[i].output_before == output_now) answers_.resize(i);
           break;
         }
       }
@@ -95,7 +97,7 @@ void CaseRecorder::answered(std::string_view key, std::string_view typed) {
   }
   std::string line = kept_line(typed);
   if (answer_of(line).empty()) line.clear();  // ENTER, however it was typed
-  answers_.push_back({std::string(key), std::move(line)});
+  answers_.push_back({std::string(key), std::move(line), std::move(output_now)});
 }
 
 nlohmann::ordered_json CaseRecorder::case_file() const {
@@ -130,7 +132,16 @@ int record_command(const fs::path& case_file) {
   }
   ignore_file_size_signal();
   const Settings settings = settings_from_environment();
-  CaseRecorder recorder;
+  // The sizes of the files a case appends to.
+  CaseRecorder recorder([&settings] {
+    std::string state;
+    for (const fs::path& f : {settings.file("KRV.DAT"), settings.file(settings.print_file), settings.file("CONCXY.DAT")}) {
+      std::error_code size_ec;
+      const auto size = fs::file_size(f, size_ec);
+      state += (size_ec ? std::string("-") : std::to_string(size)) + ",";
+    }
+    return state;
+  });
   int status = 1;
   {
     std::unique_ptr<Console> console = make_recording_console(settings, recorder);

@@ -7,7 +7,9 @@
 //   is dropped, the answer it took in the end is kept;
 // - a back-up (999) that returns to a question already answered drops the
 //   answers from that question to the back-up, so the file holds the road
-//   the case finally took;
+//   the case finally took, unless the files of the case (the report, the
+//   print file, CONCXY.DAT) grew on the road left: then the answers stay as
+//   typed, so that the replay writes what the typed run wrote;
 // - continue prompts are not kept (their answers are thrown away);
 // - a key answered once gets its answer, a key answered several times (a
 //   second option, another case) the list of its answers in order.
@@ -17,6 +19,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +34,12 @@ namespace korva {
 
 class CaseRecorder {
  public:
+  // What the case has written so far (compared, never read); without it a
+  // back-up is always dropped.
+  using OutputState = std::function<std::string()>;
+  CaseRecorder() = default;
+  explicit CaseRecorder(OutputState output_state) : output_state_(std::move(output_state)) {}
+
   // A question is being answered with the typed line (continue prompts are
   // not passed on).  An earlier answer that this ask shows refused or backed
   // up from is dropped here.
@@ -42,10 +51,12 @@ class CaseRecorder {
   struct Answer {
     std::string key;
     std::string typed;
+    std::string output_before;  // the output state when the question was asked
   };
   const std::vector<Answer>& answers() const { return answers_; }
 
  private:
+  OutputState output_state_;
   std::vector<Answer> answers_;
 };
 

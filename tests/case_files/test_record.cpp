@@ -107,6 +107,26 @@ TEST(RecordedCase, RefusedAnswersAndBackUpsLeaveTheRoadTaken) {
   EXPECT_EQ(varied.value("weather.wind_speed", nlohmann::json()), 3);
 }
 
+// A back-up over questions whose answers were already reported (999 at the
+// spill-site roughness goes back to the inversion question; the summary and
+// the stability are reported again) cannot be dropped without changing the
+// report: the answers stay as typed and the replay writes what was typed.
+TEST(RecordedCase, BackUpOverReportedLinesReplaysAsTyped) {
+  const auto& road = road_named("typical_liquid_spill");
+  std::vector<std::string> answers = road.answers;
+  // "8", "3" are cloud cover and type; then dry, no inversion, confirmed,
+  // and the spill-site roughness "3".
+  const auto cloud = std::find(answers.begin(), answers.end(), "8");
+  ASSERT_NE(cloud, answers.end());
+  const auto at = cloud + 5;
+  ASSERT_EQ(*at, "3");
+  answers.insert(at, {"999", "", ""});  // back to the inversion question, no inversion, confirmed
+  const nlohmann::json doc = record_and_replay(road, answers);
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc.value("weather.spill_roughness", nlohmann::json()), nlohmann::json::array({999, 3}));
+  EXPECT_EQ(doc.value("weather.inversion", nlohmann::json()), nlohmann::json::array({"", ""}));
+}
+
 TEST(RecordedCase, AnswersKeptByKey) {
   struct Case {
     const char* what;
