@@ -234,12 +234,24 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   float t_near = (x_m - 4.0f * sx) / u;
   if (t_near < 0.0f) t_near = 0.0f;
   if (ts == kSteadyStateAge) ts = t_far;
+  // Puff k (1 to count) is ts - (k - 1) dt seconds old.  Those older than
+  // t_far have passed the receptor: the first puff summed is the oldest one
+  // at most t_far old, at its own age.
   long long k0 = 1;
   if (ts > t_far) {
-    const double skipped = std::floor(static_cast<double>((ts - t_far) / dt));
-    k0 = skipped > kMostPuffs ? static_cast<long long>(kMostPuffs) + 1
-                              : static_cast<long long>(skipped);
-    ts = t_far;
+    double passed = std::ceil(static_cast<double>((ts - t_far) / dt));
+    if (passed > kMostPuffs) {
+      k0 = static_cast<long long>(kMostPuffs) + 1;
+    } else {
+      float age = ts - static_cast<float>(passed) * dt;
+      // The quotient's rounding may leave the age a hair above t_far.
+      if (age > t_far) {
+        passed += 1;
+        age = ts - static_cast<float>(passed) * dt;
+      }
+      k0 = static_cast<long long>(passed) + 1;
+      ts = age;
+    }
   }
 
   PuffDistanceValues& pv = s.puff_values;

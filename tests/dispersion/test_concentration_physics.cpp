@@ -104,6 +104,58 @@ TEST(ConcentrationPhysics, SinglePuffHoldsTheReleasedMass) {
   }
 }
 
+TEST(ConcentrationPhysics, TimeIntegralAtAReceptorHoldsThePuffsReleased) {
+  // Mass balance in time: a puff of q grams passing a receptor on the axis
+  // leaves u x (integral of C dt) = q V / (2 pi sigma-y sigma-z) there, V =
+  // e(z - H) + e(z + H), so the N puffs of a release leave N q V / (2 pi
+  // sigma-y sigma-z), less what lies beyond the window's 4 sigma-x (6E-5).
+  // Puffs that have passed must not be summed again, nor puffs never
+  // released.
+  struct Row {
+    const char* what;
+    float duration, lid, x_km;
+  };
+  const Row rows[] = {
+      {"instantaneous, 0.5 km", kInstantaneous, kNoInversion, 0.5f},
+      {"instantaneous, 4 km", kInstantaneous, kNoInversion, 4},
+      {"10-minute release, arriving after its end", 10, kNoInversion, 3},
+      {"10-minute release under a high lid, 20 puffs a minute", 10, 1500, 0.25f},
+      {"10-minute release under a high lid, passing while it lasts", 10, 1500, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CaseRecord r = base_case(3.5f, 2);
+    r.release_height = 5;
+    r.height_of_interest = 2;
+    r.release_duration = row.duration;
+    r.emission_rate = row.duration == kInstantaneous ? 2000 / kInstantaneous : 6000;
+    r.inversion_height = row.lid;
+    r.elapsed_time = 60;  // any time of the puff model: the sigmas of x
+    DispersionState s;
+    concentration_at(r, s, 1, row.x_km, 0, false);
+    ASSERT_FALSE(uses_plume(r, 1, s.sigma_z));
+    const double u = r.wind_speed_10m, sx = s.sigma_x, sy = s.sigma_y, sz = s.sigma_z;
+    const int n = puffs_per_minute(r, 1, row.x_km);
+    const double puffs = std::floor(row.duration * n + 0.5);
+    const double q = r.emission_rate / n;
+    auto e = [sz](double h) { return std::exp(-0.5 * (h / sz) * (h / sz)); };
+    const double v = e(r.height_of_interest - r.release_height) + e(r.height_of_interest + r.release_height);
+    const double want = puffs * q * v / (2 * 3.14159265358979 * sy * sz);
+
+    // From before the first puff's window opens to after the last one's
+    // closes, in steps of a tenth of sigma-x / u.
+    const double first_s = (1000 * row.x_km - 5 * sx) / u;
+    const double last_s = 60 * row.duration + (1000 * row.x_km + 5 * sx) / u;
+    ASSERT_GT(first_s, 60 * row.duration * (row.lid == kNoInversion ? 1 : 0));
+    const int steps = static_cast<int>(std::ceil((last_s - first_s) / (0.1 * sx / u)));
+    const double got = u * integrate(first_s, last_s, steps, [&](double t_s) {
+      r.elapsed_time = static_cast<float>(t_s / 60);
+      return concentration_at(r, s, 1, row.x_km, 0, false);
+    });
+    EXPECT_NEAR(got, want, 2e-4 * want);
+  }
+}
+
 TEST(ConcentrationPhysics, LongFinishedReleaseMatchesPlumeNearSource) {
   // Thirty seconds after a one-hour release ended the cloud's tail is 150 m
   // from the source; at 1 km the puff series must give the plume value.
@@ -219,27 +271,23 @@ PuffSum every_puff(const CaseRecord& r, int per_minute, double x_km, double y_m,
 }
 
 TEST(ConcentrationPhysics, PuffWindowLosesNothingOfTheWholeSeries) {
-  // Only the puffs inside the window of +-4 sigma-x are summed, starting
-  // from its far edge; the sum over every puff ever released must agree.
-  // The first puff summed is given the age of the far edge and the count
-  // runs on from the index INT(passed time / dt), so the series is shifted
-  // by less than one interval and may reach up to two puffs beyond the
-  // youngest one released: at the tail of a finished release's cloud the
-  // sum may differ from the true one by that much.
+  // Only the puffs inside the window of +-4 sigma-x are summed, from the
+  // oldest one that has not passed the receptor, each at its own age; the
+  // sum over every puff ever released must agree, also at the tail of a
+  // finished release's cloud, where the puffs run out.
   struct Row {
     const char* what;
     int option;
     float duration, elapsed, lid, x_km, y_m;
-    bool at_tail;
   };
   const Row rows[] = {
-      {"finished release, receptor in the cloud, hazard option", 1, 60, 70, kNoInversion, 4, 0, false},
-      {"finished release, point option, off the axis", 2, 60, 70, kNoInversion, 5, 150, false},
-      {"finished release, at the cloud's tail", 3, 60, 70, kNoInversion, 3, 0, true},
-      {"finished release under a lid, at the cloud's tail", 1, 30, 50, 200, 6, 0, true},
-      {"finished release under a lid, in the cloud", 1, 30, 50, 200, 9, 0, false},
-      {"release going on under a lid, after 20 minutes", 1, kStillLeaking, 20, 200, 3, 0, false},
-      {"release going on under a lid, steady state", 1, kStillLeaking, kSteadyState, 200, 3, 0, false},
+      {"finished release, receptor in the cloud, hazard option", 1, 60, 70, kNoInversion, 4, 0},
+      {"finished release, point option, off the axis", 2, 60, 70, kNoInversion, 5, 150},
+      {"finished release, at the cloud's tail", 3, 60, 70, kNoInversion, 3, 0},
+      {"finished release under a lid, at the cloud's tail", 1, 30, 50, 200, 6, 0},
+      {"finished release under a lid, in the cloud", 1, 30, 50, 200, 9, 0},
+      {"release going on under a lid, after 20 minutes", 1, kStillLeaking, 20, 200, 3, 0},
+      {"release going on under a lid, steady state", 1, kStillLeaking, kSteadyState, 200, 3, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -265,8 +313,8 @@ TEST(ConcentrationPhysics, PuffWindowLosesNothingOfTheWholeSeries) {
                             s.sigma_y, s.sigma_z);
     }
     ASSERT_GT(expected.sum, 1e-6);
-    const double tolerance = 0.01 * expected.sum + (row.at_tail ? 2 * expected.one_puff : 0);
-    EXPECT_NEAR(c, expected.sum, tolerance);
+    // The lid's image sum stops at a term below 0.01: 1 %.
+    EXPECT_NEAR(c, expected.sum, 0.01 * expected.sum);
   }
 }
 

@@ -299,12 +299,13 @@ class RecordingField : public ConcentrationField {
 
 TEST(HazardSearch, OneKilogramPuffMeetsZeroAfterAnOutwardStepAndStillCloses) {
   // 1 kg puff from 0.5 m, 1 m/s, class F, 1-minute averaging, roughness
-  // 0.5 cm, level 1 mg/m3, one minute after the release.
+  // 0.5 cm, level 1 mg/m3, half a minute after the release (the puff 30 m
+  // out, so thin that 10 m off the axis its value is 0).
   CaseRecord r;
   r.pi = 3.141593f;
   r.emission_rate = 4000;  // 1000 g in a quarter minute
   r.release_duration = kInstantaneous;
-  r.elapsed_time = 1;
+  r.elapsed_time = 0.5f;
   r.source_diameter = 0.5f;
   r.release_height = 0.5f;
   r.height_of_interest = 2;
@@ -322,7 +323,7 @@ TEST(HazardSearch, OneKilogramPuffMeetsZeroAfterAnOutwardStepAndStillCloses) {
   CaseField field(r, state);
   RecordingField rec(field);
   ContourSearchInput in = input(1, scale);
-  in.elapsed_time = 1;
+  in.elapsed_time = 0.5f;
   in.release_duration = kInstantaneous;
   in.wind_speed = 1;
   const ContourSearchResult res = search_contour(rec, in);
