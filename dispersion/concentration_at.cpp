@@ -239,17 +239,20 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   // at most t_far old, at its own age.
   long long k0 = 1;
   if (ts > t_far) {
-    double passed = std::ceil(static_cast<double>((ts - t_far) / dt));
-    if (passed > kMostPuffs) {
+    const float intervals = (ts - t_far) / dt;
+    if (!(intervals <= kMostPuffs)) {
       k0 = static_cast<long long>(kMostPuffs) + 1;
     } else {
+      // Rounded up (by truncation and a test: cheaper than a call to ceil).
+      long long passed = static_cast<long long>(intervals);
+      if (static_cast<float>(passed) < intervals) ++passed;
       float age = ts - static_cast<float>(passed) * dt;
       // The quotient's rounding may leave the age a hair above t_far.
       if (age > t_far) {
-        passed += 1;
+        ++passed;
         age = ts - static_cast<float>(passed) * dt;
       }
-      k0 = static_cast<long long>(passed) + 1;
+      k0 = passed + 1;
       ts = age;
     }
   }
