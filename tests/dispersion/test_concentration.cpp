@@ -180,6 +180,33 @@ TEST(Concentration, PassedCloudLeavesNothingBehind) {
   }
 }
 
+TEST(Concentration, PuffThatHasJustPassedIsNotSummedAgain) {
+  // One puff (instantaneous release, 4 puffs a minute: dt 15 s).  While it
+  // is inside the window its value at its own age is summed; once it is
+  // older than t_far by less than one interval, nothing is left: no puff
+  // put back at the window's far edge, no puff 0 behind it.
+  CaseRecord r = continuous_case();
+  r.release_duration = kInstantaneous;
+  r.emission_rate = 4000;
+  const float x_km = 1;
+  r.elapsed_time = 10;
+  DispersionState probe;
+  concentration_at(r, probe, 1, x_km, 0, false);
+  const float t_far = (1000 * x_km + 4 * probe.sigma_x) / r.wind_speed_10m;
+  for (const float past_s : {1.0f, 7.5f, 14.0f}) {
+    SCOPED_TRACE(::testing::Message() << past_s << " s past the far edge");
+    r.elapsed_time = (t_far + past_s) / 60;
+    EXPECT_EQ(fresh_concentration(r, 1, x_km, 0), 0.0f);
+  }
+  // Just inside: the puff's own tail, about e^-8 of its centre value.
+  r.elapsed_time = (t_far - 1) / 60;
+  const float tail = fresh_concentration(r, 1, x_km, 0);
+  r.elapsed_time = 1000 * x_km / r.wind_speed_10m / 60;
+  const float centre = fresh_concentration(r, 1, x_km, 0);
+  EXPECT_GT(tail, 0.0f);
+  EXPECT_LT(tail, 1e-3f * centre);
+}
+
 TEST(Concentration, VirtualDistanceGivesSourceSizeAsSigmaY) {
   // The virtual distance is where sigma-y equals the source diameter / 4.3.
   for (const float w : {1.0f, 10.0f, 50.0f, 200.0f}) {
