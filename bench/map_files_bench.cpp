@@ -34,7 +34,8 @@ korva::results::CaseResults three_contours(int points) {
       l.points.push_back({0.01f + t * max_km, 300.0f * std::sin(3.14159f * t) / static_cast<float>(level)});
     }
   }
-  c.corridor = korva::results::CorridorFigures{10500, 90, 31, std::nullopt};
+  c.source_diameter_m = 10;
+  c.corridor = korva::results::CorridorFigures{10500, 90, 31, std::nullopt, 62 * 3.141593f / 180, 0, 0};
   return r;
 }
 
@@ -91,8 +92,9 @@ void BM_GeodesicDirectFloor(benchmark::State& state) {
   const korva::results::Computation& c = r.computations.front();
   std::vector<std::pair<double, double>> places;  // azimuth, distance
   for (const auto& l : c.contours)
-    for (const auto& p : korva::maps::contour_outline(l.points))
-      places.emplace_back(90.0 - std::atan2(p.y_m, p.x_m) * 180.0 / std::numbers::pi, std::hypot(p.x_m, p.y_m));
+    for (const auto& ring : korva::maps::contour_rings(l, c.source_diameter_m))
+      for (const auto& p : ring)
+        places.emplace_back(90.0 - std::atan2(p.y_m, p.x_m) * 180.0 / std::numbers::pi, std::hypot(p.x_m, p.y_m));
   const double half = c.corridor->half_width_deg;
   const int steps = static_cast<int>(std::ceil(2 * half));
   for (int s = 0; s <= steps; ++s) places.emplace_back(90.0 + half - 2 * half * s / steps, c.corridor->length_m);

@@ -123,9 +123,11 @@ std::optional<float> CorridorPlot::draw_point(int i, float x_km, float y_m, floa
   const float x_m = 1000 * x_km;
   if (drawn_points_ == 0) {
     first_drawn_index_ = i;
-    // The contour starts on the axis at the point before this one.
-    const float before_km = i <= 1 ? x_km : previous_x_km;
-    previous_left_ = previous_right_ = place(placement_, 1000 * before_km, 0);
+    // The contour starts at the ends of the source, or on the axis at the
+    // point before this one.
+    const DrawingStart start = drawing_start(i, previous_x_km, r.source_diameter);
+    previous_left_ = place(placement_, start.left.x_m, start.left.y_m);
+    previous_right_ = place(placement_, start.right.x_m, start.right.y_m);
   }
   const PixelPoint left = place(placement_, x_m, y_m);
   const PixelPoint right = place(placement_, x_m, -y_m);
@@ -141,19 +143,11 @@ std::optional<float> CorridorPlot::draw_point(int i, float x_km, float y_m, floa
     }
   }
   std::optional<float> max_distance;
-  if (i <= 1) {
-    if (graphics()) {
-      const float half = r.source_diameter / 2;
-      draw_line(place(placement_, 0, half), left);
-      draw_line(place(placement_, 0, -half), right);
-    }
-  } else {
-    if (graphics()) {
-      draw_line(previous_left_, left);
-      draw_line(previous_right_, right);
-    }
-    if (y_m <= 0) max_distance = r.station_units == 2 ? x_m / 1609 : x_m / 1000;
+  if (graphics()) {
+    draw_line(previous_left_, left);
+    draw_line(previous_right_, right);
   }
+  if (i > 1 && y_m <= 0) max_distance = r.station_units == 2 ? x_m / 1609 : x_m / 1000;
   ++drawn_points_;
   previous_left_ = left;
   previous_right_ = right;

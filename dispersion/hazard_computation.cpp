@@ -54,6 +54,7 @@ DispoutStage::Step DispoutStage::hazard_computation() {
   const auto note_level = [&](int i, const ContourSearchResult* result, float max_distance) {
     results::ContourLevel level;
     level.level = i;
+    level.kind = results::level_kind(r_, i);
     level.level_mg_m3 = r_.contour_mg_m3[i];
     if (r_.mw_unknown != 1) level.level_ppm = table_ppm_value(r_, i);
     level.searched = result != nullptr;
@@ -62,6 +63,7 @@ DispoutStage::Step DispoutStage::hazard_computation() {
       level.beyond_100km = result->outcome == ContourOutcome::Beyond100km;
       level.max_distance_m = max_distance * (r_.station_units == 1 ? 1000.0f : units::kMetresPerMile);
       for (const ContourPoint& p : result->points) level.points.push_back({p.x_km, p.y_m});
+      level.first_drawn_index = ctx_.contours[i].first_drawn_index;
     }
     out.computations[computation].contours.push_back(std::move(level));
   };
@@ -111,6 +113,9 @@ DispoutStage::Step DispoutStage::hazard_computation() {
       corridor.length_m = cv.length_m;
       corridor.bearing_deg = corridor_bearing(r_.wind_direction);
       corridor.half_width_deg = corridor_half_width(cv.angle_degrees);
+      corridor.angle_rad = cv.angle;
+      corridor.width_ref_x_m = plot_.width_ref_x();
+      corridor.width_ref_y_m = plot_.width_ref_y();
       if (r_.release_duration != kStillLeaking) corridor.max_extent_time_min = cv.time_min;
     }
   }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "dispersion/contour_point.h"
+
 namespace korva {
 
 struct PixelPoint {
@@ -56,5 +58,44 @@ struct CorridorShape {
 
 CorridorShape corridor_shape(const PlotPlacement& p, float corridor_angle, float corridor_radius,
                              float width_ref_x, float width_ref_y, float pi);
+
+// The same drawings in metres around the source (x downwind, y to the left
+// of the axis), for outputs that draw them at their true size.
+struct MetrePoint {
+  float x_m = 0;
+  float y_m = 0;
+  bool operator==(const MetrePoint&) const = default;
+};
+
+// Where the drawing of a contour starts when point i (1-based) is the first
+// one drawn: the two ends of the source segment (0, +-source_diameter / 2)
+// for point 1, else the axis point at previous_x_km, the point before it.
+// Left end first.
+struct DrawingStart {
+  MetrePoint left;
+  MetrePoint right;
+};
+DrawingStart drawing_start(int i, float previous_x_km, float source_diameter);
+
+// The outline a traced contour is drawn with: from the start (above) out
+// along the left edge through every point from first_drawn_index (1-based)
+// to the closing point on the axis, and back along the mirror image to the
+// start's right end.  Open: the last point joins the first across the
+// source segment.  Empty when no point was drawn.
+std::vector<MetrePoint> contour_drawing(const std::vector<ContourPoint>& points, int first_drawn_index,
+                                        float source_diameter);
+
+// The corridor's edges: from the source through the width reference point
+// W (when the near part is wide, as corridor_shape decides) to the sector
+// end E on the arc of radius length_m, each side; the arc runs between the
+// two ends.  A full circle when corridor_angle is 6.28 or more.
+struct CorridorEdges {
+  bool circle = false;
+  bool bends = false;  // the edges pass through the width reference points
+  float half_angle = 0;  // radians
+  MetrePoint w_left, w_right;
+  MetrePoint e_left, e_right;
+};
+CorridorEdges corridor_edges(float corridor_angle, float length_m, float width_ref_x, float width_ref_y);
 
 }  // namespace korva

@@ -19,6 +19,10 @@ json property_json(const PropertyValue& v) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) {
           return nullptr;
+        } else if constexpr (std::is_same_v<T, NumberList>) {
+          json list = json::array();
+          for (const double d : x) list.push_back(std::isfinite(d) ? json(d) : json(nullptr));
+          return list;
         } else {
           return x;
         }
@@ -45,6 +49,7 @@ json geometry_json(const Geometry& g) {
       for (const Ring& r : g.rings) polygons.push_back(json::array({ring_json(r)}));
       return {{"type", "MultiPolygon"}, {"coordinates", std::move(polygons)}};
     }
+    case Geometry::Kind::None: return nullptr;
   }
   return nullptr;
 }
@@ -52,8 +57,8 @@ json geometry_json(const Geometry& g) {
 bool filled(Style s) { return s == Style::LevelRed || s == Style::LevelOrange || s == Style::LevelYellow; }
 
 // The simplestyle properties web maps honour.
-void add_simplestyle(json& properties, Style s) {
-  if (s == Style::Source || s == Style::Point) {
+void add_simplestyle(json& properties, Style s, Geometry::Kind g) {
+  if (g == Geometry::Kind::Point || g == Geometry::Kind::None) {
     properties["marker-color"] = style_colour(s);
     return;
   }
@@ -150,11 +155,27 @@ std::string kml_value(const PropertyValue& v) {
           std::string s;
           append_number(s, x);
           return s;
+        } else if constexpr (std::is_same_v<T, NumberList>) {
+          // The list as GeoJSON writes it: no KML type holds a list.
+          json list = json::array();
+          for (const double d : x) list.push_back(std::isfinite(d) ? json(d) : json(nullptr));
+          return list.dump();
         } else {
           return x;
         }
       },
       v);
+}
+
+const char* kml_type(PropertyType t) {
+  switch (t) {
+    case PropertyType::Int: return "int";
+    case PropertyType::Real: return "double";
+    case PropertyType::Bool: return "bool";
+    case PropertyType::Text:
+    case PropertyType::RealList: return "string";
+  }
+  return "string";
 }
 
 // XML 1.0 holds no C0 control character but tab, line feed and carriage
@@ -189,8 +210,11 @@ std::string geojson_text(const std::vector<Feature>& features) {
     json properties = json::object();
     properties["name"] = f.name;
     for (const Property& p : f.properties) properties[p.name] = property_json(p.value);
-    add_simplestyle(properties, f.style);
-    list.push_back({{"type", "Feature"}, {"properties", std::move(properties)}, {"geometry", geometry_json(f.geometry)}});
+    add_simplestyle(properties, f.style, f.geometry.kind);
+    list.push_back({{"type", "Feature"},
+                    {"id", f.id},
+                    {"properties", std::move(properties)},
+                    {"geometry", geometry_json(f.geometry)}});
   }
   collection["features"] = std::move(list);
   return collection.dump() + "\n";
@@ -211,7 +235,7 @@ std::string kml_text(const std::vector<Feature>& features) {
     style.append_attribute("id") = style_id(s);
     if (s == Style::Source || s == Style::Point) {
       style.append_child("IconStyle").append_child("color").text().set(kml_colour(s, "ff").c_str());
-      continue;
+      if (s == Style::Source) continue;
     }
     pugi::xml_node line = style.append_child("LineStyle");
     line.append_child("color").text().set(kml_colour(s, "ff").c_str());
@@ -221,16 +245,28 @@ std::string kml_text(const std::vector<Feature>& features) {
     poly.append_child("fill").text().set(filled(s) ? 1 : 0);
     poly.append_child("outline").text().set(1);
   }
+  // The types of the properties, so that a reader takes numbers as numbers.
+  pugi::xml_node schema = document.append_child("Schema");
+  schema.append_attribute("name") = "HAZARD";
+  schema.append_attribute("id") = "HAZARD";
+  for (const PropertySpec& spec : property_specs()) {
+    pugi::xml_node field = schema.append_child("SimpleField");
+    field.append_attribute("name") = spec.name;
+    field.append_attribute("type") = kml_type(spec.type);
+  }
   for (const Feature& f : features) {
     pugi::xml_node mark = document.append_child("Placemark");
+    mark.append_attribute("id") = xml_text(f.id).c_str();
     mark.append_child("name").text().set(xml_text(f.name).c_str());
+    if (f.when) mark.append_child("TimeStamp").append_child("when").text().set(f.when->c_str());
     mark.append_child("styleUrl").text().set((std::string("#") + style_id(f.style)).c_str());
-    pugi::xml_node data = mark.append_child("ExtendedData");
+    pugi::xml_node data = mark.append_child("ExtendedData").append_child("SchemaData");
+    data.append_attribute("schemaUrl") = "#HAZARD";
     for (const Property& p : f.properties) {
       if (std::holds_alternative<std::monostate>(p.value)) continue;
-      pugi::xml_node d = data.append_child("Data");
+      pugi::xml_node d = data.append_child("SimpleData");
       d.append_attribute("name") = p.name.c_str();
-      d.append_child("value").text().set(xml_text(kml_value(p.value)).c_str());
+      d.text().set(xml_text(kml_value(p.value)).c_str());
     }
     switch (f.geometry.kind) {
       case Geometry::Kind::Point: {
@@ -247,6 +283,7 @@ std::string kml_text(const std::vector<Feature>& features) {
         for (const Ring& r : f.geometry.rings) add_polygon(multi, r);
         break;
       }
+      case Geometry::Kind::None: break;
     }
   }
   StringWriter out;

@@ -19,6 +19,7 @@ struct StationFigures {
   float longitude_deg_west = 0;  // west positive, as SD.DAT keeps it
   int units = 1;                 // 1 metric, 2 English
   float elevation_m = 0;
+  float gmt_minus_lst_h = 0;     // hours the station's standard time is behind UTC
 };
 
 // Case input: the sun and the stability derived from the weather.
@@ -56,6 +57,10 @@ struct TracedPoint {
   float y_m = 0;   // crosswind, to the left of the axis; the right side is the mirror image
 };
 
+// What a contour level is: an exposure limit of the chemical the operator
+// chose to plot, or a level the operator typed.
+enum class LevelKind { Stel, Twa, Operator };
+
 struct ContourLevel {
   int level = 1;  // 1, 2, 3 in the order asked
   float level_mg_m3 = 0;
@@ -65,13 +70,30 @@ struct ContourLevel {
   bool beyond_100km = false;
   float max_distance_m = 0;  // as the table row shows it
   std::vector<TracedPoint> points;
+  int first_drawn_index = 1;  // 1-based: the plot draws the points from this one on
+  LevelKind kind = LevelKind::Operator;
 };
 
 struct CorridorFigures {
   float length_m = 0;
   float bearing_deg = 0;     // where the plume points to
-  float half_width_deg = 0;  // 180: a full circle
+  float half_width_deg = 0;  // as shown, whole degrees; 180: a full circle
   std::optional<float> max_extent_time_min;  // finite releases
+  float angle_rad = 0;       // full angular width the plot draws; 6.28 or more: a circle
+  // The plot's width reference point of the first contour (metres
+  // downwind, to the left): a wide near part bends the edges through it.
+  float width_ref_x_m = 0;
+  float width_ref_y_m = 0;
+};
+
+// The worst-case corridor of a source that nothing is known of: a sector
+// as long as the plume travels in one hour.
+struct WorstCaseFigures {
+  float length_m = 0;
+  float length_shown = 0;    // as the report shows it: metres or feet cut to tens
+  float bearing_deg = 0;     // where the plume points to
+  float width_deg = 0;       // full width; 360: a circle
+  float half_width_shown_deg = 0;  // as the report shows it, cut
 };
 
 struct LocationFigures {
@@ -94,7 +116,10 @@ struct MaximumFigures {
 };
 
 // One computation: option 1 (contours and corridor), 2 (a receptor) or 3
-// (the maximum at a height), with the conditions it ran under.
+// (the maximum at a height), or the worst-case corridor (option 0), with the
+// conditions it ran under.
+inline constexpr int kWorstCaseComputation = 0;
+
 struct Computation {
   int number = 1;
   int option = 1;
@@ -107,10 +132,13 @@ struct Computation {
   float horizontal_stability = 0;
   float vertical_stability = 0;
   float height_of_interest_m = 0;
+  float source_diameter_m = 0;
+  int limit_units = 1;  // the levels as the operator gave them: 1 mg/m3, 2 ppm
   std::vector<ContourLevel> contours;
   std::optional<CorridorFigures> corridor;
   std::optional<LocationFigures> location;
   std::optional<MaximumFigures> maximum;
+  std::optional<WorstCaseFigures> worst_case;
 };
 
 struct CaseResults {
@@ -142,6 +170,17 @@ inline const char* release_type_name(int type) {
   return "unknown";
 }
 
+// What a computation is: "hazard" (option 1), "location" (2), "maximum" (3)
+// or "worst_case_corridor".
+inline const char* computation_kind_name(const Computation& c) {
+  switch (c.option) {
+    case 1: return "hazard";
+    case 2: return "location";
+    case 3: return "maximum";
+  }
+  return "worst_case_corridor";
+}
+
 // The station, chemical and release of the record.
 inline void note_case(CaseResults& out, const CaseRecord& r) {
   out.started = true;
@@ -150,6 +189,7 @@ inline void note_case(CaseResults& out, const CaseRecord& r) {
   out.station.longitude_deg_west = r.longitude;
   out.station.units = r.station_units == 2 ? 2 : 1;
   out.station.elevation_m = r.elevation_m;
+  out.station.gmt_minus_lst_h = r.gmt_minus_lst;
   out.chemical_name = r.chemical_name;
   out.chemical_number = static_cast<int>(r.chemical_number);
   out.molecular_weight_g_mol.reset();
@@ -172,8 +212,34 @@ inline Computation& CaseResults::add_computation(const CaseRecord& r, int option
   c.horizontal_stability = r.horizontal_stability;
   c.vertical_stability = r.vertical_stability;
   c.height_of_interest_m = r.height_of_interest;
+  c.source_diameter_m = r.source_diameter;
+  c.limit_units = r.limit_units == 2 ? 2 : 1;
   computations.push_back(std::move(c));
   return computations.back();
+}
+
+// What level i of the record is: the STEL or TWA of the chemical when it
+// is that limit's value (as the dialogue offers it to plot), else the
+// operator's own.
+inline LevelKind level_kind(const CaseRecord& r, int i) {
+  if (r.chemical_number == 0 || r.release_type == 3) return LevelKind::Operator;
+  const float mg = r.contour_mg_m3[i];
+  const auto is_limit = [&](float ppm, float mg_m3) {
+    if (ppm != 0 && r.ppm_per_mg_m3 > 0 && mg == ppm / r.ppm_per_mg_m3) return true;
+    return mg_m3 != 0 && mg == mg_m3;
+  };
+  if (is_limit(r.stel_ppm, r.stel_mg_m3)) return LevelKind::Stel;
+  if (is_limit(r.twa_ppm, r.twa_mg_m3)) return LevelKind::Twa;
+  return LevelKind::Operator;
+}
+
+inline const char* level_kind_name(LevelKind k) {
+  switch (k) {
+    case LevelKind::Stel: return "STEL";
+    case LevelKind::Twa: return "TWA";
+    case LevelKind::Operator: return "operator";
+  }
+  return "operator";
 }
 
 }  // namespace korva::results

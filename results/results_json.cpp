@@ -32,6 +32,7 @@ json contour_json(const ContourLevel& c) {
           {"searched", c.searched},
           {"reached", c.reached},
           {"beyond_100km", c.beyond_100km},
+          {"level_kind", level_kind_name(c.kind)},
           {"max_distance_m", c.reached ? number(c.max_distance_m) : json(nullptr)},
           {"points", std::move(points)}};
 }
@@ -45,8 +46,40 @@ const char* maximum_kind_name(MaximumKind k) {
   return "negligible";
 }
 
-json computation_json(const Computation& c) {
+json worst_case_json(const WorstCaseFigures& w, bool english) {
+  return {{"length_m", number(w.length_m)},
+          {"shown_length", number(w.length_shown)},
+          {"shown_length_unit", english ? "ft" : "m"},
+          {"bearing_deg", number(w.bearing_deg)},
+          {"width_deg", number(w.width_deg)},
+          {"circle", w.width_deg >= 360},
+          {"half_width_deg", number(w.half_width_shown_deg)}};
+}
+
+json computation_json(const Computation& c, bool english) {
+  if (c.worst_case) {
+    // No dispersion ran: the corridor comes from the wind alone.
+    return {{"number", c.number},
+            {"kind", computation_kind_name(c)},
+            {"option", nullptr},
+            {"averaging_time_min", nullptr},
+            {"steady_state", false},
+            {"elapsed_time_min", nullptr},
+            {"release_duration_min", nullptr},
+            {"wind_from_deg", number(c.wind_from_deg)},
+            {"wind_speed_m_s", number(c.wind_speed_m_s)},
+            {"wind_speed_10m_m_s", number(c.wind_speed_10m_m_s)},
+            {"horizontal_stability", number(c.horizontal_stability)},
+            {"vertical_stability", number(c.vertical_stability)},
+            {"height_of_interest_m", nullptr},
+            {"contours", json::array()},
+            {"corridor", nullptr},
+            {"location", nullptr},
+            {"maximum", nullptr},
+            {"worst_case_corridor", worst_case_json(*c.worst_case, english)}};
+  }
   json j = {{"number", c.number},
+            {"kind", computation_kind_name(c)},
             {"option", c.option},
             {"averaging_time_min", number(c.averaging_time_min)},
             {"steady_state", c.elapsed_time_min == kSteadyState},
@@ -88,6 +121,7 @@ json computation_json(const Computation& c) {
                     {"concentration_mg_m3", found ? number(m.concentration_mg_m3) : json(nullptr)},
                     {"concentration_ppm", found ? optional_number(m.concentration_ppm) : json(nullptr)}};
   }
+  j["worst_case_corridor"] = nullptr;
   return j;
 }
 
@@ -150,7 +184,7 @@ json results_to_json(const CaseResults& r) {
   }
   j["stages"] = std::move(stages);
   json computations = json::array();
-  for (const Computation& c : r.computations) computations.push_back(computation_json(c));
+  for (const Computation& c : r.computations) computations.push_back(computation_json(c, r.station.units == 2));
   j["computations"] = std::move(computations);
   return j;
 }

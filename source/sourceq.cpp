@@ -84,6 +84,13 @@ Step worst_case(Work& w) {
   w.s.text_color();
   for (const std::string& l : text.screen) w.con.line(l);
   for (const std::string& l : w.r.output_route == 1 ? text.printer : text.report_file) w.s.report_line(l);
+  results::WorstCaseFigures& figures =
+      w.s.results.add_computation(w.r, results::kWorstCaseComputation).worst_case.emplace();
+  figures.length_m = c.length;
+  figures.length_shown = corridor_length_shown(c.length, w.r.station_units == 2.0f);
+  figures.bearing_deg = c.direction;
+  figures.width_deg = c.width;
+  figures.half_width_shown_deg = c.width == kCircle ? 180.0f : whole_part(c.width * 0.5f);
   return Step::WorstCaseMenu;
 }
 

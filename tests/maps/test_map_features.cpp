@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
@@ -152,7 +155,7 @@ TEST(MapPlacement, TheCorridorIsASectorSampledEveryDegreeOrACircle) {
   for (const float half : {31.0f, 0.3f, 180.0f}) {
     SCOPED_TRACE(half);
     CaseResults r = one_contour_case(51.05f, 13.7f, 270.0f);
-    r.computations[0].corridor = results::CorridorFigures{1961.3f, 90.0f, half, std::nullopt};
+    r.computations[0].corridor = results::CorridorFigures{1961.3f, 90.0f, half, std::nullopt, half * 3.141593f / 90, 0, 0};
     const json g = feature_of_kind(geojson_of(r), "corridor")["geometry"];
     ASSERT_EQ(g["type"], "Polygon");
     const json ring = g["coordinates"][0];
@@ -167,7 +170,7 @@ TEST(MapPlacement, TheCorridorIsASectorSampledEveryDegreeOrACircle) {
       EXPECT_LE(std::fabs(std::remainder(a.azimuth_deg - 90.0, 360.0)), half + 0.01);
     }
     for (std::size_t i = 0; i + 1 < arc.size(); ++i)
-      EXPECT_LE(std::fabs(std::remainder(arc[i + 1].azimuth_deg - arc[i].azimuth_deg, 360.0)), 1.0 + 1e-4) << "coordinates on a 1E-9 degree grid";
+      EXPECT_LE(std::fabs(std::remainder(arc[i + 1].azimuth_deg - arc[i].azimuth_deg, 360.0)), 1.0 + 1e-3) << "coordinates on a 1E-7 degree grid";
     if (half >= 180) {
       EXPECT_EQ(arc.size(), ring.size()) << "a circle has no vertex at the source";
     } else {
@@ -190,7 +193,7 @@ TEST(MapStyle, TheHighestLevelIsRedTheNextOrangeTheLowestYellow) {
   std::map<double, std::string> fills;
   for (const json& f : j["features"]) {
     if (f["properties"]["kind"] == "contour") fills[f["properties"]["level_mg_m3"]] = f["properties"]["fill"];
-    EXPECT_EQ(f["properties"]["unreached_levels_mg_m3"], "20");
+    EXPECT_EQ(f["properties"]["unreached_levels_mg_m3"], json::array({20.0}));
     EXPECT_EQ(f["properties"]["computation"], 1);
   }
   EXPECT_EQ(fills, (std::map<double, std::string>{{5.0, "#ffff00"}, {50.0, "#ff0000"}}));
@@ -212,7 +215,7 @@ TEST(MapNames, BytesThatNeedEscapingSurviveBothFiles) {
   pugi::xml_document kml;
   ASSERT_TRUE(kml.load_string(kml_text(map_features(r)).c_str()));
   const std::string kml_station =
-      kml.select_node("//Placemark/ExtendedData/Data[@name='station']/value").node().text().get();
+      kml.select_node("//Placemark/ExtendedData/SchemaData/SimpleData[@name='station']").node().text().get();
   EXPECT_EQ(kml_station.substr(0, expected.size()), expected);
   // A control character: escaped in JSON, replaced in XML, which cannot
   // hold it even as a character reference.
@@ -257,7 +260,7 @@ TEST(MapFiles, BothFilesCarryTheSameCoordinates) {
                                          std::tuple{51.05, 0.0, 0.5f}}) {
     SCOPED_TRACE(testing::Message() << lat << " " << lon);
     CaseResults r = one_contour_case(static_cast<float>(lat), static_cast<float>(lon), 250, max_km);
-    r.computations[0].corridor = results::CorridorFigures{max_km * 900, 70, 20, std::nullopt};
+    r.computations[0].corridor = results::CorridorFigures{max_km * 900, 70, 20, std::nullopt, 40 * 3.141593f / 180, 0, 0};
     const auto features = map_features(r);
     const std::vector<double> from_json = geojson_numbers(json::parse(geojson_text(features)));
     const std::vector<std::string> from_kml = kml_numbers(kml_text(features));
@@ -288,13 +291,205 @@ TEST(MapFeatures, PointResultsLieAtTheReceptorAndOnTheAxis) {
   const json& point = feature_of_kind(j, "point");
   const json& maximum = feature_of_kind(j, "maximum");
   const Inverse p = inverse(45, 10, point["geometry"]["coordinates"][1], point["geometry"]["coordinates"][0]);
-  // 20 m to the left of a plume pointing east: a little north of east.
-  EXPECT_NEAR(p.distance_m, std::hypot(1000.0, 20.0), 0.01);
-  EXPECT_NEAR(p.azimuth_deg, 90.0 - std::atan2(20.0, 1000.0) * 180.0 / 3.141592653589793, 1e-4);
+  // 20 m to the left of a plume pointing east: a little north of east
+  // (coordinates on a 1E-7 degree grid, about a centimetre).
+  EXPECT_NEAR(p.distance_m, std::hypot(1000.0, 20.0), 0.02);
+  EXPECT_NEAR(p.azimuth_deg, 90.0 - std::atan2(20.0, 1000.0) * 180.0 / 3.141592653589793, 1e-3);
   const Inverse x = inverse(45, 10, maximum["geometry"]["coordinates"][1], maximum["geometry"]["coordinates"][0]);
-  EXPECT_NEAR(x.distance_m, 4241.0, 0.01);
-  EXPECT_NEAR(x.azimuth_deg, 90.0, 1e-6);
+  EXPECT_NEAR(x.distance_m, 4241.0, 0.02);
+  EXPECT_NEAR(x.azimuth_deg, 90.0, 1e-3);
   EXPECT_EQ(maximum["properties"]["concentration_ppm"], 0.028);
+}
+
+// Point in a closed ring (local metres), by the crossing count.
+bool inside(const std::vector<LocalPoint>& ring, double x, double y) {
+  bool in = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const LocalPoint& a = ring[i];
+    const LocalPoint& b = ring[j];
+    if ((a.y_m > y) != (b.y_m > y) && x < (b.x_m - a.x_m) * (y - a.y_m) / (b.y_m - a.y_m) + a.x_m) in = !in;
+  }
+  return in;
+}
+
+bool inside_any(const std::vector<std::vector<LocalPoint>>& rings, double x, double y) {
+  return std::any_of(rings.begin(), rings.end(), [&](const auto& r) { return inside(r, x, y); });
+}
+
+// The area of a contour as the plot draws it: from the ends of the source
+// when drawing starts at point 1, so the source and the near field are
+// inside; from the tip on the axis when it starts later.
+TEST(ContourRings, HoldTheSourceWhenTheDrawingStartsThereAndNotOtherwise) {
+  results::ContourLevel level;
+  level.points = {{0.1f, 30}, {0.2f, 45}, {0.4f, 40}, {0.6f, 0}};  // no tip: traced from 100 m
+  auto rings = contour_rings(level, 4);
+  ASSERT_EQ(rings.size(), 1u);
+  for (const double x : {0.0, 1.0, 10.0, 50.0, 99.0, 300.0, 590.0}) EXPECT_TRUE(inside_any(rings, x, 0)) << x;
+  EXPECT_TRUE(inside_any(rings, 20, 5)) << "the near field beside the axis";
+  EXPECT_FALSE(inside_any(rings, 610, 0));
+  EXPECT_FALSE(inside_any(rings, 100, 31));
+  EXPECT_FALSE(inside_any(rings, -3, 0)) << "upwind of the source's disc";
+
+  // The cloud reached on the axis at 0.3 km first: a tip, and the drawing
+  // starting at point 2 begins on the axis at the tip.
+  level.points = {{0.3f, 0}, {0.4f, 20}, {0.5f, 25}, {0.7f, 0}};
+  level.first_drawn_index = 2;
+  rings = contour_rings(level, 4);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_FALSE(inside_any(rings, 0, 0));
+  EXPECT_FALSE(inside_any(rings, 200, 0));
+  EXPECT_TRUE(inside_any(rings, 450, 0));
+
+  // The tip drawn as point 1 from the ends of the source: the drawing passes
+  // the tip twice, so two simple rings that touch there.
+  level.first_drawn_index = 1;
+  rings = contour_rings(level, 4);
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_TRUE(inside_any(rings, 0, 0));
+  EXPECT_TRUE(inside_any(rings, 150, 0));
+  EXPECT_TRUE(inside_any(rings, 450, 0));
+  for (const auto& r : rings) EXPECT_GT(r.size(), 3u);
+}
+
+TEST(MapFeatures, TheMaximumWithin30mIsTheDiscAroundTheSourceNamedForWhatItIs) {
+  CaseResults r = one_contour_case(45, 10, 270);
+  r.computations[0].contours.clear();
+  r.computations[0].maximum = results::MaximumFigures{1.8288f, results::MaximumKind::Within30m, 30, 4.5f, 3.2f};
+  const json maximum = feature_of_kind(geojson_of(r), "maximum");
+  ASSERT_EQ(maximum["geometry"]["type"], "Polygon");
+  for (const json& p : maximum["geometry"]["coordinates"][0])
+    EXPECT_NEAR(inverse(45, 10, p[1], p[0]).distance_m, 30.0, 0.05);
+  const std::string name = maximum["properties"]["name"];
+  EXPECT_EQ(name.find("1.8288"), std::string::npos) << name;
+  EXPECT_NE(name.find("within 30 m of the source"), std::string::npos) << name;
+  EXPECT_EQ(maximum["properties"]["radius_m"], 30.0);
+  EXPECT_TRUE(maximum["properties"]["x_m"].is_null());
+}
+
+// What a number that is no float becomes: null in GeoJSON, left out of KML,
+// never the text inf or nan; a place that is none gives no geometry.
+TEST(MapFiles, NoValueIsWrittenAsInfOrNan) {
+  const float inf = std::numeric_limits<float>::infinity();
+  CaseResults r = one_contour_case(45, 10, 270);
+  results::ContourLevel& unreached = r.computations[0].contours.emplace_back();
+  unreached.level = 2;
+  unreached.level_mg_m3 = inf;  // a ppm level over a molecular weight of 3.4E+38
+  unreached.level_ppm = 35;
+  unreached.searched = true;
+  r.computations[0].contours.front().level_ppm = std::numeric_limits<float>::quiet_NaN();
+  results::Computation& p = r.computations.emplace_back(r.computations[0]);
+  p.number = 2;
+  p.option = 2;
+  p.contours.clear();
+  p.location = results::LocationFigures{3.4e38f, 3.4e38f, 2, false, inf, inf};
+  results::Computation& m = r.computations.emplace_back(p);
+  m.number = 3;
+  m.option = 3;
+  m.location.reset();
+  m.maximum = results::MaximumFigures{2, results::MaximumKind::Normal, inf, inf, std::nullopt};
+  const auto features = map_features(r);
+  const std::string geojson = geojson_text(features);
+  const std::string kml = kml_text(features);
+  for (const std::string* text : {&geojson, &kml}) {
+    std::string lower = *text;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const char* word : {"inf", "nan"}) {
+      for (auto at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+        // Only as part of a word ("information" would be fine).
+        const bool alone = (at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]))) &&
+                           !std::isalpha(static_cast<unsigned char>(lower[at + 3]));
+        EXPECT_FALSE(alone) << word << " at " << at << ": " << text->substr(at > 40 ? at - 40 : 0, 80);
+      }
+    }
+  }
+  const json j = json::parse(geojson);
+  for (const json& f : j["features"]) {
+    if (f["properties"]["computation"] == 1) {
+      EXPECT_EQ(f["properties"]["unreached_levels_mg_m3"], json::parse("[null]"));
+    }
+    if (f["properties"]["kind"] == "point" || f["properties"]["kind"] == "maximum") {
+      EXPECT_TRUE(f["geometry"].is_null()) << f.dump();
+    }
+  }
+  EXPECT_EQ(feature_of_kind(j, "point")["properties"]["concentration_mg_m3"], nullptr);
+}
+
+TEST(MapTimes, ReleaseTimesCarryTheStationsOffsetFromUtc) {
+  struct Case {
+    const char* date;
+    const char* time;
+    float gmt_minus_lst;
+    double later_min;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"06-15-1992", "1430", 7, 0, "1992-06-15T14:30:00-07:00"},
+      {"06-15-1992", "1430", -10, 0, "1992-06-15T14:30:00+10:00"},
+      {"06-15-1992", "1430", -5.5f, 0, "1992-06-15T14:30:00+05:30"},
+      {"06-15-1992", "1430", 0, 0, "1992-06-15T14:30:00+00:00"},
+      {"12-31-1992", "2350", 5, 20.5, "1993-01-01T00:10:30-05:00"},  // a puff 20.5 min on, into the new year
+      {"02-29-1992", "0000", 0, 0, "1992-02-29T00:00:00+00:00"},
+      {"02-30-1992", "1430", 0, 0, std::nullopt},
+      {"06-15-1992", "2460", 0, 0, std::nullopt},
+      {"6-15-1992", "1430", 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.time);
+    EXPECT_EQ(iso_time(c.date, c.time, c.gmt_minus_lst, c.later_min), c.expected);
+  }
+}
+
+// Every feature carries an id of its computation and kind, unique in the
+// file and the same in both files; times go to KML TimeStamps.
+TEST(MapFeatures, EveryFeatureHasAStableIdAndTheMomentItStandsFor) {
+  CaseResults r = one_contour_case(45, 10, 270);
+  r.release_date = "06-15-1992";
+  r.release_time_lst = "1430";
+  r.station.gmt_minus_lst_h = 7;
+  r.computations[0].contours.push_back(r.computations[0].contours[0]);
+  r.computations[0].contours[1].level = 2;
+  r.computations[0].contours[1].level_mg_m3 = 40;
+  r.computations[0].elapsed_time_min = 10;
+  r.computations[0].release_duration_min = kInstantaneous;
+  const json j = geojson_of(r);
+  std::vector<std::string> ids;
+  for (const json& f : j["features"]) ids.push_back(f["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"c1-source", "c1-contour-1", "c1-contour-2"}));
+  const json& contour = feature_of_kind(j, "contour");
+  EXPECT_EQ(contour["properties"]["release_time"], "1992-06-15T14:30:00-07:00");
+  EXPECT_EQ(contour["properties"]["valid_time"], "1992-06-15T14:40:00-07:00");
+  EXPECT_NE(contour["properties"]["name"].get<std::string>().find("at 10 min"), std::string::npos);
+  pugi::xml_document kml;
+  ASSERT_TRUE(kml.load_string(kml_text(map_features(r)).c_str()));
+  EXPECT_STREQ(kml.select_node("//Placemark[@id='c1-contour-2']/TimeStamp/when").node().text().get(),
+               "1992-06-15T14:40:00-07:00");
+  EXPECT_EQ(kml.select_nodes("//Placemark[@id]").size(), 3u);
+}
+
+TEST(MapNames, LevelsAreNamedAsTheReportShowsThemWithWhatTheyAre) {
+  struct Case {
+    float mg;
+    std::optional<float> ppm;
+    int units;
+    results::LevelKind kind;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {25.515186f, 35.0f, 2, results::LevelKind::Stel, "35 ppm (STEL)"},
+      {0.01f, 0.008047938f, 1, results::LevelKind::Operator, "0.01 mg/m3"},
+      {3.4567891f, 2.1f, 1, results::LevelKind::Twa, "3.456789 mg/m3 (TWA)"},
+  };
+  for (const Case& c : cases) {
+    CaseResults r = one_contour_case(45, 10, 270);
+    results::ContourLevel& l = r.computations[0].contours[0];
+    l.level_mg_m3 = c.mg;
+    l.level_ppm = c.ppm;
+    l.kind = c.kind;
+    r.computations[0].limit_units = c.units;
+    const json contour = feature_of_kind(geojson_of(r), "contour");
+    EXPECT_EQ(contour["properties"]["name"], std::string(c.expected) + ", computation 1");
+    EXPECT_EQ(contour["properties"]["level_kind"], results::level_kind_name(c.kind));
+  }
 }
 
 }  // namespace
