@@ -148,7 +148,7 @@ std::string kml_value(const PropertyValue& v) {
         if constexpr (std::is_same_v<T, std::monostate>) {
           return {};
         } else if constexpr (std::is_same_v<T, bool>) {
-          return x ? "true" : "false";
+          return x ? "1" : "0";  // as GDAL reads a KML bool
         } else if constexpr (std::is_same_v<T, int>) {
           return std::to_string(x);
         } else if constexpr (std::is_same_v<T, double>) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "maps/map_files.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
 
@@ -84,7 +85,7 @@ bool spatial_sql_available() {
 // Layer, feature count and geometry types as ogrinfo reports them, against
 // what the results hold: per computation a source point, a polygon per
 // reached contour and per corridor, a point per option-2 result and per
-// maximum found.
+// maximum found at a distance, a disc per maximum within 30 m.
 TEST(MapFiles, OgrinfoReadsTheLayerFeaturesAndGeometriesOfBothFiles) {
   for (const char* name : {"typical_liquid_spill", "instantaneous_gas_english_sigma_printer",
                            "gas_leak_english_weather_change", "point_and_maximum_finite_leak"}) {
@@ -99,7 +100,10 @@ TEST(MapFiles, OgrinfoReadsTheLayerFeaturesAndGeometriesOfBothFiles) {
       for (const json& l : c["contours"]) polygons += l["reached"].get<bool>() ? 1 : 0;
       polygons += c["corridor"].is_null() ? 0 : 1;
       points += c["location"].is_null() ? 0 : 1;
-      points += (!c["maximum"].is_null() && c["maximum"]["outcome"] != "negligible") ? 1 : 0;
+      if (!c["maximum"].is_null()) {
+        points += c["maximum"]["outcome"] == "normal" ? 1 : 0;
+        polygons += c["maximum"]["outcome"] == "within_30m" ? 1 : 0;
+      }
     }
     ASSERT_GT(points, 0u);
     for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
@@ -109,7 +113,9 @@ TEST(MapFiles, OgrinfoReadsTheLayerFeaturesAndGeometriesOfBothFiles) {
       EXPECT_NE(info.find("Feature Count: " + std::to_string(points + polygons) + "\n"), std::string::npos)
           << info.substr(0, 800);
       EXPECT_EQ(count_of(info, "\n  POINT : "), points);
-      EXPECT_EQ(count_of(info, "\n  POLYGON : "), polygons);
+      // A contour whose drawing passes a point twice is two polygons that
+      // touch there.
+      EXPECT_EQ(count_of(info, "\n  POLYGON : ") + count_of(info, "\n  MULTIPOLYGON : "), polygons);
       if (!spatial_sql_available()) {
         std::printf("ogrinfo's SQLite dialect has no spatial functions here: polygon validity not checked\n");
         continue;
@@ -247,6 +253,142 @@ TEST(MapFiles, OneThatCannotBeWrittenStopsTheRunNamingIt) {
   const RunResult r = run_in(w, road("typical_liquid_spill"));
   EXPECT_EQ(r.exit_status, 4) << r.describe();
   EXPECT_NE(r.output.find("THE MAP FILE HAZARD.KML CANNOT BE WRITTEN"), std::string::npos) << r.output;
+}
+
+// The value of the first row of an SQL query in ogrinfo's SQLite dialect.
+std::string sql_value(const fs::path& file, const std::string& sql) {
+  const std::string out = ogrinfo(file, "-q -dialect SQLite -sql \"" + sql + "\"");
+  const auto at = out.find(" = ");
+  if (at == std::string::npos) return "(none: " + out + ")";
+  return out.substr(at + 3, out.find('\n', at) - at - 3);
+}
+
+// The place x m downwind and y m to the left of the axis, for the plume
+// pointing to azimuth, from the station: "MakePoint(lon, lat)".
+std::string make_point(double lat, double lon, double azimuth, double x, double y) {
+  double plat = 0, plon = 0;
+  GeographicLib::Geodesic::WGS84().Direct(lat, lon, azimuth - std::atan2(y, x) * 180.0 / 3.141592653589793,
+                                           std::hypot(x, y), plat, plon);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "MakePoint(%.10f, %.10f)", plon, plat);
+  return buf;
+}
+
+// Read back by GDAL's spatial SQL: the source, and the axis at 0, 10 and
+// 50 m, lie inside every contour the plot draws from the source (a trace
+// that starts at its first point, with no tip upwind); the point the plot's
+// corridor edges bend through (three times the first contour's widest
+// half-width, as far out as it lies) lies inside the map's corridor.
+TEST(MapFiles, TheSourceAndTheNearFieldLieInsideEveryContourDrawnFromTheSource) {
+  if (!spatial_sql_available()) GTEST_SKIP() << "ogrinfo's SQLite dialect has no spatial functions here";
+  int from_source = 0, bends = 0;
+  for (const char* name : {"typical_liquid_spill", "gas_leak_english_weather_change",
+                           "instantaneous_gas_english_sigma_printer", "point_and_maximum_finite_leak"}) {
+    SCOPED_TRACE(name);
+    Workspace w;
+    const RunResult r = run_in(w, road(name));
+    ASSERT_EQ(r.exit_status, 0) << r.describe();
+    const json results = json::parse(w.read("RESULTS.JSON"));
+    const double lat = results["station"]["latitude_deg"];
+    const double lon = results["station"]["longitude_deg"];
+    for (const json& c : results["computations"]) {
+      if (c["kind"] != "hazard") continue;
+      const int n = c["number"];
+      const double azimuth = std::fmod(c["wind_from_deg"].get<double>() + 180.0, 360.0);
+      for (const json& l : c["contours"]) {
+        const json& pts = l["points"];
+        if (!l["reached"].get<bool>() || pts.empty() || pts[0]["y_m"].get<double>() <= 0) continue;
+        ++from_source;
+        const std::string where = "kind = 'contour' AND computation = " + std::to_string(n) +
+                                  " AND level = " + std::to_string(l["level"].get<int>());
+        for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
+          for (const double x : {0.0, 10.0, 50.0}) {
+            SCOPED_TRACE(std::string(file) + " computation " + std::to_string(n) + " at " + std::to_string(x) + " m");
+            EXPECT_EQ(sql_value(w.file(file), "SELECT MAX(ST_Contains(geometry, " + make_point(lat, lon, azimuth, x, 0) +
+                                                   ")) AS v FROM HAZARD WHERE " + where),
+                      "1");
+          }
+        }
+      }
+      // The plot's width reference point of the first contour: 3 y at the x
+      // of each point whose y reaches the last reference (the trace starts
+      // at its first point, so every point is drawn).
+      const json& first = c["contours"][0];
+      if (c["corridor"].is_null() || first["points"].empty() || first["points"][0]["y_m"].get<double>() <= 0) continue;
+      double wx = 0, wy = 0;
+      for (const json& p : first["points"]) {
+        const double y = p["y_m"];
+        if (y >= wy) {
+          wy = 3 * y;
+          wx = 1000 * p["x_km"].get<double>();
+        }
+      }
+      if (c["corridor"]["half_width_deg"].get<double>() > 45 || !(wy > 0.4 * wx)) continue;
+      ++bends;
+      for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
+        for (const double side : {1.0, -1.0}) {
+          SCOPED_TRACE(std::string(file) + " bend at " + std::to_string(wx) + ", " + std::to_string(side * wy));
+          // Just inside the vertex, which is on the edge.
+          EXPECT_EQ(sql_value(w.file(file), "SELECT ST_Contains(geometry, " +
+                                                 make_point(lat, lon, azimuth, wx, side * wy * 0.97) +
+                                                 ") AS v FROM HAZARD WHERE kind = 'corridor' AND computation = " +
+                                                 std::to_string(n)),
+                    "1");
+        }
+      }
+    }
+  }
+  EXPECT_GT(from_source, 0);
+  EXPECT_GT(bends, 0);
+}
+
+// GDAL reads the numbers of both files as numbers, the flags as flags and
+// the unreached levels as a list of numbers (GeoJSON; KML has no list type
+// and holds the same list as text).
+TEST(MapFiles, OgrinfoReadsTheTypesOfThePropertiesInBothFiles) {
+  Workspace w;
+  const Script& s = road("instantaneous_gas_english_sigma_printer");
+  ASSERT_EQ(run_in(w, s).exit_status, 0);
+  for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
+    SCOPED_TRACE(file);
+    const std::string info = ogrinfo(w.file(file), "-al -so");
+    for (const char* field : {"computation: Integer", "level: Integer", "level_mg_m3: Real", "max_distance_m: Real",
+                              "corridor_length_m: Real", "wind_from_deg: Real", "elapsed_time_min: Real",
+                              "level_kind: String", "beyond_100km: Integer"})
+      EXPECT_NE(info.find(field), std::string::npos) << field << "\n" << info;
+    EXPECT_EQ(info.find("parsed incompletely"), std::string::npos) << info;
+  }
+  // The times: GeoJSON's ISO 8601 strings read as times, KML's as the
+  // placemarks' TimeStamps.
+  const std::string geojson = ogrinfo(w.file("HAZARD.GEOJSON"), "-al -so");
+  EXPECT_NE(geojson.find("beyond_100km: Integer(Boolean)"), std::string::npos) << geojson;
+  EXPECT_NE(geojson.find("release_time: DateTime"), std::string::npos) << geojson;
+  EXPECT_NE(geojson.find("valid_time: DateTime"), std::string::npos) << geojson;
+  const std::string kml = ogrinfo(w.file("HAZARD.KML"), "-al");
+  EXPECT_NE(kml.find("timestamp (DateTime) = 1992/06/15 14:40:00-07"), std::string::npos) << kml.substr(0, 3000);
+}
+
+// The levels a computation did not reach, as GDAL reads them: a list of
+// numbers in GeoJSON, the same list as text in KML.
+TEST(MapFiles, OgrinfoReadsTheUnreachedLevelsAsAList) {
+  results::CaseResults r;
+  r.started = true;
+  r.station.name = "SITE";
+  r.station.latitude_deg = 45;
+  results::Computation& c = r.computations.emplace_back();
+  c.elapsed_time_min = kSteadyState;
+  for (const float level : {5.0f, 20.5f}) {
+    results::ContourLevel& l = c.contours.emplace_back();
+    l.level_mg_m3 = level;
+    l.searched = true;
+  }
+  Workspace w;
+  w.write("H.GEOJSON", maps::geojson_text(maps::map_features(r)));
+  w.write("H.KML", maps::kml_text(maps::map_features(r)));
+  const std::string geojson = ogrinfo(w.file("H.GEOJSON"), "-al");
+  EXPECT_NE(geojson.find("unreached_levels_mg_m3 (RealList) = (2:5,20.5)"), std::string::npos) << geojson;
+  const std::string kml = ogrinfo(w.file("H.KML"), "-al");
+  EXPECT_NE(kml.find("unreached_levels_mg_m3 (String) = [5.0,20.5]"), std::string::npos) << kml;
 }
 
 }  // namespace
