@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GeographicLib/Geodesic.hpp>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -20,6 +22,10 @@
 #include <valijson/schema_parser.hpp>
 #include <valijson/validator.hpp>
 
+#include "batch/batch_run.h"
+#include "batch/keyed_case.h"
+#include "common/data_set.h"
+#include "support/test_support.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
 
@@ -287,6 +293,97 @@ TEST(ResultsFile, OneThatCannotBeWrittenStopsTheRunNamingIt) {
   EXPECT_EQ(r.exit_status, 4) << r.describe();
   EXPECT_NE(r.output.find("THE RESULTS FILE RESULTS.JSON CANNOT BE WRITTEN"), std::string::npos) << r.output;
   EXPECT_NE(w.read("KRV.DAT").find("BRENIC"), std::string::npos);
+}
+
+// ogrinfo's answer to a query in its SQLite dialect: the first value.
+std::string sql_value(const fs::path& file, const std::string& sql) {
+  std::string out;
+  const std::string command = "ogrinfo -ro -q -dialect SQLite -sql \"" + sql + "\" '" + file.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "(no ogrinfo)";
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  ::pclose(pipe);
+  const auto at = out.find(" = ");
+  if (at == std::string::npos) return "(none: " + out + ")";
+  return out.substr(at + 3, out.find('\n', at) - at - 3);
+}
+
+std::string point_at(double lat, double lon, double azimuth, double distance) {
+  double plat = 0, plon = 0;
+  GeographicLib::Geodesic::WGS84().Direct(lat, lon, azimuth, distance, plat, plon);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "MakePoint(%.10f, %.10f)", plon, plat);
+  return buf;
+}
+
+// The shipped example with nothing known of the source: its worst-case
+// corridor ("CORRIDOR LENGTH (m) = 10650", "90 +/- 43") is a computation of
+// its own kind in RESULTS.JSON and the batch line (the same JSON), valid by
+// the schema, and the sector on both maps.
+TEST(ResultsFile, TheWorstCaseCorridorReachesTheBatchLineResultsAndBothMaps) {
+  testing::ScratchDir data_dir;
+  testing::ScratchDir scratch;
+  testing::ScratchDir out;
+  for (const char* f : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"}) data_dir.copy_shipped(f);
+  BatchOptions options;
+  options.settings = data_dir.settings();
+  options.settings.fixed_clock = "06-15-1992 14:30:00";
+  options.scratch_dir = scratch.path();
+  options.out_dir = out.path();
+  json example = read_json_file(fs::path(KORVA_SOURCE_DIR) / "data" / "examples" / "unknown_source.json");
+  example["id"] = "unknown";
+  std::istringstream in(example.dump() + "\n");
+  std::ostringstream lines;
+  ASSERT_EQ(run_batch(in, lines, load_data_set(data_dir.path()), options, run_keyed_case), 0u) << lines.str();
+  const json line = json::parse(lines.str());
+  const json& results = line["results"];
+  EXPECT_EQ(schema().problems(results), "");
+  EXPECT_EQ(results, read_json_file(out.path() / "unknown" / "RESULTS.JSON"));
+  ASSERT_EQ(results["computations"].size(), 1u) << results.dump(1);
+  const json& c = results["computations"][0];
+  EXPECT_EQ(c["kind"], "worst_case_corridor");
+  EXPECT_TRUE(c["option"].is_null());
+  const json& w = c["worst_case_corridor"];
+  // The figures of the report's lines.
+  const std::string report = testing::read_file(out.path() / "unknown" / "KRV.DAT");
+  const auto length = report_matches(report, R"(CORRIDOR LENGTH \(m\) +=\s*([0-9]+))");
+  const auto direction = report_matches(report, R"(DIRECTION AND WIDTH \(deg\) =\s*([0-9]+)\s*\+/-\s*([0-9]+))");
+  ASSERT_EQ(length.size(), 1u) << report;
+  ASSERT_EQ(direction.size(), 1u) << report;
+  EXPECT_EQ(w["shown_length"].get<float>(), value(length[0], 1));
+  EXPECT_EQ(w["shown_length_unit"], "m");
+  EXPECT_EQ(w["bearing_deg"].get<float>(), value(direction[0], 1));
+  EXPECT_EQ(w["half_width_deg"].get<float>(), value(direction[0], 2));
+  EXPECT_FALSE(w["circle"].get<bool>());
+  // The length is the hour's travel, cut to tens of metres in the report.
+  EXPECT_GE(w["length_m"].get<float>(), value(length[0], 1));
+  EXPECT_LT(w["length_m"].get<float>(), value(length[0], 1) + 10);
+
+  const double lat = results["station"]["latitude_deg"];
+  const double lon = results["station"]["longitude_deg"];
+  const double bearing = w["bearing_deg"];
+  const double half = w["width_deg"].get<double>() / 2;
+  const double reach = w["length_m"];
+  struct Probe {
+    double azimuth;
+    double distance;
+    const char* inside;
+  };
+  const Probe probes[] = {{bearing, 0.95 * reach, "1"},        {bearing, 1.02 * reach, "0"},
+                          {bearing + half - 1, reach / 2, "1"}, {bearing - half + 1, reach / 2, "1"},
+                          {bearing + half + 1, reach / 2, "0"}, {bearing + 180, 20, "0"}};
+  for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
+    const fs::path path = out.path() / "unknown" / file;
+    for (const Probe& p : probes) {
+      SCOPED_TRACE(std::string(file) + " azimuth " + std::to_string(p.azimuth) + " at " + std::to_string(p.distance));
+      EXPECT_EQ(sql_value(path, "SELECT ST_Contains(geometry, " + point_at(lat, lon, p.azimuth, p.distance) +
+                                    ") AS v FROM HAZARD WHERE kind = 'worst_case_corridor'"),
+                p.inside);
+    }
+    EXPECT_EQ(sql_value(path, "SELECT ST_IsValid(geometry) AS v FROM HAZARD WHERE kind = 'worst_case_corridor'"), "1");
+  }
 }
 
 }  // namespace
