@@ -265,6 +265,7 @@ const std::vector<PropertySpec>& property_specs() {
       {"max_distance_m", T::Real},
       {"beyond_100km", T::Bool},
       {"unreached_levels_mg_m3", T::RealList},
+      {"unreached_levels_ppm", T::RealList},
       {"corridor_length_m", T::Real},
       {"corridor_bearing_deg", T::Real},
       {"corridor_half_width_deg", T::Real},
@@ -415,13 +416,22 @@ class FeatureMaker {
       if (valid) f.when = valid;
     }
     set(f, "height_of_interest_m", num(c->height_of_interest_m));
-    NumberList unreached;
+    // The levels not reached (or not searched after one that was not), in
+    // both units; NaN (null) where a level is no number in that unit.
+    const auto number = [](const std::optional<float>& v) {
+      return v && std::isfinite(*v) ? results::shortest_double(*v) : std::numeric_limits<double>::quiet_NaN();
+    };
+    NumberList unreached_mg;
+    NumberList unreached_ppm;
     for (const ContourLevel& l : c->contours) {
       if (l.reached) continue;
-      unreached.push_back(std::isfinite(l.level_mg_m3) ? results::shortest_double(l.level_mg_m3)
-                                                       : std::numeric_limits<double>::quiet_NaN());
+      unreached_mg.push_back(number(l.level_mg_m3));
+      unreached_ppm.push_back(number(l.level_ppm));
     }
-    if (!unreached.empty()) set(f, "unreached_levels_mg_m3", std::move(unreached));
+    if (!unreached_mg.empty()) {
+      set(f, "unreached_levels_mg_m3", std::move(unreached_mg));
+      if (c->limit_units == 2) set(f, "unreached_levels_ppm", std::move(unreached_ppm));
+    }
     return f;
   }
 
@@ -460,7 +470,14 @@ std::vector<Style> level_styles(const std::vector<ContourLevel>& levels) {
 // The level as the report gives it: in the operator's units, with what it
 // is, and the time a cloud's contour stands for.
 std::string level_name(const ContourLevel& l, const Computation& c) {
-  std::string name = c.limit_units == 2 && l.level_ppm ? shown(*l.level_ppm) + " ppm" : shown(l.level_mg_m3) + " mg/m3";
+  std::string name;
+  if (c.limit_units == 2 && l.level_ppm && std::isfinite(*l.level_ppm)) {
+    name = shown(*l.level_ppm) + " ppm";
+  } else if (std::isfinite(l.level_mg_m3)) {
+    name = shown(l.level_mg_m3) + " mg/m3";
+  } else {
+    name = "Level " + std::to_string(l.level);
+  }
   if (l.kind != results::LevelKind::Operator) name += std::string(" (") + results::level_kind_name(l.kind) + ")";
   if (c.elapsed_time_min != kSteadyState && c.release_duration_min != kStillLeaking)
     name += " at " + shown(c.elapsed_time_min) + " min";

@@ -371,6 +371,7 @@ TEST(MapFeatures, TheMaximumWithin30mIsTheDiscAroundTheSourceNamedForWhatItIs) {
 TEST(MapFiles, NoValueIsWrittenAsInfOrNan) {
   const float inf = std::numeric_limits<float>::infinity();
   CaseResults r = one_contour_case(45, 10, 270);
+  r.computations[0].limit_units = 2;
   results::ContourLevel& unreached = r.computations[0].contours.emplace_back();
   unreached.level = 2;
   unreached.level_mg_m3 = inf;  // a ppm level over a molecular weight of 3.4E+38
@@ -406,6 +407,7 @@ TEST(MapFiles, NoValueIsWrittenAsInfOrNan) {
   for (const json& f : j["features"]) {
     if (f["properties"]["computation"] == 1) {
       EXPECT_EQ(f["properties"]["unreached_levels_mg_m3"], json::parse("[null]"));
+      EXPECT_EQ(f["properties"]["unreached_levels_ppm"], json::parse("[35.0]"));
     }
     if (f["properties"]["kind"] == "point" || f["properties"]["kind"] == "maximum") {
       EXPECT_TRUE(f["geometry"].is_null()) << f.dump();
