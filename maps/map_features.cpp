@@ -224,6 +224,50 @@ std::optional<std::string> iso_time(const std::string& date, const std::string& 
   return std::string(buf);
 }
 
+std::vector<Ring> edge_cut_at_antimeridian(const Ring& unwrapped) {
+  double lo = 0;
+  double hi = 0;
+  for (const LonLat& p : unwrapped) {
+    lo = std::min(lo, p.lon);
+    hi = std::max(hi, p.lon);
+  }
+  if (hi <= 180 && lo >= -180) return {};
+  const double m = hi > 180 ? 180.0 : -180.0;
+  const auto beyond = [&](const LonLat& p) { return m > 0 ? p.lon > m : p.lon < m; };
+  std::vector<Ring> pieces(1);
+  for (std::size_t i = 0; i < unwrapped.size(); ++i) {
+    const LonLat& b = unwrapped[i];
+    if (i > 0) {
+      const LonLat& a = unwrapped[i - 1];
+      if (beyond(a) != beyond(b) && a.lon != m && b.lon != m) {
+        const double t = (m - a.lon) / (b.lon - a.lon);
+        const LonLat cross{m, a.lat + t * (b.lat - a.lat)};
+        pieces.back().push_back(cross);
+        pieces.push_back({cross});
+      }
+    }
+    pieces.back().push_back(b);
+  }
+  // The ring is closed: its last piece goes on into its first.
+  if (pieces.size() > 1) {
+    Ring& last = pieces.back();
+    last.insert(last.end(), pieces.front().begin() + 1, pieces.front().end());
+    pieces.front() = std::move(last);
+    pieces.pop_back();
+  }
+  for (Ring& piece : pieces) {
+    drop_repeats(piece);
+    // A piece beyond the meridian comes back by a whole turn.
+    bool out = false;
+    for (const LonLat& p : piece) out = out || beyond(p);
+    if (out) {
+      for (LonLat& p : piece) p.lon += m > 0 ? -360.0 : 360.0;
+    }
+  }
+  std::erase_if(pieces, [](const Ring& piece) { return piece.size() < 2; });
+  return pieces;
+}
+
 const char* style_colour(Style style) {
   switch (style) {
     case Style::LevelRed: return "#ff0000";
@@ -277,6 +321,8 @@ const std::vector<PropertySpec>& property_specs() {
       {"concentration_mg_m3", T::Real},
       {"concentration_ppm", T::Real},
       {"maximum_outcome", T::Text},
+      {"not_mapped", T::Text},
+      {"outline_of", T::Text},
   };
   return specs;
 }
@@ -327,6 +373,11 @@ std::optional<Geometry> polygon(std::vector<Ring> rings) {
       for (LonLat& p : part) p = rounded(p);
       drop_repeats(part);
       if (part.size() >= 4) g.rings.push_back(std::move(part));
+    }
+    for (Ring& line : edge_cut_at_antimeridian(ring)) {
+      for (LonLat& p : line) p = rounded(p);
+      drop_repeats(line);
+      if (line.size() >= 2) g.seamless_edge.push_back(std::move(line));
     }
   }
   if (g.rings.empty()) return std::nullopt;
@@ -506,13 +557,46 @@ std::vector<Feature> map_features(const CaseResults& r) {
   const double lat = results::shortest_double(r.station.latitude_deg);
   const double lon = -results::shortest_double(r.station.longitude_deg_west);
   const std::string station = results::latin1_to_utf8(r.station.name);
-  const auto add = [&](Feature f, std::optional<Geometry> g) {
+  // How far the station lies from the nearer pole: an area reaching that far
+  // holds or crosses the pole, which no ring of longitudes and latitudes can
+  // draw.
+  double polar_m = 0;
+  {
+    double azi1 = 0;
+    double azi2 = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(lat, lon, lat >= 0 ? 90.0 : -90.0, lon, polar_m, azi1, azi2);
+  }
+  const auto add = [&](Feature f, std::optional<Geometry> g, double reach_m = 0) {
+    if (reach_m >= polar_m) {
+      g.reset();
+      FeatureMaker::set(f, "not_mapped", std::string("the area reaches the pole"));
+    }
     if (g) {
       f.geometry = std::move(*g);
     } else {
       f.geometry.kind = Geometry::Kind::None;  // no place on the earth
     }
+    if (f.geometry.seamless_edge.empty()) {
+      out.push_back(std::move(f));
+      return;
+    }
+    // Filled without an outline; the edge without the seam beside it.
+    Feature edge = f;
+    edge.id += "-outline";
+    edge.geometry.kind = Geometry::Kind::MultiLineString;
+    edge.geometry.rings = std::move(edge.geometry.seamless_edge);
+    edge.geometry.seamless_edge.clear();
+    FeatureMaker::set(edge, "kind", std::string("outline"));
+    FeatureMaker::set(edge, "outline_of", f.id);
     out.push_back(std::move(f));
+    out.push_back(std::move(edge));
+  };
+  // The farthest a ring of local points reaches from the source.
+  const auto reach = [](const std::vector<std::vector<LocalPoint>>& rings) {
+    double far = 0;
+    for (const auto& ring : rings)
+      for (const LocalPoint& p : ring) far = std::max(far, std::hypot(p.x_m, p.y_m));
+    return far;
   };
   const auto source = [&](const Computation* c) {
     Feature f = maker.make("source", c);
@@ -532,7 +616,8 @@ std::vector<Feature> map_features(const CaseResults& r) {
       const ContourLevel& l = c.contours[i];
       if (!l.reached) continue;
       std::vector<Ring> rings;
-      for (const auto& local : contour_rings(l, c.source_diameter_m)) {
+      const auto locals = contour_rings(l, c.source_diameter_m);
+      for (const auto& local : locals) {
         Ring& ring = rings.emplace_back();
         for (const LocalPoint& p : local) ring.push_back(placer.at(p.x_m, p.y_m));
       }
@@ -549,7 +634,7 @@ std::vector<Feature> map_features(const CaseResults& r) {
       FeatureMaker::set(f, "level_units", std::string(c.limit_units == 2 ? "ppm" : "mg/m3"));
       FeatureMaker::set(f, "max_distance_m", num(l.max_distance_m));
       FeatureMaker::set(f, "beyond_100km", l.beyond_100km);
-      add(std::move(f), std::move(g));
+      add(std::move(f), std::move(g), reach(locals));
     }
     if (c.corridor && c.corridor->length_m > 0 && std::isfinite(c.corridor->length_m)) {
       const results::CorridorFigures& k = *c.corridor;
@@ -576,7 +661,9 @@ std::vector<Feature> map_features(const CaseResults& r) {
         FeatureMaker::set(f, "corridor_width_deg", num(static_cast<float>(2 * half)));
         if (k.max_extent_time_min)
           FeatureMaker::set(f, "corridor_time_min", num(whole_part(*k.max_extent_time_min + 0.5f)));
-        add(std::move(f), std::move(g));
+        double far = k.length_m;
+        if (e.bends) far = std::max(far, std::hypot(static_cast<double>(e.w_left.x_m), e.w_left.y_m));
+        add(std::move(f), std::move(g), far);
       }
     }
     if (c.location) {
@@ -604,7 +691,7 @@ std::vector<Feature> map_features(const CaseResults& r) {
         // The report places it no closer than this: the disc around the source.
         f.name = "Maximum concentration within 30 m of the source" + of;
         FeatureMaker::set(f, "radius_m", 30.0);
-        add(std::move(f), polygon({circle(placer, 30)}));
+        add(std::move(f), polygon({circle(placer, 30)}), 30);
       } else {
         f.name = "Maximum concentration" +
                  (std::isfinite(m.distance_m) ? " at " + shown(whole_part(m.distance_m)) + " m downwind" : std::string()) +
@@ -633,7 +720,7 @@ std::vector<Feature> map_features(const CaseResults& r) {
       FeatureMaker::set(f, "corridor_width_deg", num(w.width_deg));
       std::optional<Geometry> g;
       if (w.length_m > 0 && std::isfinite(w.length_m)) g = polygon({sector(along, w.length_m, half, {}, {})});
-      add(std::move(f), std::move(g));
+      add(std::move(f), std::move(g), w.length_m);
     }
   }
   return out;

@@ -24,13 +24,18 @@ struct LonLat {
 using Ring = std::vector<LonLat>;
 
 struct Geometry {
-  enum class Kind { Point, Polygon, MultiPolygon, None };
+  enum class Kind { Point, Polygon, MultiPolygon, MultiLineString, None };
   Kind kind = Kind::Point;
   LonLat point;
   // None: a result with no place on the earth (a distance beyond any).
   // Polygon: one ring; MultiPolygon (cut at the antimeridian, or parts
-  // that touch at a point): several, each the exterior of one polygon.
+  // that touch at a point): several, each the exterior of one polygon;
+  // MultiLineString: the lines.
   std::vector<Ring> rings;
+  // A polygon cut at the antimeridian: its true edge, as lines that end on
+  // the meridian without running along it (the cut is a storage rule, not
+  // an edge of the hazard).  Empty otherwise.
+  std::vector<Ring> seamless_edge;
 };
 
 // A list of numbers; NaN stands for a value that is no number (written as
@@ -67,7 +72,10 @@ struct Feature {
 
 // Every feature of the case so far, in the order: per computation its
 // source point, its contours, its corridor, its point result, its
-// worst-case corridor.
+// worst-case corridor.  A polygon cut at the antimeridian is filled without
+// an outline and followed by a feature of kind "outline" (outline_of its id)
+// holding its edge.  An area that would reach a pole has no geometry and
+// says so (not_mapped).
 std::vector<Feature> map_features(const results::CaseResults& results);
 
 // Fill and stroke colour of a style, "#rrggbb".
@@ -96,6 +104,9 @@ std::vector<std::vector<LocalPoint>> contour_rings(const results::ContourLevel& 
 // station), cut at the antimeridian into rings that each lie within
 // -180..180.
 std::vector<Ring> cut_at_antimeridian(const Ring& unwrapped);
+// The same ring's edge as lines within -180..180 that end on the meridian
+// where the ring crosses it; none when it does not cross.
+std::vector<Ring> edge_cut_at_antimeridian(const Ring& unwrapped);
 
 // "YYYY-MM-DDTHH:MM:SS+HH:MM": the release date (MM-DD-YYYY) and time
 // (HHMM, the station's local standard time) plus minutes later, with the

@@ -49,6 +49,11 @@ json geometry_json(const Geometry& g) {
       for (const Ring& r : g.rings) polygons.push_back(json::array({ring_json(r)}));
       return {{"type", "MultiPolygon"}, {"coordinates", std::move(polygons)}};
     }
+    case Geometry::Kind::MultiLineString: {
+      json lines = json::array();
+      for (const Ring& r : g.rings) lines.push_back(ring_json(r));
+      return {{"type", "MultiLineString"}, {"coordinates", std::move(lines)}};
+    }
     case Geometry::Kind::None: return nullptr;
   }
   return nullptr;
@@ -57,14 +62,16 @@ json geometry_json(const Geometry& g) {
 bool filled(Style s) { return s == Style::LevelRed || s == Style::LevelOrange || s == Style::LevelYellow; }
 
 // The simplestyle properties web maps honour.
-void add_simplestyle(json& properties, Style s, Geometry::Kind g) {
-  if (g == Geometry::Kind::Point || g == Geometry::Kind::None) {
+void add_simplestyle(json& properties, Style s, const Geometry& g) {
+  if (g.kind == Geometry::Kind::Point || g.kind == Geometry::Kind::None) {
     properties["marker-color"] = style_colour(s);
     return;
   }
   properties["stroke"] = style_colour(s);
   properties["stroke-width"] = 2;
-  properties["stroke-opacity"] = 1;
+  // A polygon cut at the antimeridian: its outline feature draws the edge.
+  properties["stroke-opacity"] = g.seamless_edge.empty() ? 1 : 0;
+  if (g.kind == Geometry::Kind::MultiLineString) return;
   properties["fill"] = style_colour(s);
   properties["fill-opacity"] = filled(s) ? 0.35 : 0.0;
 }
@@ -210,7 +217,7 @@ std::string geojson_text(const std::vector<Feature>& features) {
     json properties = json::object();
     properties["name"] = f.name;
     for (const Property& p : f.properties) properties[p.name] = property_json(p.value);
-    add_simplestyle(properties, f.style, f.geometry.kind);
+    add_simplestyle(properties, f.style, f.geometry);
     list.push_back({{"type", "Feature"},
                     {"id", f.id},
                     {"properties", std::move(properties)},
@@ -231,19 +238,24 @@ std::string kml_text(const std::vector<Feature>& features) {
   document.append_child("name").text().set("HAZARD");
   for (const Style s : {Style::Source, Style::LevelRed, Style::LevelOrange, Style::LevelYellow, Style::Corridor,
                         Style::Point}) {
-    pugi::xml_node style = document.append_child("Style");
-    style.append_attribute("id") = style_id(s);
-    if (s == Style::Source || s == Style::Point) {
-      style.append_child("IconStyle").append_child("color").text().set(kml_colour(s, "ff").c_str());
-      if (s == Style::Source) continue;
+    // Each area style twice: with its outline, and filled only (a polygon
+    // cut at the antimeridian, whose outline feature draws the edge).
+    for (const bool outline : {true, false}) {
+      if (!outline && s == Style::Source) continue;
+      pugi::xml_node style = document.append_child("Style");
+      style.append_attribute("id") = (std::string(style_id(s)) + (outline ? "" : "-fill")).c_str();
+      if (s == Style::Source || s == Style::Point) {
+        style.append_child("IconStyle").append_child("color").text().set(kml_colour(s, "ff").c_str());
+        if (s == Style::Source) continue;
+      }
+      pugi::xml_node line = style.append_child("LineStyle");
+      line.append_child("color").text().set(kml_colour(s, "ff").c_str());
+      line.append_child("width").text().set(2);
+      pugi::xml_node poly = style.append_child("PolyStyle");
+      poly.append_child("color").text().set(kml_colour(s, "59").c_str());
+      poly.append_child("fill").text().set(filled(s) ? 1 : 0);
+      poly.append_child("outline").text().set(outline ? 1 : 0);
     }
-    pugi::xml_node line = style.append_child("LineStyle");
-    line.append_child("color").text().set(kml_colour(s, "ff").c_str());
-    line.append_child("width").text().set(2);
-    pugi::xml_node poly = style.append_child("PolyStyle");
-    poly.append_child("color").text().set(kml_colour(s, "59").c_str());
-    poly.append_child("fill").text().set(filled(s) ? 1 : 0);
-    poly.append_child("outline").text().set(1);
   }
   // The types of the properties, so that a reader takes numbers as numbers.
   pugi::xml_node schema = document.append_child("Schema");
@@ -259,7 +271,8 @@ std::string kml_text(const std::vector<Feature>& features) {
     mark.append_attribute("id") = xml_text(f.id).c_str();
     mark.append_child("name").text().set(xml_text(f.name).c_str());
     if (f.when) mark.append_child("TimeStamp").append_child("when").text().set(f.when->c_str());
-    mark.append_child("styleUrl").text().set((std::string("#") + style_id(f.style)).c_str());
+    const char* variant = f.geometry.seamless_edge.empty() ? "" : "-fill";
+    mark.append_child("styleUrl").text().set((std::string("#") + style_id(f.style) + variant).c_str());
     pugi::xml_node data = mark.append_child("ExtendedData").append_child("SchemaData");
     data.append_attribute("schemaUrl") = "#HAZARD";
     for (const Property& p : f.properties) {
@@ -281,6 +294,12 @@ std::string kml_text(const std::vector<Feature>& features) {
       case Geometry::Kind::MultiPolygon: {
         pugi::xml_node multi = mark.append_child("MultiGeometry");
         for (const Ring& r : f.geometry.rings) add_polygon(multi, r);
+        break;
+      }
+      case Geometry::Kind::MultiLineString: {
+        pugi::xml_node multi = mark.append_child("MultiGeometry");
+        for (const Ring& r : f.geometry.rings)
+          multi.append_child("LineString").append_child("coordinates").text().set(coordinates(r).c_str());
         break;
       }
       case Geometry::Kind::None: break;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -178,6 +179,42 @@ TEST(MapPlacement, TheCorridorIsASectorSampledEveryDegreeOrACircle) {
       EXPECT_NEAR(std::remainder(arc.front().azimuth_deg - arc.back().azimuth_deg, 360.0), 2 * half, 0.01);
     }
   }
+}
+
+// The cut is a storage rule: the polygons are filled without an outline,
+// and an outline feature draws every edge of the area but none along the
+// meridian.
+TEST(MapPlacement, AContourCutAtTheAntimeridianHasAnOutlineWithoutTheSeam) {
+  const json j = geojson_of(one_contour_case(10.0f, 179.9f, 270.0f, 20.0f));
+  const json& contour = feature_of_kind(j, "contour");
+  const json& outline = feature_of_kind(j, "outline");
+  EXPECT_EQ(outline["properties"]["outline_of"], contour["id"]);
+  EXPECT_EQ(outline["id"], contour["id"].get<std::string>() + "-outline");
+  EXPECT_EQ(outline["geometry"]["type"], "MultiLineString");
+  EXPECT_EQ(contour["properties"]["stroke-opacity"], 0);
+  EXPECT_EQ(outline["properties"]["stroke-opacity"], 1);
+  using Segment = std::pair<std::vector<double>, std::vector<double>>;
+  const auto on_meridian = [](const json& p) { return std::fabs(p[0].get<double>()) == 180.0; };
+  std::set<Segment> edges;
+  for (const json& ring : rings_of(contour["geometry"])) {
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+      if (on_meridian(ring[i]) && on_meridian(ring[i + 1])) continue;  // the seam
+      edges.insert({ring[i].get<std::vector<double>>(), ring[i + 1].get<std::vector<double>>()});
+    }
+  }
+  std::set<Segment> lines;
+  for (const json& line : outline["geometry"]["coordinates"]) {
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      EXPECT_FALSE(on_meridian(line[i]) && on_meridian(line[i + 1])) << "a segment along the meridian";
+      lines.insert({line[i].get<std::vector<double>>(), line[i + 1].get<std::vector<double>>()});
+    }
+  }
+  EXPECT_GT(edges.size(), 50u);
+  EXPECT_EQ(lines, edges);
+  // Away from the meridian: no outline feature, the polygon's own outline.
+  const json away = geojson_of(one_contour_case(10.0f, 170.0f, 270.0f, 20.0f));
+  for (const json& f : away["features"]) EXPECT_NE(f["properties"]["kind"], "outline");
+  EXPECT_EQ(feature_of_kind(away, "contour")["properties"]["stroke-opacity"], 1);
 }
 
 TEST(MapStyle, TheHighestLevelIsRedTheNextOrangeTheLowestYellow) {

@@ -368,6 +368,34 @@ TEST(MapFiles, OgrinfoReadsTheTypesOfThePropertiesInBothFiles) {
   EXPECT_NE(kml.find("timestamp (DateTime) = 1992/06/15 14:40:00-07"), std::string::npos) << kml.substr(0, 3000);
 }
 
+// Near a pole: every ring written is valid (ogrinfo's ST_IsValid), and an
+// area that would reach the pole has no geometry and says why.
+TEST(MapFiles, NearAPoleRingsAreValidOrTheAreaSaysItIsNotMapped) {
+  if (!spatial_sql_available()) GTEST_SKIP() << "ogrinfo's SQLite dialect has no spatial functions here";
+  struct Case {
+    const char* lat;
+    int unmapped;  // of the contour and the corridor (933 m and 2150 m from the source)
+  };
+  for (const Case& c : {Case{"-89.98", 0}, Case{"-89.995", 2}, Case{"89.99", 1}}) {
+    SCOPED_TRACE(c.lat);
+    Workspace w;
+    edit_station_5(w, "VALLEY FERTILIZER PLANT", c.lat, "-13.7");
+    ASSERT_EQ(run_in(w, road("typical_liquid_spill")).exit_status, 0);
+    for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
+      SCOPED_TRACE(file);
+      const fs::path path = w.file(file);
+      EXPECT_EQ(sql_value(path, "SELECT COUNT(*) AS v FROM HAZARD WHERE ST_GeometryType(geometry) LIKE '%POLYGON%' "
+                                "AND NOT ST_IsValid(geometry)"),
+                "0");
+      EXPECT_EQ(sql_value(path, "SELECT COUNT(*) AS v FROM HAZARD WHERE geometry IS NULL AND "
+                                "not_mapped = 'the area reaches the pole'"),
+                std::to_string(c.unmapped));
+      EXPECT_EQ(sql_value(path, "SELECT COUNT(*) AS v FROM HAZARD WHERE ST_GeometryType(geometry) LIKE '%POLYGON%'"),
+                std::to_string(2 - c.unmapped));
+    }
+  }
+}
+
 // The levels a computation did not reach, as GDAL reads them: a list of
 // numbers in GeoJSON, the same list as text in KML.
 TEST(MapFiles, OgrinfoReadsTheUnreachedLevelsAsAList) {
