@@ -35,7 +35,7 @@ korva::results::CaseResults three_contours(int points) {
     }
   }
   c.source_diameter_m = 10;
-  c.corridor = korva::results::CorridorFigures{10500, 90, 31, std::nullopt, 62 * 3.141593f / 180, 0, 0};
+  c.corridor = korva::results::CorridorFigures{10500, 90, 31, std::nullopt, 62 * 3.141593f / 180, 62, 0, 0};
   return r;
 }
 

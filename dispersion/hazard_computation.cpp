@@ -114,6 +114,7 @@ DispoutStage::Step DispoutStage::hazard_computation() {
       corridor.bearing_deg = corridor_bearing(r_.wind_direction);
       corridor.half_width_deg = corridor_half_width(cv.angle_degrees);
       corridor.angle_rad = cv.angle;
+      corridor.angle_deg = cv.angle_degrees;
       corridor.width_ref_x_m = plot_.width_ref_x();
       corridor.width_ref_y_m = plot_.width_ref_y();
       if (r_.release_duration != kStillLeaking) corridor.max_extent_time_min = cv.time_min;

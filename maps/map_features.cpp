@@ -2,6 +2,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -542,6 +543,7 @@ std::string corridor_length_text(float length_m, int units) {
   s.erase(0, s.find('=') + 1);
   s.erase(0, s.find_first_not_of(' '));
   if (!s.empty() && s[0] == '.') s.insert(0, "0");
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return s;
 }
 
@@ -658,7 +660,7 @@ std::vector<Feature> map_features(const CaseResults& r) {
         FeatureMaker::set(f, "corridor_length_m", num(k.length_m));
         FeatureMaker::set(f, "corridor_bearing_deg", num(k.bearing_deg));
         FeatureMaker::set(f, "corridor_half_width_deg", num(k.half_width_deg));
-        FeatureMaker::set(f, "corridor_width_deg", num(static_cast<float>(2 * half)));
+        FeatureMaker::set(f, "corridor_width_deg", num(e.circle ? 360.0f : k.angle_deg));
         if (k.max_extent_time_min)
           FeatureMaker::set(f, "corridor_time_min", num(whole_part(*k.max_extent_time_min + 0.5f)));
         double far = k.length_m;

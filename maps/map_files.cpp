@@ -1,5 +1,6 @@
 #include "maps/map_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -241,7 +242,11 @@ std::string kml_text(const std::vector<Feature>& features) {
     // Each area style twice: with its outline, and filled only (a polygon
     // cut at the antimeridian, whose outline feature draws the edge).
     for (const bool outline : {true, false}) {
-      if (!outline && s == Style::Source) continue;
+      // Only the styles a placemark uses.
+      const bool used = std::any_of(features.begin(), features.end(), [&](const Feature& f) {
+        return f.style == s && f.geometry.seamless_edge.empty() == outline;
+      });
+      if (!used) continue;
       pugi::xml_node style = document.append_child("Style");
       style.append_attribute("id") = (std::string(style_id(s)) + (outline ? "" : "-fill")).c_str();
       if (s == Style::Source || s == Style::Point) {

@@ -80,6 +80,7 @@ struct CorridorFigures {
   float half_width_deg = 0;  // as shown, whole degrees; 180: a full circle
   std::optional<float> max_extent_time_min;  // finite releases
   float angle_rad = 0;       // full angular width the plot draws; 6.28 or more: a circle
+  float angle_deg = 0;       // the same in degrees, as computed
   // The plot's width reference point of the first contour (metres
   // downwind, to the left): a wide near part bends the edges through it.
   float width_ref_x_m = 0;

@@ -156,7 +156,7 @@ TEST(MapPlacement, TheCorridorIsASectorSampledEveryDegreeOrACircle) {
   for (const float half : {31.0f, 0.3f, 180.0f}) {
     SCOPED_TRACE(half);
     CaseResults r = one_contour_case(51.05f, 13.7f, 270.0f);
-    r.computations[0].corridor = results::CorridorFigures{1961.3f, 90.0f, half, std::nullopt, half * 3.141593f / 90, 0, 0};
+    r.computations[0].corridor = results::CorridorFigures{1961.3f, 90.0f, half, std::nullopt, half * 3.141593f / 90, 2 * half, 0, 0};
     const json g = feature_of_kind(geojson_of(r), "corridor")["geometry"];
     ASSERT_EQ(g["type"], "Polygon");
     const json ring = g["coordinates"][0];
@@ -297,7 +297,7 @@ TEST(MapFiles, BothFilesCarryTheSameCoordinates) {
                                          std::tuple{51.05, 0.0, 0.5f}}) {
     SCOPED_TRACE(testing::Message() << lat << " " << lon);
     CaseResults r = one_contour_case(static_cast<float>(lat), static_cast<float>(lon), 250, max_km);
-    r.computations[0].corridor = results::CorridorFigures{max_km * 900, 70, 20, std::nullopt, 40 * 3.141593f / 180, 0, 0};
+    r.computations[0].corridor = results::CorridorFigures{max_km * 900, 70, 20, std::nullopt, 40 * 3.141593f / 180, 40, 0, 0};
     const auto features = map_features(r);
     const std::vector<double> from_json = geojson_numbers(json::parse(geojson_text(features)));
     const std::vector<std::string> from_kml = kml_numbers(kml_text(features));
