@@ -307,6 +307,11 @@ TEST(MapFiles, BothFilesCarryTheSameCoordinates) {
     for (std::size_t i = 0; i < from_json.size(); ++i) {
       EXPECT_EQ(std::strtod(from_kml[i].c_str(), nullptr), from_json[i]) << from_kml[i];
       EXPECT_EQ(from_kml[i].find_first_of("eE"), std::string::npos) << from_kml[i];
+      // No more decimals than the places carry: a centimetre's worth.
+      const auto point = from_kml[i].find('.');
+      if (point != std::string::npos) {
+        EXPECT_LE(from_kml[i].size() - point - 1, 7u) << from_kml[i];
+      }
       tiny = tiny || (from_json[i] != 0 && std::fabs(from_json[i]) < 1e-4);
     }
     if (std::fabs(lat) < 0.001) {
@@ -503,6 +508,53 @@ TEST(MapFeatures, EveryFeatureHasAStableIdAndTheMomentItStandsFor) {
   EXPECT_STREQ(kml.select_node("//Placemark[@id='c1-contour-2']/TimeStamp/when").node().text().get(),
                "1992-06-15T14:40:00-07:00");
   EXPECT_EQ(kml.select_nodes("//Placemark[@id]").size(), 3u);
+}
+
+// The corridor of a finite release says when its farthest extent occurs,
+// rounded as the report's " AT ... MIN"; a contour cut at 100 km says so.
+TEST(MapNames, TheCorridorCarriesItsTimeAndACutContourSaysItIsCut) {
+  CaseResults r = one_contour_case(45, 10, 270);
+  r.computations[0].contours[0].beyond_100km = true;
+  r.computations[0].corridor = results::CorridorFigures{2150.8657f, 90, 45, 22.6f, 90 * 3.141593f / 180, 90, 0, 0};
+  const json j = geojson_of(r);
+  const json& corridor = feature_of_kind(j, "corridor");
+  EXPECT_EQ(corridor["properties"]["name"], "Toxic corridor 2.15 km at 23 min, computation 1");
+  EXPECT_EQ(corridor["properties"]["corridor_time_min"], 23.0);
+  EXPECT_EQ(corridor["properties"]["corridor_width_deg"], 90.0);
+  const json& contour = feature_of_kind(j, "contour");
+  EXPECT_EQ(contour["properties"]["beyond_100km"], true);
+  EXPECT_NE(contour["properties"]["name"].get<std::string>().find("beyond 100 km"), std::string::npos);
+}
+
+// The worst-case corridor of a calm wind is a circle around the source, and
+// a sector otherwise, named with the report's figures.
+TEST(MapFeatures, TheWorstCaseCorridorIsItsSectorOrCircle) {
+  for (const float width : {86.4f, 360.0f}) {
+    SCOPED_TRACE(width);
+    CaseResults r = one_contour_case(45, 10, 270);
+    results::Computation& c = r.computations[0];
+    c.option = results::kWorstCaseComputation;
+    c.contours.clear();
+    c.worst_case = results::WorstCaseFigures{10659, 10650, 90, width, width >= 360 ? 180.0f : 43.0f};
+    const json j = geojson_of(r);
+    const json& w = feature_of_kind(j, "worst_case_corridor");
+    EXPECT_EQ(w["properties"]["computation_kind"], "worst_case_corridor");
+    EXPECT_EQ(w["properties"]["name"], width >= 360 ? "Worst-case corridor 10650 m, a circle, computation 1"
+                                                     : "Worst-case corridor 10650 m, 90 +/- 43 deg, computation 1");
+    double far = 0;
+    double min_az = 360, max_az = -360;
+    for (const json& p : w["geometry"]["coordinates"][0]) {
+      const Inverse inv = inverse(45, 10, p[1], p[0]);
+      far = std::max(far, inv.distance_m);
+      if (inv.distance_m > 1) {
+        min_az = std::min(min_az, std::remainder(inv.azimuth_deg - 90, 360.0));
+        max_az = std::max(max_az, std::remainder(inv.azimuth_deg - 90, 360.0));
+      }
+    }
+    EXPECT_NEAR(far, 10659, 0.5);
+    EXPECT_NEAR(max_az, width >= 360 ? 180 : 43.2, 1.01);
+    EXPECT_NEAR(min_az, width >= 360 ? -179 : -43.2, 1.01);
+  }
 }
 
 TEST(MapNames, LevelsAreNamedAsTheReportShowsThemWithWhatTheyAre) {

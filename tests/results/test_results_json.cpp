@@ -51,5 +51,34 @@ TEST(ResultsJson, CodesBecomeNamesAndTheRecordsSpecialValuesNull) {
   EXPECT_TRUE(j["computations"][0]["contours"][0]["level_ppm"].is_null());
 }
 
+// A level is the chemical's STEL or TWA when it is that limit's value as
+// the dialogue offers it (in ppm through the ppm factor, or in mg/m3),
+// else the operator's own; a stack's levels are always the operator's.
+TEST(ResultsJson, ALevelSaysWhetherItIsTheStelTheTwaOrTheOperators) {
+  CaseRecord r;
+  r.chemical_number = 15;
+  r.release_type = 1;
+  r.ppm_per_mg_m3 = 0.3447f;
+  r.stel_ppm = 1;
+  r.twa_mg_m3 = 1.5f;
+  struct Case {
+    float mg;
+    float release_type;
+    LevelKind expected;
+  };
+  for (const Case& c : {Case{1 / 0.3447f, 1, LevelKind::Stel}, Case{1.5f, 2, LevelKind::Twa},
+                        Case{2.9f, 1, LevelKind::Operator}, Case{1.5f, 3, LevelKind::Operator}}) {
+    r.contour_mg_m3[2] = c.mg;
+    r.release_type = c.release_type;
+    EXPECT_EQ(level_kind(r, 2), c.expected) << c.mg;
+  }
+  Computation comp;
+  comp.contours.push_back({1, 5.0f, std::nullopt, true, true, false, 10, {}, 1, LevelKind::Twa});
+  CaseResults results;
+  results.computations.push_back(comp);
+  EXPECT_EQ(results_to_json(results)["computations"][0]["contours"][0]["level_kind"], "TWA");
+  EXPECT_EQ(results_to_json(results)["computations"][0]["kind"], "hazard");
+}
+
 }  // namespace
 }  // namespace korva::results
