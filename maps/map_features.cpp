@@ -281,9 +281,9 @@ const char* style_colour(Style style) {
   return "#000000";
 }
 
-const std::vector<PropertySpec>& property_specs() {
+const std::vector<PropertyField>& property_fields() {
   using T = PropertyType;
-  static const std::vector<PropertySpec> specs = {
+  static const std::vector<PropertyField> fields = {
       {"kind", T::Text},
       {"computation", T::Int},
       {"computation_kind", T::Text},
@@ -325,7 +325,7 @@ const std::vector<PropertySpec>& property_specs() {
       {"not_mapped", T::Text},
       {"outline_of", T::Text},
   };
-  return specs;
+  return fields;
 }
 
 namespace {
@@ -441,7 +441,7 @@ class FeatureMaker {
   Feature make(const std::string& kind, const Computation* c) const {
     Feature f;
     f.id = (c ? "c" + std::to_string(c->number) : std::string("case")) + "-" + kind;
-    for (const PropertySpec& s : property_specs()) f.properties.push_back({s.name, std::monostate{}});
+    for (const PropertyField& s : property_fields()) f.properties.push_back({s.name, std::monostate{}});
     set(f, "kind", kind);
     set(f, "station", results::latin1_to_utf8(r_.station.name));
     set(f, "chemical", results::latin1_to_utf8(r_.chemical_name));

@@ -51,12 +51,12 @@ struct Property {
 
 // The type every feature gives a property (KML's Schema declares it).
 enum class PropertyType { Int, Real, Bool, Text, RealList };
-struct PropertySpec {
+struct PropertyField {
   const char* name;
   PropertyType type;
 };
 // Every property of every feature, in order.
-const std::vector<PropertySpec>& property_specs();
+const std::vector<PropertyField>& property_fields();
 
 // How viewers draw a feature.
 enum class Style { Source, LevelRed, LevelOrange, LevelYellow, Corridor, Point };

@@ -266,10 +266,10 @@ std::string kml_text(const std::vector<Feature>& features) {
   pugi::xml_node schema = document.append_child("Schema");
   schema.append_attribute("name") = "HAZARD";
   schema.append_attribute("id") = "HAZARD";
-  for (const PropertySpec& spec : property_specs()) {
+  for (const PropertyField& field_def : property_fields()) {
     pugi::xml_node field = schema.append_child("SimpleField");
-    field.append_attribute("name") = spec.name;
-    field.append_attribute("type") = kml_type(spec.type);
+    field.append_attribute("name") = field_def.name;
+    field.append_attribute("type") = kml_type(field_def.type);
   }
   for (const Feature& f : features) {
     pugi::xml_node mark = document.append_child("Placemark");
