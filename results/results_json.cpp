@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "maps/map_features.h"
+
 namespace korva::results {
 
 using nlohmann::json;
@@ -56,7 +58,10 @@ json worst_case_json(const WorstCaseFigures& w, bool english) {
           {"half_width_deg", number(w.half_width_shown_deg)}};
 }
 
-json computation_json(const Computation& c, bool english) {
+// An ISO 8601 time with the station's offset, or null.
+json iso(const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); }
+
+json computation_json(const CaseResults& r, const Computation& c, bool english) {
   if (c.worst_case) {
     // No dispersion ran: the corridor comes from the wind alone.
     return {{"number", c.number},
@@ -65,6 +70,7 @@ json computation_json(const Computation& c, bool english) {
             {"averaging_time_min", nullptr},
             {"steady_state", false},
             {"elapsed_time_min", nullptr},
+            {"valid_time", nullptr},
             {"release_duration_min", nullptr},
             {"wind_from_deg", number(c.wind_from_deg)},
             {"wind_speed_m_s", number(c.wind_speed_m_s)},
@@ -84,6 +90,10 @@ json computation_json(const Computation& c, bool english) {
             {"averaging_time_min", number(c.averaging_time_min)},
             {"steady_state", c.elapsed_time_min == kSteadyState},
             {"elapsed_time_min", c.elapsed_time_min == kSteadyState ? json(nullptr) : number(c.elapsed_time_min)},
+            {"valid_time", c.elapsed_time_min == kSteadyState
+                               ? json(nullptr)
+                               : iso(maps::iso_time(r.release_date, r.release_time_lst, r.station.gmt_minus_lst_h,
+                                                    c.elapsed_time_min))},
             {"release_duration_min", duration(c.release_duration_min)},
             {"wind_from_deg", number(c.wind_from_deg)},
             {"wind_speed_m_s", number(c.wind_speed_m_s)},
@@ -145,6 +155,7 @@ json results_to_json(const CaseResults& r) {
                      {"molecular_weight_g_mol", optional_number(r.molecular_weight_g_mol)}};
     j["release"] = {{"date", r.release_date},
                     {"time_lst", r.release_time_lst},
+                    {"time", iso(maps::iso_time(r.release_date, r.release_time_lst, r.station.gmt_minus_lst_h))},
                     {"type", release_type_name(r.release_type)}};
   }
   json stages = json::object();
@@ -184,7 +195,7 @@ json results_to_json(const CaseResults& r) {
   }
   j["stages"] = std::move(stages);
   json computations = json::array();
-  for (const Computation& c : r.computations) computations.push_back(computation_json(c, r.station.units == 2));
+  for (const Computation& c : r.computations) computations.push_back(computation_json(r, c, r.station.units == 2));
   j["computations"] = std::move(computations);
   return j;
 }

@@ -78,6 +78,19 @@ TEST(ResultsJson, ALevelSaysWhetherItIsTheStelTheTwaOrTheOperators) {
   results.computations.push_back(comp);
   EXPECT_EQ(results_to_json(results)["computations"][0]["contours"][0]["level_kind"], "TWA");
   EXPECT_EQ(results_to_json(results)["computations"][0]["kind"], "hazard");
+  // Times in ISO 8601 at the station's offset: the release, and the moment
+  // a computation stands for; none at steady state.
+  results.started = true;
+  results.release_date = "06-15-1992";
+  results.release_time_lst = "1430";
+  results.station.gmt_minus_lst_h = 7;
+  results.computations[0].elapsed_time_min = 45;
+  results.computations.push_back(results.computations[0]);
+  results.computations[1].elapsed_time_min = kSteadyState;
+  const nlohmann::json j = results_to_json(results);
+  EXPECT_EQ(j["release"]["time"], "1992-06-15T14:30:00-07:00");
+  EXPECT_EQ(j["computations"][0]["valid_time"], "1992-06-15T15:15:00-07:00");
+  EXPECT_TRUE(j["computations"][1]["valid_time"].is_null());
 }
 
 }  // namespace

@@ -344,6 +344,9 @@ TEST(ResultsFile, TheWorstCaseCorridorReachesTheBatchLineResultsAndBothMaps) {
   ASSERT_EQ(results["computations"].size(), 1u) << results.dump(1);
   const json& c = results["computations"][0];
   EXPECT_EQ(c["kind"], "worst_case_corridor");
+  // The typed release time at the station's offset (SD.DAT: GMT-LST -1).
+  EXPECT_EQ(results["release"]["time"], "1992-06-15T14:30:00+01:00");
+  EXPECT_TRUE(c["valid_time"].is_null());
   EXPECT_TRUE(c["option"].is_null());
   const json& w = c["worst_case_corridor"];
   // The figures of the report's lines.
