@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <numbers>
 
 #include "common/number_format.h"
@@ -79,16 +80,22 @@ double local_area(const std::vector<LocalPoint>& ring) {
 std::vector<std::vector<LocalPoint>> loops_of(std::vector<LocalPoint> path) {
   std::vector<std::vector<LocalPoint>> out;
   std::vector<LocalPoint> open;
+  open.reserve(path.size());
+  // Where each point of the open path is, to find a second pass at once.
+  std::map<std::pair<double, double>, std::size_t> at;
   for (const LocalPoint& p : path) {
     if (!open.empty() && same(open.back(), p)) continue;
-    const auto again = std::find_if(open.begin(), open.end(), [&](const LocalPoint& q) { return same(p, q); });
-    if (again != open.end()) {
-      std::vector<LocalPoint> loop(again, open.end());
+    const auto again = at.find({p.x_m, p.y_m});
+    if (again != at.end()) {
+      const std::size_t first = again->second;
+      std::vector<LocalPoint> loop(open.begin() + static_cast<std::ptrdiff_t>(first), open.end());
       loop.push_back(p);
       out.push_back(std::move(loop));
-      open.erase(again + 1, open.end());
+      for (std::size_t i = first + 1; i < open.size(); ++i) at.erase({open[i].x_m, open[i].y_m});
+      open.resize(first + 1);
       continue;
     }
+    at.emplace(std::make_pair(p.x_m, p.y_m), open.size());
     open.push_back(p);
   }
   std::vector<std::vector<LocalPoint>> rings;
