@@ -26,24 +26,6 @@ std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_ha
 
 bool blank(const std::string& line) { return line.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// The JSON of a line, or the error line's message.  nlohmann's messages
-// carry a "[json.exception...]" tag before the text; the text is kept.
-std::optional<json> parse_case(const std::string& line, std::size_t number, std::string& problem) {
-  try {
-    return json::parse(line);
-  } catch (const json::parse_error& e) {
-    // The message after nlohmann's tag and its own place (line 1, column n
-    // of the one line): "[json.exception.parse_error.101] parse error at
-    // line 1, column 2: syntax error ...".
-    std::string what = e.what();
-    if (const auto place = what.find("parse error at line "); place != std::string::npos) {
-      if (const auto colon = what.find(": ", place); colon != std::string::npos) what.erase(0, colon + 2);
-    }
-    problem = "invalid JSON on input line " + std::to_string(number) + ", column " + std::to_string(e.byte) + ": " + what;
-    return std::nullopt;
-  }
-}
-
 // The id as a folder name: a string, or a whole number written in decimal.
 std::optional<std::string> id_text(const json& id) {
   if (id.is_string()) return id.get<std::string>();
@@ -61,13 +43,19 @@ struct Checked {
 
 Checked check_line(const std::string& line, std::size_t number) {
   Checked c;
-  std::optional<json> parsed = parse_case(line, number, c.problem);
-  if (!parsed) return c;
-  if (!parsed->is_object()) {
+  // The reader of korva --case, with its refusals (a key given twice, a
+  // number no double holds).
+  try {
+    c.case_file = parse_case_text(line, "input line", number);
+  } catch (const CaseFileError& e) {
+    c.problem = e.what();
+    if (!e.key().empty()) c.problem_key = e.key();
+    return c;
+  }
+  if (!c.case_file.is_object()) {
     c.problem = "input line " + std::to_string(number) + " is not a JSON object";
     return c;
   }
-  c.case_file = std::move(*parsed);
   const auto it = c.case_file.find("id");
   c.problem_key = "id";
   if (it == c.case_file.end()) {
@@ -82,6 +70,9 @@ Checked check_line(const std::string& line, std::size_t number) {
   }
   if (auto refusal = id_refusal(*text)) {
     c.problem = *refusal;
+    // An id far too long to name a folder is not echoed whole.
+    constexpr std::size_t kLongestEcho = 200;
+    if (text->size() > kLongestEcho) c.id = shown_in_message(*text, kLongestEcho);
     return c;
   }
   c.folder = *text;
@@ -108,8 +99,11 @@ Written failure(const json& id, const json& key, const std::string& message) {
 }
 
 Written result_line(const json& id, const CaseOutcome& o) {
-  if (o.failed) return failure(id, o.error_key, o.message);
-  return Written{"{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) + "}", false};
+  if (o.status != 0) return failure(id, o.error_key.empty() ? json() : json(o.error_key), o.error_message);
+  // What the case file gave and the case did not use, as korva --case says it
+  // on standard error.
+  const std::string notes = o.notes.empty() ? std::string() : ",\"notes\":" + dumped(o.notes);
+  return Written{"{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) + notes + "}", false};
 }
 
 // Empties a job's scratch folder for its next case.
@@ -154,14 +148,14 @@ Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOp
   try {
     outcome = runner(c.case_file, env);
   } catch (const std::exception& e) {
-    outcome.failed = true;
-    outcome.error_key = nullptr;
-    outcome.message = std::string("KORVA STOPPED: ") + e.what();
+    outcome = CaseOutcome{};
+    outcome.status = 1;
+    outcome.error_message = std::string("KORVA STOPPED: ") + e.what();
   }
   // A case that failed leaves nothing half written: its folder (new or
   // empty before the case) goes.
   if (!keep) clear_folder(folder, ec);
-  else if (outcome.failed) fs::remove_all(folder, ec);
+  else if (outcome.status != 0) fs::remove_all(folder, ec);
   return result_line(c.id, outcome);
 }
 

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "case_files/case_runner.h"
 #include "common/data_set.h"
 #include "common/settings.h"
 
@@ -27,14 +28,9 @@ struct CaseEnvironment {
   const DataSet* data_set = nullptr;
 };
 
-// The outcome of one case: its results, or the key (or null) and message of
-// the error that stopped it.
-struct CaseOutcome {
-  nlohmann::json results;
-  bool failed = false;
-  nlohmann::json error_key;  // a string, or null
-  std::string message;
-};
+// The outcome of one case, as korva --case has it: its results and notes,
+// or the status, key (empty: none) and message of the fault that stopped it.
+using CaseOutcome = CaseFileOutcome;
 
 using CaseRunner = std::function<CaseOutcome(const nlohmann::json& case_file, const CaseEnvironment& env)>;
 

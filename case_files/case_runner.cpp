@@ -106,41 +106,6 @@ std::vector<std::string> move_files(const fs::path& scratch, const fs::path& tar
 
 }  // namespace
 
-nlohmann::json parse_case_text(std::string_view text) {
-  // A key given twice would silently lose one of its answers.
-  std::set<std::string> seen;
-  std::string twice;
-  const nlohmann::json::parser_callback_t note_keys = [&](int depth, nlohmann::json::parse_event_t event,
-                                                           nlohmann::json& parsed) {
-    if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string() && twice.empty() &&
-        !seen.insert(parsed.get<std::string>()).second)
-      twice = parsed.get<std::string>();
-    return true;
-  };
-  try {
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), note_keys);
-    if (!twice.empty()) throw CaseFileError(twice, twice + ": given twice in the case file");
-    return doc;
-  } catch (const nlohmann::json::parse_error& e) {
-    // The byte the parser stopped at, as a line and a column (1-based).
-    const std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < at; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    const std::size_t colon = what.rfind(": ");
-    if (colon != std::string::npos) what = what.substr(colon + 2);
-    throw CaseFileError("", "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                                ": " + what);
-  }
-}
-
 CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs) {
   std::optional<CaseAnswers> answers;
   try {
@@ -190,6 +155,8 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
       }
     }
     out.unused_keys = answers->never_asked();
+    out.notes = answers->notes();
+    out.asked_keys = answers->asked();
     if (cs.keep_files && scratch) out.files = move_files(scratch->path(), target, stand_ins);
     if (cs.keep_files && !scratch) {
       for (const auto& e : fs::directory_iterator(target))
@@ -224,8 +191,7 @@ int case_command(const fs::path& case_file, const fs::path& out_dir, bool show_s
   cs.out_dir = out_dir;
   cs.transcript = show_screen ? &std::cerr : nullptr;
   const CaseFileOutcome o = run_case_file(case_file, cs);
-  for (const std::string& k : o.unused_keys)
-    std::cerr << "korva: " << case_file.string() << ": " << k << ": given but never asked\n";
+  for (const std::string& note : o.notes) std::cerr << "korva: " << case_file.string() << ": " << note << "\n";
   if (o.status != 0) {
     std::cerr << "korva: " << case_file.string() << ": " << o.error_message << "\n";
     return o.status;

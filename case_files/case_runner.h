@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "case_files/case_answers.h"
 #include "common/settings.h"
 
 namespace korva {
@@ -58,6 +59,11 @@ struct CaseFileOutcome {
   std::string error_message;  // one line; empty when status is 0
   // Keys of the case file that no question asked (not an error).
   std::vector<std::string> unused_keys;
+  // What the case file gave and the run did not use, one line each: those
+  // keys, and the entries of a list beyond those asked (CaseAnswers::notes).
+  std::vector<std::string> notes;
+  // Every question key the run asked, answered by the case file or not.
+  std::vector<std::string> asked_keys;
   // The results of the case (of the last one after "RUN ANOTHER CASE"), as
   // RESULTS.JSON holds them; null on a fault.
   nlohmann::json results;
@@ -67,10 +73,6 @@ struct CaseFileOutcome {
 
 // Runs the case of a parsed case file.
 CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& settings);
-
-// Parses the text of a case file.  Throws CaseFileError (case_answers.h)
-// naming the line and column of invalid JSON.
-nlohmann::json parse_case_text(std::string_view text);
 
 // Reads and runs a case file: CaseFileOutcome with status 2 for a file that
 // cannot be read or is not valid JSON.

@@ -18,6 +18,15 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
+// "; the question takes ..." for a refusal message, or nothing.
+std::string takes_words(const Accepts& a) {
+  return a.what.empty() ? std::string() : "; the question takes " + a.what;
+}
+
+std::string quoted_prompt(const std::string& prompt) {
+  return prompt.empty() ? std::string() : " (\"" + prompt + "\")";
+}
+
 bool is_paging_key(std::string_view key) {
   constexpr std::string_view more = ".more";
   return key.size() > more.size() && key.substr(key.size() - more.size()) == more;
@@ -88,17 +97,46 @@ void ScriptedConsole::refuse() const {
   const std::string refusal = shown.empty() ? std::string(beeped_ ? "refused with a beep, no message"
                                                                   : "no message; the question was asked again")
                                             : "\"" + shown + "\"";
-  const std::string question = prompt.empty() ? std::string() : " (\"" + prompt + "\")";
+  const std::string question = quoted_prompt(last_prompt_.empty() ? prompt : last_prompt_);
   const std::string& key = last_key_;
+  const std::string takes = takes_words(last_accepts_);
   if (!last_answer_.from_case_file) {
     if (last_answer_.list_ran_out)
       throw CaseFileError(key, key + question + ": the list of answers ran out and the dialogue refused the empty "
-                                                "answer: " + refusal);
+                                                "answer: " + refusal + takes);
     throw CaseFileError(key, key + question + ": the question has no default; the case file needs this key (the "
-                                              "empty answer was refused: " + refusal + ")");
+                                              "empty answer was refused: " + refusal + ")" + takes);
   }
-  const std::string value = last_answer_.text.empty() ? "the empty answer" : "the answer " + last_answer_.text;
-  throw CaseFileError(key, key + question + ": " + value + " was refused: " + refusal);
+  const std::string value =
+      last_answer_.text.empty() ? "the empty answer" : "the answer " + shown_in_message(last_answer_.text);
+  throw CaseFileError(key, key + question + ": " + value + " was refused: " + refusal + takes);
+}
+
+std::string ScriptedConsole::current_prompt(const std::string& key) const {
+  const std::size_t cut_at = since_answer_.rfind('\n');
+  std::string prompt =
+      visible_text(trimmed(cut_at == std::string::npos ? since_answer_ : since_answer_.substr(cut_at + 1)));
+  if (prompt.empty() || prompt == "?") {
+    // A question asked on a blank line beside its menu: the text the key
+    // table gives it.
+    for (const QuestionKey& q : question_keys())
+      if (q.key == key) return std::string(q.prompt);
+  }
+  return prompt;
+}
+
+void ScriptedConsole::refuse_missing(const std::string& key, const CaseAnswers::Answer& answer) const {
+  const std::string question = quoted_prompt(current_prompt(key));
+  const std::string takes = takes_words(question_accepts());
+  if (answer.list_ran_out)
+    throw CaseFileError(key, key + question + ": the list of answers ran out and the question has no default" + takes);
+  throw CaseFileError(key, key + question + ": the question has no default; the case file needs this key" + takes);
+}
+
+void ScriptedConsole::refuse_at_once(const std::string& key, const CaseAnswers::Answer& answer) const {
+  const std::string value = answer.text.empty() ? "the empty answer" : "the answer " + shown_in_message(answer.text);
+  throw CaseFileError(key, key + quoted_prompt(current_prompt(key)) + ": " + value + " was refused" +
+                               takes_words(question_accepts()));
 }
 
 std::optional<std::string> ScriptedConsole::read_line() {
@@ -125,8 +163,14 @@ std::optional<std::string> ScriptedConsole::read_line() {
   constexpr std::size_t kRecent = 64;
   if (recent_.size() == kRecent) recent_.erase(recent_.begin());
   recent_.push_back(key);
+  const CaseAnswers::Answer answer = answers_.next(key);
+  const Accepts& accepts = question_accepts();
+  if (!answer.from_case_file && !accepts.default_shown) refuse_missing(key, answer);
+  if (answer.from_case_file && !accepts.takes(answer.text)) refuse_at_once(key, answer);
   last_key_ = key;
-  last_answer_ = answers_.next(key);
+  last_answer_ = answer;
+  last_accepts_ = accepts;
+  last_prompt_ = current_prompt(key);
   since_answer_.clear();
   beeped_ = false;
   return last_answer_.text;

@@ -4,7 +4,13 @@
 // the run instead of being asked for again; pauses are skipped; the screen
 // transcript goes to the given stream or nowhere.
 //
-// A refusal is told from a question asked again by design like this: the
+// What a question takes comes with its ask call (Accepts): a key missing
+// from the case file, or a list that has run out, is refused at once where
+// the question shows no default, and a yes/no question's other answers are
+// refused at once, even where the dialogue asks another question before
+// asking again.  Every refusal names what the question takes.
+//
+// Other refusals are told from a question asked again by design like this: the
 // same key asked again with no other question between (continue prompts do
 // not count) is a refusal of the answer just given, with one exception,
 // paging prompts: a key whose last part is "more" (station.more,
@@ -42,6 +48,10 @@ class ScriptedConsole : public PlainConsole {
 
  private:
   [[noreturn]] void refuse() const;
+  [[noreturn]] void refuse_missing(const std::string& key, const CaseAnswers::Answer& answer) const;
+  [[noreturn]] void refuse_at_once(const std::string& key, const CaseAnswers::Answer& answer) const;
+  // The prompt of the question being asked, as the screen shows it.
+  std::string current_prompt(const std::string& key) const;
   void note_break();
 
   std::istringstream no_input_;
@@ -51,6 +61,8 @@ class ScriptedConsole : public PlainConsole {
   // The question answered last (continue prompts aside) and its answer.
   std::string last_key_;
   CaseAnswers::Answer last_answer_;
+  Accepts last_accepts_;
+  std::string last_prompt_;
   // What the screen showed since that answer, moves and clears as line ends.
   std::string since_answer_;
   bool beeped_ = false;

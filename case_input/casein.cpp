@@ -104,6 +104,12 @@ void show_station(Work& w, bool in_listing) {
 // the listing of one station; always with room for the lines under it.
 void take_date_row(Work& w) { w.date_row = std::clamp(w.con.row(), 5, 21); }
 
+// The numbers of the stations read: 1 to the one read last, whole.
+Range station_range(const Work& w) { return Range::from_to(1, w.listed_station_number); }
+std::string station_words(const Work& w) {
+  return "A WHOLE " + station_range(w).words().substr(2) + " (A STATION LISTED)";
+}
+
 // Station listing, step 1: pauses after stations 7 and 14.
 Step station_listing(Work& w) {
   w.listed_stations = load_stations(w);
@@ -113,7 +119,8 @@ Step station_listing(Work& w) {
     show_station(w, true);
     if (st.station_number == 7 || st.station_number == 14) {
       w.con.line("");
-      const float answer = ask_number(w, "station.more", "ENTER STATION NUMBER OR PRESS <ENTER> FOR MORE", true);
+      const float answer = ask_number(w, "station.more", "ENTER STATION NUMBER OR PRESS <ENTER> FOR MORE", true,
+                                      accepts(station_words(w) + ", OR ENTER FOR MORE", true));
       if (answer != 0) {
         w.chosen_station = answer;
         return Step::StationCheck;
@@ -127,7 +134,7 @@ Step station_listing(Work& w) {
     check_station(stations.front());
     return Step::StationReport;  // the only station is taken without asking
   }
-  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false);
+  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false, accepts(station_words(w)));
   return Step::StationCheck;
 }
 
@@ -135,10 +142,10 @@ Step station_listing(Work& w) {
 // record and is refused too.
 Step station_check(Work& w) {
   const float n = w.chosen_station;
-  if (n > 0 && n <= w.listed_station_number && n == std::floor(n)) return Step::StationSelection;
+  if (station_range(w).holds(n) && n == std::floor(n)) return Step::StationSelection;
   w.con.beep();
   warn(w, "STATION NUMBER IS INCORRECT--TRY AGAIN");
-  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false);
+  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false, accepts(station_words(w)));
   return Step::StationCheck;
 }
 
@@ -201,7 +208,8 @@ void take_day_of_year(Work& w) { w.day_of_year = day_of_year(date_parts(w.r.rele
 Step dates_differ(Work& w) {
   for (;;) {
     w.dates_differ_answer =
-        ask_text(w, "release.differs", "ARE SPILL DATE AND TIME (LOCAL STANDARD) DIFFERENT(Y/N)? <N>", false);
+        ask_text(w, "release.differs", "ARE SPILL DATE AND TIME (LOCAL STANDARD) DIFFERENT(Y/N)? <N>", false,
+                 yes_no("N", true));
     const std::string& a = w.dates_differ_answer;
     if (is_yes(a)) {
       w.date_typed = true;
@@ -222,7 +230,7 @@ Step dates_differ(Work& w) {
 
 // 4.
 Step enter_date(Work& w) {
-  const std::string answer = ask_text(w, "release.date", "ENTER DATE (MM-DD-YYYY) ", false);
+  const std::string answer = ask_text(w, "release.date", "ENTER DATE (MM-DD-YYYY) ", false, accepts(date_words()));
   if (is_backup(answer)) return Step::ReadClock;
   w.r.release_date = answer;
   return Step::CheckDate;
@@ -251,7 +259,8 @@ Step check_date(Work& w) {
 // 7: the prompt keeps the colour last set.
 Step enter_time(Work& w) {
   for (;;) {
-    const std::string answer = w.con.ask_text("release.time", "ENTER LOCAL STANDARD TIME (EX.1025) ", false);
+    const std::string answer =
+        w.con.ask_text("release.time", "ENTER LOCAL STANDARD TIME (EX.1025) ", false, accepts(time_words()));
     if (is_backup(answer)) return Step::EnterDate;
     if (!time_is_refused(answer)) {
       w.r.release_time = accepted_time(answer);
@@ -275,7 +284,8 @@ Step confirm_date_time(Work& w) {
   w.con.locate(w.date_row, 1);
   w.con.line("THE SPILL DATE AND TIME ARE <" + w.r.release_date + "> AND <" + w.r.release_time + ">     ");
   w.con.locate(w.date_row + 2, 1);
-  const std::string answer = ask_text(w, "release.confirm", "IS THIS CORRECT(Y/N)? <Y>", false);
+  const std::string answer = ask_text(w, "release.confirm", "IS THIS CORRECT(Y/N)? <Y>", false,
+                                      accepts("N (THE DATE AGAIN), OR ANY OTHER ANSWER (CORRECT)", true));
   if (is_no(answer)) return Step::EnterDate;
   return Step::DecimalHour;
 }

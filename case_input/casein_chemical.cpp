@@ -29,6 +29,15 @@ bool whole(float n) { return n == std::floor(n); }
 // A number typed during the listing or at its end names a chemical read so
 // far; one with a fraction names none.
 bool names_listed(float n, float last) { return n > 0 && n <= last && whole(n); }
+std::string listed_words(float last) {
+  return "A WHOLE " + Range::from_to(1, last).words().substr(2) + " (A CHEMICAL LISTED SO FAR)";
+}
+
+// The release types of the menu, by code.
+const Menu& release_types() {
+  static const Menu m{{{1, "CONTINUOUS RELEASE"}, {2, "INSTANTANEOUS RELEASE"}, {3, "CONTINUOUS BUOYANT PLUME(STACK)"}}};
+  return m;
+}
 
 // Rows asked or written again at a fixed place are blanked first, so that
 // nothing of the earlier text stays beside the new one.
@@ -44,21 +53,20 @@ Step release_type(Work& w) {
   for (;;) {
     w.con.clear();
     w.con.line("");
-    menu_line(w, " 1  ", "-----CONTINUOUS RELEASE");
-    menu_line(w, " 2  ", "-----INSTANTANEOUS RELEASE");
-    menu_line(w, " 3  ", "-----CONTINUOUS BUOYANT PLUME(STACK)");
+    for (const auto& [code, meaning] : release_types().codes)
+      menu_line(w, " " + std::to_string(code) + "  ", "-----" + meaning);
     w.con.locate(7, 4);
     w.s.text_color();
     w.con.text("(If unknown, enter <2>)");
     w.con.locate(6, 1);
-    const float type = ask_number(w, "release.type", "ENTER TYPE OF SPILL ", false);
+    const float type = ask_number(w, "release.type", "ENTER TYPE OF SPILL ", false, accepts(release_types()));
     if (type == kBackUp) {
       w.con.clear();
       return Step::ReadClock;
     }
     // A type with a fraction names no kind of release: the later stages
     // compare the type exactly.
-    if (type <= 0 || type >= 4 || !whole(type)) {
+    if (!release_types().holds(type)) {
       w.con.beep();
       continue;
     }
@@ -92,7 +100,8 @@ Step chemical_listing(Work& w) {
     w.con.number(c.chemical_number).line(c.chemical_name);
     if (w.page_count < kPageSize) continue;
     w.con.locate(23, 1);
-    float n = ask_number(w, "chemical.more", "(-ENTER CHEM NO. or press <ENTER> to continue list-)", false);
+    const Accepts more = accepts(listed_words(w.listed_chemical_number) + ", OR ENTER FOR THE NEXT PAGE", true);
+    float n = ask_number(w, "chemical.more", "(-ENTER CHEM NO. or press <ENTER> to continue list-)", false, more);
     for (;;) {
       if (n == kBackUp) return Step::ReleaseType;
       if (n == 0) {
@@ -112,7 +121,7 @@ Step chemical_listing(Work& w) {
       w.con.beep();
       warn(w, "CHEMICAL NO. IS OUT OF RANGE--PLEASE ENTER ANOTHER NUMBER, OR");
       w.con.tab(31);
-      n = w.con.ask_number("chemical.more", "PRESS <ENTER> TO CONTINUE LIST", true);
+      n = w.con.ask_number("chemical.more", "PRESS <ENTER> TO CONTINUE LIST", true, more);
     }
   }
   return Step::ChemicalMenu;
@@ -128,7 +137,10 @@ Step chemical_menu(Work& w) {
   w.con.line("");
   w.con.line("TO ENTER CHEMICAL NOT ON LIST, PRESS <ENTER>---|");
   // Asks: ENTER CHEMICAL NO., <R> TO REPEAT THE LIST, <ENTER> FOR A CHEMICAL NOT ON THE LIST
-  const std::string answer = ask_text(w, "chemical", std::string(47, ' '), false);
+  const std::string answer =
+      ask_text(w, "chemical", std::string(47, ' '), false,
+               accepts(listed_words(w.listed_chemical_number) +
+                       ", R (THE LIST AGAIN) OR THE EMPTY ANSWER \"\" (A CHEMICAL NOT ON THE LIST)"));
   if (answer == "R" || answer == "r") return Step::ChemicalListing;
   const std::optional<float> n = number_answer(answer);
   if (!n) {
@@ -210,7 +222,8 @@ Step unlisted_name(Work& w) {
   w.s.prompt_color();
   w.con.text("INPUT CHEMICAL NAME: ");
   w.s.text_color();
-  const std::string name = w.con.ask_text("chemical.name", "(if unknown, press <ENTER>) ", false);
+  const std::string name = w.con.ask_text("chemical.name", "(if unknown, press <ENTER>) ", false,
+                                                accepts("A NAME, OR ENTER FOR AN UNKNOWN CHEMICAL", true));
   if (is_backup(name)) return Step::ReleaseType;
   r.chemical_name = name.empty() ? "UNKNOWN" : name;
   r.mw_unknown = 0;
@@ -248,7 +261,8 @@ Step know_molecular_weight(Work& w) {
   for (;;) {
     blank_row(w, 3);  // an earlier answer there would stay beside the prompt
     w.con.locate(3, 1);
-    const std::string answer = ask_text(w, "chemical.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false);
+    const std::string answer = ask_text(w, "chemical.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false,
+                                        yes_no("", true));
     if (is_yes(answer)) return Step::MolecularWeight;
     if (is_no(answer)) {
       w.r.mw_unknown = 1;
@@ -270,9 +284,10 @@ Step molecular_weight(Work& w) {
   for (;;) {
     blank_row(w, 7);
     w.con.locate(7, 1);
-    const float mw = ask_number(w, "chemical.molecular_weight", "MOLECULAR WEIGHT? ", false);
+    const Range weights = Range::above(0);
+    const float mw = ask_number(w, "chemical.molecular_weight", "MOLECULAR WEIGHT? ", false, accepts(weights));
     if (mw == kBackUp) return Step::KnowMolecularWeight;
-    if (mw > 0) {
+    if (weights.holds(mw)) {
       w.r.molecular_weight = mw;
       w.r.mw_unknown = 0;
       return Step::LiquidOrVapor;
@@ -285,7 +300,8 @@ Step molecular_weight(Work& w) {
 Step liquid_or_vapor(Work& w) {
   for (;;) {
     const std::string answer =
-        ask_text(w, "chemical.phase", "IS CHEMICAL A LIQUID OR VAPOR AFTER RELEASE (L/V)? ", false);
+        ask_text(w, "chemical.phase", "IS CHEMICAL A LIQUID OR VAPOR AFTER RELEASE (L/V)? ", false,
+                 accepts("L OR V (OR l, v)"));
     if (answer == "V" || answer == "v") {
       w.r.boiling_point_k = 0;  // a gas at any temperature
       w.typed_vapor_pressure_mm_hg = 0;
@@ -304,12 +320,15 @@ Step liquid_or_vapor(Work& w) {
 // 8.  A negative vapour pressure is refused with a beep.
 Step know_vapor_pressure(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "chemical.vp_known", "DO YOU KNOW VAPOR PRESSURE OF LIQUID (Y/N)? ", false);
+    const std::string answer =
+        ask_text(w, "chemical.vp_known", "DO YOU KNOW VAPOR PRESSURE OF LIQUID (Y/N)? ", false, yes_no("", true));
     if (is_yes(answer)) {
       for (;;) {
-        const float mm_hg = ask_number(w, "chemical.vapor_pressure", "VAPOR PRESSURE (mm Hg.)? ", false);
+        const Range pressures = Range::at_least(0);
+        const float mm_hg =
+            ask_number(w, "chemical.vapor_pressure", "VAPOR PRESSURE (mm Hg.)? ", false, accepts(pressures, "mm Hg."));
         if (mm_hg == kBackUp) break;
-        if (mm_hg < 0) {
+        if (!pressures.holds(mm_hg)) {
           w.con.beep();
           continue;
         }
@@ -347,7 +366,8 @@ Step chemical_summary(Work& w) {
   }
   w.con.line("");
   for (;;) {
-    const std::string answer = ask_text(w, "chemical.confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false);
+    const std::string answer =
+        ask_text(w, "chemical.confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false, yes_no("Y", true));
     if (answer.empty() || is_yes(answer)) break;
     if (is_no(answer) || is_backup(answer)) {
       w.con.clear();

@@ -12,7 +12,7 @@ namespace korva::casein {
 
 namespace {
 
-bool accepts(const std::string& answer) { return answer.empty() || is_yes(answer); }
+bool confirms(const std::string& answer) { return answer.empty() || is_yes(answer); }
 
 void weather_lines(Work& w) {
   const CaseRecord& r = w.r;
@@ -52,6 +52,15 @@ std::string ground_line(const CaseRecord& r) {
   return "";
 }
 
+// The spill-site roughness is cut to this range.
+const Range kRoughnessCm = Range::from_to(0.5f, 100);
+
+Accepts roughness_accepts(float wind_roughness) {
+  return accepts("A ROUGHNESS LENGTH IN CM (ENTER OR 0:" + format_number(wind_roughness) + "; CUT TO" +
+                     format_number(kRoughnessCm.low) + "TO" + format_number(kRoughnessCm.high) + "), OR H FOR HELP",
+                 true);
+}
+
 // The help table; its answer stands for the roughness answer.
 std::string roughness_help(Work& w) {
   w.con.clear();
@@ -68,7 +77,8 @@ std::string roughness_help(Work& w) {
   w.con.line("REGULAR LARGE OBSTACLE COVERAGE(SUBURB, FOREST)                100");
   w.con.line("");
   for (;;) {
-    const std::string answer = ask_text(w, "weather.spill_roughness_help", "ROUGHNESS LENGTH? ", false);
+    const std::string answer =
+        ask_text(w, "weather.spill_roughness_help", "ROUGHNESS LENGTH? ", false, roughness_accepts(w.r.wind_roughness));
     if (number_answer(answer)) {
       w.con.clear();
       return answer;
@@ -79,6 +89,15 @@ std::string roughness_help(Work& w) {
 
 }  // namespace
 
+// The temperatures taken, in kelvin.
+const Range kTemperaturesK = Range::between(233, 323);
+
+// The cloud categories of the menu.
+const Menu& cloud_categories() {
+  static const Menu m{{{1, "HIGH--Ci, Cc, Cs"}, {2, "MIDDLE--Ac, As, Sc, Cu"}, {3, "LOW--St, Ns, Fog"}}};
+  return m;
+}
+
 // Temperature, 1 to 4.
 Step temperature(Work& w) {
   w.con.line("");
@@ -87,12 +106,18 @@ Step temperature(Work& w) {
 
 Step temperature_prompt(Work& w) {
   CaseRecord& r = w.r;
+  const auto typed_unit = [&](float k) {
+    const float c = k - units::kKelvinOffset;
+    return w.english() ? units::celsius_to_fahrenheit(c) : c;
+  };
+  const Range shown{typed_unit(kTemperaturesK.low), typed_unit(kTemperaturesK.high), true, true};
   const float typed = ask_number(w, "weather.temperature",
-                                 w.english() ? "AMBIENT TEMPERATURE(F)? " : "AMBIENT TEMPERATURE(C)? ", false);
+                                 w.english() ? "AMBIENT TEMPERATURE(F)? " : "AMBIENT TEMPERATURE(C)? ", false,
+                                 accepts(shown.words(w.english() ? "F" : "C")));
   if (typed == kBackUp) return w.stack() ? Step::SunPosition : Step::ChemicalListing;
   r.air_temp_c = w.english() ? units::fahrenheit_to_celsius(typed) : typed;
   r.air_temp_k = units::celsius_to_kelvin(r.air_temp_c);
-  if (r.air_temp_k > 233 && r.air_temp_k < 323) return Step::WindDirection;
+  if (kTemperaturesK.holds(r.air_temp_k)) return Step::WindDirection;
   w.con.beep();
   warn(w, "TEMP IS UNREASONABLE-- PLEASE ENTER NEW TEMP");
   return Step::Temperature;
@@ -101,9 +126,10 @@ Step temperature_prompt(Work& w) {
 // 5.
 Step wind_direction(Work& w) {
   for (;;) {
-    const float direction = ask_number(w, "weather.wind_direction", "WIND DIRECTION? ", false);
+    const Range directions = Range::from_to(0, 360);
+    const float direction = ask_number(w, "weather.wind_direction", "WIND DIRECTION? ", false, accepts(directions));
     if (direction == kBackUp) return Step::TemperaturePrompt;
-    if (direction >= 0 && direction <= 360) {
+    if (directions.holds(direction)) {
       w.r.wind_direction = direction;
       return Step::WindSpeed;
     }
@@ -114,8 +140,15 @@ Step wind_direction(Work& w) {
 // 6: the minimum is applied before the back-up test.
 Step wind_speed(Work& w) {
   const bool english = w.english();
-  float speed = ask_number(w, "weather.wind_speed", english ? "WIND SPEED(KNOTS)? " : "WIND SPEED(M/S)? ", false);
+  // No surface wind comes near 100 m/s (194 knots): a faster one is a typing
+  // error, and a huge one overflowed the stability and plume-rise arithmetic.
+  const Range speeds = Range::at_most(100.0f);
   const float minimum = english ? 1.0f : 0.5f;
+  const std::string speed_words =
+      english ? Range::at_most(speeds.high / units::kMetresPerSecondPerKnot).words("KNOTS") : speeds.words("M/S");
+  float speed = ask_number(w, "weather.wind_speed", english ? "WIND SPEED(KNOTS)? " : "WIND SPEED(M/S)? ", false,
+                           accepts(speed_words + "; BELOW" + format_number(minimum) + "IS TAKEN AS" +
+                                   format_number(minimum)));
   if (speed < minimum) {
     show_line(w, english ? "WIND IS ASSUMED TO BE 1 KNOTS" : "WIND IS ASSUMED TO BE 0.5 M/S");
     w.con.beep();
@@ -124,10 +157,8 @@ Step wind_speed(Work& w) {
   }
   if (speed == kBackUp) return Step::WindDirection;
   const float metres_per_second = english ? units::knots_to_metres_per_second(speed) : speed;
-  // No surface wind comes near 100 m/s (194 knots): a faster one is a typing
-  // error, and a huge one overflowed the stability and plume-rise arithmetic.
   // Beep and ask again.
-  if (!(metres_per_second <= 100.0f)) {
+  if (!speeds.holds(metres_per_second)) {
     w.con.beep();
     return Step::WindSpeed;
   }
@@ -145,8 +176,9 @@ Step weather_summary(Work& w) {
     weather_lines(w);
     const std::string answer =
         ask_text(w, "weather.confirm",
-                 english ? "ARE THESE DATA CORRECT (Y/N)? <Y> " : "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false);
-    if (accepts(answer)) break;
+                 english ? "ARE THESE DATA CORRECT (Y/N)? <Y> " : "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false,
+                 yes_no("Y", true));
+    if (confirms(answer)) break;
     if (is_no(answer)) return Step::Temperature;
     if (is_backup(answer)) return Step::WindSpeed;
     w.con.beep();
@@ -170,13 +202,15 @@ Step sigma_theta(Work& w) {
     w.con.locate(3, 2);
     show_line(w, "(If SD not available, press <ENTER>)");
     w.con.locate(2, 1);
-    const float sd = ask_number(w, "weather.sd", "STANDARD DEVIATION OF WIND DIRECTION (deg)", true);
+    const Range deviations = Range::above(0);
+    const float sd = ask_number(w, "weather.sd", "STANDARD DEVIATION OF WIND DIRECTION (deg)", true,
+                                accepts(deviations.words("DEG") + ", OR ENTER (NOT AVAILABLE)", true));
     if (sd == kBackUp) return Step::WeatherSummary;
     if (sd == 0) {
       w.r.sd_available = 1;
       return Step::CloudCover;
     }
-    if (sd > 0) {
+    if (deviations.holds(sd)) {
       w.r.sigma_theta = sd;
       return Step::SigmaThetaSummary;
     }
@@ -193,7 +227,7 @@ Step sigma_theta(Work& w) {
 // 10 to 12.
 Step sigma_theta_summary(Work& w) {
   const CaseRecord& r = w.r;
-  if (accepts(w.sd_confirm_answer)) show_line(w, "S.D. AVERAGING TIME CAN ONLY BE CHANGED IN <SD.DAT> FILE.");
+  if (confirms(w.sd_confirm_answer)) show_line(w, "S.D. AVERAGING TIME CAN ONLY BE CHANGED IN <SD.DAT> FILE.");
   const std::string sd_line = Line("STANDARD DEVIATION OF WIND DIRECTION =").number(r.sigma_theta).text("DEG").str();
   const std::string time_line =
       Line("STANDARD DEVIATION AVERAGING TIME =").number(r.sd_averaging_time).text("MIN").str();
@@ -203,8 +237,9 @@ Step sigma_theta_summary(Work& w) {
     show_line(w, sd_line);
     show_line(w, time_line);
     w.con.line("");
-    w.sd_confirm_answer = ask_text(w, "weather.sd_confirm", "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false);
-    if (accepts(w.sd_confirm_answer)) break;
+    w.sd_confirm_answer =
+        ask_text(w, "weather.sd_confirm", "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false, yes_no("Y", true));
+    if (confirms(w.sd_confirm_answer)) break;
     if (is_no(w.sd_confirm_answer) || is_backup(w.sd_confirm_answer)) return Step::SigmaTheta;
     w.con.beep();
   }
@@ -221,9 +256,10 @@ Step cloud_cover(Work& w) {
   w.cloud_coefficient = 0;
   w.con.line("");
   for (;;) {
-    const float cover = ask_number(w, "weather.cloud_cover", "CLOUD COVER IN EIGHTHS", true);
+    const Range covers{0, 9, false, true};
+    const float cover = ask_number(w, "weather.cloud_cover", "CLOUD COVER IN EIGHTHS", true, accepts(covers));
     if (cover == kBackUp) return r.sd_available == 2 ? Step::SigmaTheta : Step::WindSpeed;
-    if (cover >= 0 && cover < 9) {
+    if (covers.holds(cover)) {
       r.cloud_cover = cover;
       break;
     }
@@ -241,14 +277,16 @@ Step cloud_cover(Work& w) {
 // is taken and leaves the coefficient 0.
 Step cloud_type(Work& w) {
   w.con.line("");
-  menu_line(w, " 1 ", " HIGH--Ci, Cc, Cs");
-  menu_line(w, " 2 ", " MIDDLE--Ac, As, Sc, Cu");
-  menu_line(w, " 3 ", " LOW--St, Ns, Fog");
+  for (const auto& [code, meaning] : cloud_categories().codes)
+    menu_line(w, " " + std::to_string(code) + " ", " " + meaning);
   w.con.line("");
+  // The first code to the last, fractions between them too.
+  const Range categories = Range::from_to(1, static_cast<float>(cloud_categories().codes.back().first));
   for (;;) {
-    const float type = ask_number(w, "weather.cloud_type", "ENTER PREDOMINANT CLOUD CATEGORY ", false);
+    const float type = ask_number(w, "weather.cloud_type", "ENTER PREDOMINANT CLOUD CATEGORY ", false,
+                                  accepts(categories.words() + ": " + cloud_categories().words()));
     if (type == kBackUp) return Step::CloudCover;
-    if (type < 1 || type > 3) {
+    if (!categories.holds(type)) {
       w.con.beep();
       continue;
     }
@@ -269,7 +307,8 @@ Step ground(Work& w) {
 // 16.
 Step snow(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "weather.snow", "IS THE GROUND SNOW COVERED (Y/N)? <N> ", false);
+    const std::string answer =
+        ask_text(w, "weather.snow", "IS THE GROUND SNOW COVERED (Y/N)? <N> ", false, yes_no("N", true));
     if (is_yes(answer)) {
       w.s.report_line(w.on_file() ? "THERE IS SNOW COVER" : "THERE IS A SNOW COVER");
       w.albedo = kAlbedoSnow;
@@ -287,7 +326,7 @@ Step snow(Work& w) {
 // 17.
 Step wet(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "weather.wet", "IS THE GROUND WET (Y/N)? <N> ", false);
+    const std::string answer = ask_text(w, "weather.wet", "IS THE GROUND WET (Y/N)? <N> ", false, yes_no("N", true));
     if (is_no(answer) || answer.empty()) {
       w.r.ground_condition = 1;
       w.moisture_parameter = 0.45f;
@@ -319,7 +358,7 @@ Step inversion(Work& w) {
   const std::string answer = ask_text(w, "weather.inversion",
                                       english ? "IS THERE AN INVERSION LAYER BELOW 2000 FT (Y/N)? <N>"
                                               : "IS THERE AN INVERSION LAYER BELOW 500 M (Y/N)? <N>",
-                                      false);
+                                      false, yes_no("N", true));
   if (is_no(answer) || answer.empty()) {
     r.inversion_height = kNoInversion;
     return Step::GroundSummary;
@@ -327,7 +366,8 @@ Step inversion(Work& w) {
   if (is_yes(answer)) {
     const float height =
         ask_number(w, "weather.inversion_height",
-                   english ? "HEIGHT OF INVERSION BASE IN FT? " : "HEIGHT OF INVERSION BASE IN M? ", false);
+                   english ? "HEIGHT OF INVERSION BASE IN FT? " : "HEIGHT OF INVERSION BASE IN M? ", false,
+                   accepts(english ? "A HEIGHT IN FT" : "A HEIGHT IN M"));
     if (height == kBackUp) return Step::BeforeInversion;
     if (english) {
       w.inversion_height_ft = height;
@@ -356,8 +396,9 @@ Step ground_summary(Work& w) {
     if (!ground_line(r).empty()) w.con.line(ground_line(r));
     w.con.line(inversion_line(w));
     w.con.line("");
-    const std::string answer = ask_text(w, "weather.ground_confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false);
-    if (accepts(answer)) break;
+    const std::string answer =
+        ask_text(w, "weather.ground_confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false, yes_no("Y", true));
+    if (confirms(answer)) break;
     if (is_no(answer) || is_backup(answer)) return Step::CloudCover;
     w.con.beep();
   }
@@ -384,7 +425,7 @@ Step spill_roughness(Work& w) {
   for (;;) {
     w.con.locate(6, 40);
     // Asks: ROUGHNESS LENGTH AT SPILL SITE? <…> (<H> for help)
-    answer = ask_text(w, "weather.spill_roughness", "", false);
+    answer = ask_text(w, "weather.spill_roughness", "", false, roughness_accepts(r.wind_roughness));
     if (answer == "H" || answer == "h") answer = roughness_help(w);
     if (number_answer(answer)) break;
     // Not a number: refused under the answer, which is blanked before the
@@ -398,8 +439,8 @@ Step spill_roughness(Work& w) {
   if (roughness == 0) roughness = r.wind_roughness;
   w.s.report_line(Line("SPILL SITE ROUGHNESS LENGTH IS").number(roughness).text("CM"));
   report_one_blank_line(w);
-  if (roughness < 0.5f) roughness = 0.5f;
-  if (roughness > 100) roughness = 100;
+  if (roughness < kRoughnessCm.low) roughness = kRoughnessCm.low;
+  if (roughness > kRoughnessCm.high) roughness = kRoughnessCm.high;
   r.spill_roughness = roughness;
   return Step::Estimates;
 }

@@ -17,6 +17,16 @@ float number_at(std::string_view text, std::size_t first, std::size_t count) {
 
 bool names_no_day(float value) { return value < 0 || value != std::floor(value); }
 
+constexpr float kDayLimit = 32;
+constexpr float kMonthLimit = 13;
+constexpr std::string_view kLatestTime = "2359";
+constexpr std::string_view kMidnight = "2400";
+
+std::string shown(float v) {
+  std::string s = format_number(v);
+  return s.substr(1, s.size() - 2);
+}
+
 }  // namespace
 
 DateParts date_parts(std::string_view date) {
@@ -25,8 +35,8 @@ DateParts date_parts(std::string_view date) {
 
 DateCheck check_date(std::string_view date) {
   const DateParts p = date_parts(date);
-  if (p.day_of_month >= 32 || names_no_day(p.day_of_month)) return DateCheck::InvalidDay;
-  if (p.month >= 13 || names_no_day(p.month)) return DateCheck::InvalidMonth;
+  if (p.day_of_month >= kDayLimit || names_no_day(p.day_of_month)) return DateCheck::InvalidDay;
+  if (p.month >= kMonthLimit || names_no_day(p.month)) return DateCheck::InvalidMonth;
   return DateCheck::Valid;
 }
 
@@ -36,7 +46,15 @@ float day_of_year(const DateParts& parts) {
   return whole_part(shifted) + parts.day_of_month;
 }
 
-bool time_is_refused(std::string_view time) { return time > std::string_view("2359") && time != "2400"; }
+std::string date_words() {
+  return "A DATE MM-DD-YYYY: A WHOLE DAY BELOW " + shown(kDayLimit) + " AND A WHOLE MONTH BELOW " + shown(kMonthLimit);
+}
+
+bool time_is_refused(std::string_view time) { return time > kLatestTime && time != kMidnight; }
+
+std::string time_words() {
+  return "A TIME HHMM (EX.1025) NOT AFTER " + std::string(kLatestTime) + ", OR " + std::string(kMidnight);
+}
 
 std::string accepted_time(std::string_view time) {
   if (time == "2400") return "0000";

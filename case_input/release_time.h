@@ -23,6 +23,8 @@ DateParts date_parts(std::string_view date);
 // 13 or more, is refused; so is a negative or fractional day or month, which
 // names no calendar day.  The day is not checked against the month.
 DateCheck check_date(std::string_view date);
+// What check_date takes, in words.
+std::string date_words();
 
 // Whole part of (month x 30.4 - 30.4), plus the day of the month, worked in
 // single precision exactly as written: June is day 151 or 152 by rounding.
@@ -32,6 +34,7 @@ float day_of_year(const DateParts& parts);
 // which stands for "0000".  Text that does not sort after "2359" is kept
 // unchanged, even when it is empty or short.
 bool time_is_refused(std::string_view time);
+std::string time_words();  // what time_is_refused does not refuse
 std::string accepted_time(std::string_view time);  // "2400" becomes "0000"
 
 // Hours (first two characters) + minutes (last two) / 60 + gmt_minus_lst,

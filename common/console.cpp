@@ -138,22 +138,26 @@ std::string Console::read_answer() {
   return s.substr(first, last - first + 1);
 }
 
-std::string Console::ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark) {
+std::string Console::ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark,
+                         const Accepts& accepts) {
   question_key_.assign(key);
   question_kind_ = kind;
+  question_accepts_ = accepts;
   text(prompt);
   if (question_mark) text("? ");
   return read_answer();
 }
 
-std::string Console::ask_text(std::string_view key, std::string_view prompt, bool question_mark) {
-  return ask(key, QuestionKind::Text, prompt, question_mark);
+std::string Console::ask_text(std::string_view key, std::string_view prompt, bool question_mark,
+                              const Accepts& accepts) {
+  return ask(key, QuestionKind::Text, prompt, question_mark, accepts);
 }
 
-float Console::ask_number(std::string_view key, std::string_view prompt, bool question_mark) {
+float Console::ask_number(std::string_view key, std::string_view prompt, bool question_mark, const Accepts& accepts) {
   // The same question again through the normal prompt, as often as needed.
   for (;;) {
-    if (const std::optional<float> v = number_answer(ask(key, QuestionKind::Number, prompt, question_mark))) return *v;
+    if (const std::optional<float> v = number_answer(ask(key, QuestionKind::Number, prompt, question_mark, accepts)))
+      return *v;
     redo_from_start();
   }
 }
@@ -161,7 +165,7 @@ float Console::ask_number(std::string_view key, std::string_view prompt, bool qu
 void Console::redo_from_start() { line("?REDO FROM START"); }
 
 void Console::ask_continue(std::string_view key, std::string_view prompt) {
-  (void)ask(key, QuestionKind::Continue, prompt, false);
+  (void)ask(key, QuestionKind::Continue, prompt, false, accepts(std::string(), true));
 }
 
 void Console::set_graphics_mode(bool on) {

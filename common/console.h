@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/accepts.h"
 #include "common/number_format.h"
 #include "platform/canvas.h"
 
@@ -64,12 +65,13 @@ class Console {
   // scripted back-end answers by it.  The answer is the typed line cut at
   // its first comma (a comma separates answers) with blanks around it
   // removed, at most kMaxAnswer characters.  Throws EndOfInput when standard
-  // input has ended.
-  std::string ask_text(std::string_view key, std::string_view prompt, bool question_mark);
+  // input has ended.  `accepts` says what the question takes (accepts.h).
+  std::string ask_text(std::string_view key, std::string_view prompt, bool question_mark,
+                       const Accepts& accepts = {});
   // Numeric answer: the number typed, 0 for an empty answer.  An answer that
   // is not a number (number_answer) is refused with redo_from_start() and the
   // same question is asked again.
-  float ask_number(std::string_view key, std::string_view prompt, bool question_mark);
+  float ask_number(std::string_view key, std::string_view prompt, bool question_mark, const Accepts& accepts = {});
   // The refusal of an answer that is not a number: "?REDO FROM START" on a
   // line of its own.  Dialogues that read a number as text say it too.
   void redo_from_start();
@@ -125,6 +127,7 @@ class Console {
   // The question read_line is answering.
   const std::string& question_key() const { return question_key_; }
   QuestionKind question_kind() const { return question_kind_; }
+  const Accepts& question_accepts() const { return question_accepts_; }
 
   int row_ = 1;
   int column_ = 1;
@@ -133,7 +136,8 @@ class Console {
   void put(std::string_view s);
   void newline_model();
   std::string read_answer();
-  std::string ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark);
+  std::string ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark,
+                  const Accepts& accepts);
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   int fg_ = 15;
@@ -143,6 +147,7 @@ class Console {
   bool wrap_pending_ = false;
   std::string question_key_;
   QuestionKind question_kind_ = QuestionKind::Text;
+  Accepts question_accepts_;
   std::string typed_line_;
   long scrolls_ = 0;  // lines scrolled up since the start
   // The cells of the last answer's echo: row counted with the scrolls

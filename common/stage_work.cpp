@@ -2,14 +2,16 @@
 
 namespace korva {
 
-float ask_number(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark) {
+float ask_number(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark,
+                 const Accepts& accepts) {
   w.s.prompt_color();
-  return w.con.ask_number(key, prompt, question_mark);
+  return w.con.ask_number(key, prompt, question_mark, accepts);
 }
 
-std::string ask_text(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark) {
+std::string ask_text(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark,
+                     const Accepts& accepts) {
   w.s.prompt_color();
-  return w.con.ask_text(key, prompt, question_mark);
+  return w.con.ask_text(key, prompt, question_mark, accepts);
 }
 
 void show_line(StageWork& w, std::string_view line) {

@@ -17,8 +17,10 @@ struct StageWork {
 };
 
 // A question in the prompt colour; `key` is the question's stable key.
-float ask_number(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false);
-std::string ask_text(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false);
+float ask_number(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false,
+                 const Accepts& accepts = {});
+std::string ask_text(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false,
+                     const Accepts& accepts = {});
 // A line in the text colour.
 void show_line(StageWork& w, std::string_view line);
 // A line in the warning colour.

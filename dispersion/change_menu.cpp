@@ -19,7 +19,8 @@ DispoutStage::Step DispoutStage::change_anything() {
   // Answered beside the corridor lines: what the answer was typed over is
   // put back.
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("dispersion.change", "CHANGE ANYTHING(Y/N)? <N>", false);
+  const std::string answer = con_.ask_text("dispersion.change", "CHANGE ANYTHING(Y/N)? <N>", false,
+                                           accepts("N OR ENTER (NO), OR ANY OTHER ANSWER (THE CHANGE MENU)", true));
   con_.put_back_under_answer(under);
   if (answer.empty() || is_no(answer)) return Step::EndOfCase;
   ctx_.replay_mode = 0;
@@ -39,6 +40,19 @@ constexpr std::array<const char*, 9> kChangeTexts = {
     "OPTION",
     "NO CHANGE",
 };
+
+const Menu& change_codes() {
+  static const Menu m = [] {
+    Menu codes;
+    for (std::size_t k = 0; k < kChangeTexts.size(); ++k) {
+      std::string meaning = kChangeTexts[k];
+      while (!meaning.empty() && meaning.back() == ' ') meaning.pop_back();
+      codes.codes.emplace_back(static_cast<int>(k + 1), meaning);
+    }
+    return codes;
+  }();
+  return m;
+}
 
 }  // namespace
 
@@ -77,8 +91,9 @@ DispoutStage::Step DispoutStage::change_menu() {
       report("");
     }
     s.prompt_color();
-    const float code = con_.ask_number("dispersion.change_code", "ENTER THE CHANGE CODE NUMBER ", false);
-    if (!(code >= 1 && code <= 9 && code == std::floor(code))) {
+    const float code =
+        con_.ask_number("dispersion.change_code", "ENTER THE CHANGE CODE NUMBER ", false, accepts(change_codes()));
+    if (!change_codes().holds(code)) {
       con_.beep();
       con_.clear();
       continue;
@@ -112,8 +127,10 @@ DispoutStage::Step DispoutStage::change_menu() {
         float scale = 0;
         for (;;) {
           s.prompt_color();
-          scale = con_.ask_number("dispersion.scale", "NEW SCALE (distance to outer circle of plot)? ", false);
-          if (scale > 0) break;
+          const Range scales = Range::above(0);
+          scale = con_.ask_number("dispersion.scale", "NEW SCALE (distance to outer circle of plot)? ", false,
+                                  accepts(scales));
+          if (scales.holds(scale)) break;
           // A scale of 0 or below leaves no plot to draw.
           con_.beep();
         }

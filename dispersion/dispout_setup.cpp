@@ -12,13 +12,6 @@
 
 namespace korva {
 
-namespace {
-
-bool is_whole_in(float v, int low, int high) {
-  return v >= static_cast<float>(low) && v <= static_cast<float>(high) && v == std::floor(v);
-}
-
-}  // namespace
 
 DispoutStage::Step DispoutStage::averaging_time() {
   Session& s = ctx_.session;
@@ -31,7 +24,10 @@ DispoutStage::Step DispoutStage::averaging_time() {
   con_.line(Line("DEFAULT CONCENTRATION AVERAGING TIME IS").number(fallback).text("MIN").str());
   s.prompt_color();
   const std::string answer =
-      con_.ask_text("dispersion.averaging_time", "PRESS <ENTER> TO CONTINUE OR INPUT NEW TIME", true);
+      con_.ask_text("dispersion.averaging_time", "PRESS <ENTER> TO CONTINUE OR INPUT NEW TIME", true,
+                    accepts("A TIME IN MIN (BELOW 1 IS TAKEN AS 1, ABOVE THE RELEASE TIME AS THE RELEASE TIME), OR "
+                            "ENTER FOR" + format_number(fallback) + "MIN",
+                            true));
   if (is_backup(answer)) {
     s.warning_color();
     con_.line("AT THIS POINT IN THE PROGRAM YOU CAN NOT BACK UP");
@@ -62,7 +58,8 @@ DispoutStage::Step DispoutStage::averaging_time() {
       blank_line();
       s.prompt_color();
       const std::string confirm = con_.ask_text("dispersion.averaging_confirm",
-                                                "PRESS <ENTER> TO CONTINUE OR <999 ENTER> TO ENTER NEW TIME", false);
+                                                "PRESS <ENTER> TO CONTINUE OR <999 ENTER> TO ENTER NEW TIME", false,
+                                                accepts("ENTER (CONTINUE) OR 999 (A NEW TIME)", true));
       if (is_backup(confirm)) return Step::AveragingTime;
       if (confirm.empty()) break;
     }
@@ -80,22 +77,23 @@ DispoutStage::Step DispoutStage::option_menu() {
   for (;;) {
     con_.clear();
     discard_virtual_distance(ctx_.dispersion);
-    const std::array<const char*, 3> texts = {
-        r_.graphics_code == 2 ? "  HAZARD DISTANCE FOR GIVEN CONCENTRATION" : "  TOXIC CORRIDOR PLOT",
-        "  CONCENTRATION AT SPECIFIED LOCATION AND TIME",
-        "  MAXIMUM CONCENTRATION AT GIVEN HEIGHT AND TIME",
-    };
-    for (std::size_t k = 0; k < texts.size(); ++k) {
+    const Menu options{{
+        {1, r_.graphics_code == 2 ? "HAZARD DISTANCE FOR GIVEN CONCENTRATION" : "TOXIC CORRIDOR PLOT"},
+        {2, "CONCENTRATION AT SPECIFIED LOCATION AND TIME"},
+        {3, "MAXIMUM CONCENTRATION AT GIVEN HEIGHT AND TIME"},
+    }};
+    for (const auto& [code, text] : options.codes) {
       s.prompt_color();
-      con_.number(static_cast<float>(k + 1));
+      con_.number(static_cast<float>(code));
       s.text_color();
-      con_.line(texts[k]);
+      con_.line("  " + text);
     }
     blank_line();
     s.prompt_color();
-    const float choice = con_.ask_number("dispersion.option", "CHOOSE ONE OF THE ABOVE OPTIONS ", false);
+    const float choice =
+        con_.ask_number("dispersion.option", "CHOOSE ONE OF THE ABOVE OPTIONS ", false, accepts(options));
     if (choice == kBackUp) return Step::AveragingTime;
-    if (!is_whole_in(choice, 1, 3)) {
+    if (!options.holds(choice)) {
       con_.beep();
       continue;
     }
@@ -130,10 +128,12 @@ DispoutStage::Step DispoutStage::elapsed_time() {
         con_.line(Line("DEFAULT ELAPSED TIME SINCE START OF SPILL IS").number(fallback).text("MIN").str());
     }
     s.prompt_color();
-    float t =
-        con_.ask_number("dispersion.elapsed_time", "PRESS <ENTER> TO CONTINUE OR INPUT ELAPSED TIME IN MIN? ", false);
+    const Range times = Range::at_least(0);
+    float t = con_.ask_number("dispersion.elapsed_time", "PRESS <ENTER> TO CONTINUE OR INPUT ELAPSED TIME IN MIN? ",
+                              false,
+                              accepts(times.words("MIN") + ", OR ENTER FOR" + format_number(fallback) + "MIN", true));
     if (t == kBackUp) return Step::OptionMenu;
-    if (t < 0) {
+    if (!times.holds(t)) {
       // The question again, on a cleared screen.
       con_.beep();
       con_.clear();
@@ -185,7 +185,8 @@ DispoutStage::Step DispoutStage::exposure_limits() {
   s.prompt_color();
   const std::string answer =
       con_.ask_text("dispersion.plot_limit",
-                    stel_known ? "DO YOU WISH TO PLOT STEL(Y/N)? <Y>" : "DO YOU WISH TO PLOT TWA(Y/N)? <Y>", false);
+                    stel_known ? "DO YOU WISH TO PLOT STEL(Y/N)? <Y>" : "DO YOU WISH TO PLOT TWA(Y/N)? <Y>", false,
+                    accepts("N OR n (LEVELS OF YOUR OWN), 999 (BACK UP) OR ANY OTHER ANSWER (YES)", true));
   if (is_no(answer)) return Step::ConcentrationUnits;
   if (is_backup(answer)) return back_from_limits();
 
@@ -217,20 +218,20 @@ DispoutStage::Step DispoutStage::concentration_units() {
     return Step::Contours;
   }
   blank_line();
-  s.prompt_color();
-  con_.text("1");
-  s.text_color();
-  con_.line("=MILLIGRAMS/CU M");
-  s.prompt_color();
-  con_.text("2");
-  s.text_color();
-  con_.line("=PARTS PER MILLION");
+  const Menu units{{{1, "MILLIGRAMS/CU M"}, {2, "PARTS PER MILLION"}}};
+  for (const auto& [code, text] : units.codes) {
+    s.prompt_color();
+    con_.text(std::to_string(code));
+    s.text_color();
+    con_.line("=" + text);
+  }
   blank_line();
   for (;;) {
     s.prompt_color();
-    const float code = con_.ask_number("dispersion.units", "ENTER CODE NUMBER OF THE CONC. UNITS YOU WISH ", false);
+    const float code = con_.ask_number("dispersion.units", "ENTER CODE NUMBER OF THE CONC. UNITS YOU WISH ", false,
+                                       accepts(units));
     if (code == kBackUp) return back_from_limits();
-    if (code == 1 || code == 2) {
+    if (units.holds(code)) {
       r_.limit_units = code;
       return Step::Contours;
     }
@@ -244,9 +245,10 @@ DispoutStage::Step DispoutStage::contours() {
   float count = 0;
   for (;;) {
     s.prompt_color();
-    count = con_.ask_number("dispersion.contours", "ENTER NO. OF CONTOURS (MAX OF 3) ", false);
+    const Menu counts{{{1, "ONE LEVEL"}, {2, "TWO LEVELS"}, {3, "THREE LEVELS"}}};
+    count = con_.ask_number("dispersion.contours", "ENTER NO. OF CONTOURS (MAX OF 3) ", false, accepts(counts));
     if (count == kBackUp) return r_.mw_unknown == 1 ? Step::ExposureLimits : Step::ConcentrationUnits;
-    if (is_whole_in(count, 1, 3)) break;
+    if (counts.holds(count)) break;
     if (r_.graphics_code == 1) {
       s.warning_color();
     } else {
@@ -264,7 +266,8 @@ DispoutStage::Step DispoutStage::contours() {
         con_.ask_number(i == 1   ? "dispersion.level_1"
                         : i == 2 ? "dispersion.level_2"
                                  : "dispersion.level_3",
-                        ppm ? "  ENTER CONC. OF INTEREST IN PPM " : "  ENTER CONC. OF INTEREST IN MG/M3 ", false);
+                        ppm ? "  ENTER CONC. OF INTEREST IN PPM " : "  ENTER CONC. OF INTEREST IN MG/M3 ", false,
+                        accepts(Range::above(0), ppm ? "PPM" : "MG/M3"));
     if (level == kBackUp) return Step::Contours;
     if (level == 0) {
       con_.beep();
@@ -323,12 +326,16 @@ DispoutStage::Step DispoutStage::height_question() {
   }
   con_.line(english ? "DEFAULT HEIGHT OF INTEREST IS 6 FT" : "DEFAULT HEIGHT OF INTEREST IS 2 M");
   s.prompt_color();
+  const std::string default_height = english ? "6" : "2";
   std::string answer = con_.ask_text("dispersion.height",
                                      english ? "PRESS <ENTER> TO CONTINUE OR INPUT NEW HEIGHT(FT) "
                                              : "PRESS <ENTER> TO CONTINUE OR INPUT NEW HEIGHT(M) ",
-                                     false);
+                                     false,
+                                     accepts(std::string(english ? "A HEIGHT IN FT" : "A HEIGHT IN M") +
+                                                 ", OR ENTER FOR " + default_height,
+                                             true));
   if (is_backup(answer)) return Step::ExposureLimits;
-  if (answer.empty()) answer = std::string(english ? "6" : "2");
+  if (answer.empty()) answer = default_height;
   const std::optional<float> typed = number_answer(answer);
   if (!typed) {
     con_.redo_from_start();

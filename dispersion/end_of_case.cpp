@@ -29,7 +29,8 @@ DispoutStage::Step DispoutStage::end_of_case() {
   con_.locate(22, 1);
   con_.line("DO YOU WANT A PRINTOUT");
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.printout", "    OF THE PLUME PLOT(Y/N)? <N> ", false);
+  const std::string answer = con_.ask_text("case.printout", "    OF THE PLUME PLOT(Y/N)? <N> ", false,
+                    accepts("Y OR y (A PRINTOUT), 999 (BACK UP) OR ANY OTHER ANSWER (NO)", true));
   con_.put_back_under_answer(under);
   blanks_at(22, 23);
   blanks_at(23, 35);
@@ -48,7 +49,8 @@ DispoutStage::Step DispoutStage::end_of_case() {
 DispoutStage::Step DispoutStage::print_screen() {
   con_.locate(23, 1);
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.print_screen", "PRESS <ENTER> <Print Scrn> <ENTER>", false);
+  const std::string answer = con_.ask_text("case.print_screen", "PRESS <ENTER> <Print Scrn> <ENTER>", false,
+                    accepts("ENTER OR 999 (BACK UP)", true));
   con_.put_back_under_answer(under);
   if (is_backup(answer)) return Step::ChangeAnything;
   blanks_at(23, 36);
@@ -57,7 +59,8 @@ DispoutStage::Step DispoutStage::print_screen() {
   // platform's copy of the redrawn plot.
   // Asks: <ENTER> when the screen is printed
   const Console::Snapshot under_dump = con_.snapshot();
-  const std::string done = con_.ask_text("case.print_screen_done", " ", false);
+  const std::string done = con_.ask_text("case.print_screen_done", " ", false,
+                    accepts("ENTER (THE SCREEN IS PRINTED) OR 999 (BACK UP)", true));
   con_.put_back_under_answer(under_dump);
   if (is_backup(done)) return Step::ChangeAnything;
   plot_.save_printout();
@@ -69,7 +72,8 @@ DispoutStage::Step DispoutStage::change_anything_bottom() {
   if (r_.graphics_code == 1) ctx_.session.prompt_color();
   con_.locate(23, 1);
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.change", "DO YOU WISH TO CHANGE ANYTHING(Y/N)? <N>", false);
+  const std::string answer = con_.ask_text("case.change", "DO YOU WISH TO CHANGE ANYTHING(Y/N)? <N>", false,
+                    accepts("Y OR y (THE CHANGE MENU), 999 (BACK UP) OR ANY OTHER ANSWER (NO)", true));
   con_.put_back_under_answer(under);
   if (is_backup(answer)) return Step::ChangeAnything;
   if (is_yes(answer)) {
@@ -83,7 +87,8 @@ DispoutStage::Step DispoutStage::run_another_case() {
   blanks_at(22, 25);
   con_.locate(23, 1);
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> ", false);
+  const std::string answer = con_.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> ", false,
+                    yes_no("N", true));
   con_.put_back_under_answer(under);
   blanks_at(23, 44);
   if (is_backup(answer)) return Step::ChangeAnything;
@@ -101,7 +106,8 @@ DispoutStage::Step DispoutStage::new_case() {
       con_.locate(23, 1);
       const Console::Snapshot under = con_.snapshot();
       const std::string answer =
-          con_.ask_text("case.save", "DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>", false);
+          con_.ask_text("case.save", "DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>", false,
+                        accepts("Y, y OR ENTER (SAVE), 999 (BACK UP) OR ANY OTHER ANSWER (DISCARD)", true));
       con_.put_back_under_answer(under);
       if (is_backup(answer)) {
         // Options 2 and 3 have no change-anything question to go back to.

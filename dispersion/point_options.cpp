@@ -54,8 +54,16 @@ const std::string& ask_after_result(DispoutContext& ctx, std::initializer_list<s
   Session& s = ctx.session;
   s.console.locate(kMenuRow, 1);
   s.prompt_color();
-  for (const std::string_view line : lines) s.console.line(line);
-  ctx.after_result_choice = s.console.ask_text("point.choice", "ENTER CHOICE ", false);
+  // The menu's own lines name its choices.
+  std::string choices;
+  for (const std::string_view line : lines) {
+    s.console.line(line);
+    if (line.data() == lines.begin()->data()) continue;  // the heading
+    const std::size_t from = line.find_first_not_of(' ');
+    choices += (choices.empty() ? "" : ", ") + std::string(line.substr(from == std::string_view::npos ? 0 : from));
+  }
+  ctx.after_result_choice =
+      s.console.ask_text("point.choice", "ENTER CHOICE ", false, accepts(choices + " (OR IN LOWER CASE)"));
   after_choice(s);
   return ctx.after_result_choice;
 }
@@ -74,7 +82,8 @@ bool ask_height(Session& s) {
   const bool metric = is_metric(r);
   s.prompt_color();
   const float v =
-      s.console.ask_number("point.height", metric ? "HEIGHT ABOVE GROUND(M) " : "HEIGHT ABOVE GROUND(FT)? ", false);
+      s.console.ask_number("point.height", metric ? "HEIGHT ABOVE GROUND(M) " : "HEIGHT ABOVE GROUND(FT)? ", false,
+                           accepts(metric ? "A HEIGHT IN M" : "A HEIGHT IN FT"));
   if (v == kBackUp) return false;
   s.report_line(Line("HEIGHT ABOVE GROUND IS").number(v).text(metric ? "M" : "FT"));
   r.height_of_interest = metric ? v : units::feet_to_metres(v);
@@ -179,8 +188,10 @@ OptionExit run_location_option(DispoutContext& ctx) {
 
       case Step::Downwind: {
         s.prompt_color();
+        const Range distances = Range::above(0);
         const float v =
-            con.ask_number("point.downwind", metric ? "DOWNWIND DISTANCE X(M)? " : "DOWNWIND DISTANCE X(FT)? ", false);
+            con.ask_number("point.downwind", metric ? "DOWNWIND DISTANCE X(M)? " : "DOWNWIND DISTANCE X(FT)? ", false,
+                           accepts(distances, metric ? "M" : "FT"));
         if (v == kBackUp) {
           step = Step::Height;
           break;
@@ -188,7 +199,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
         const float x_km = metric ? v * 0.001f : v * units::kKilometresPerFoot;
         // The spreads vanish at the source: a receptor there or upwind has
         // no defined concentration.
-        if (!(x_km > 0.0f)) {
+        if (!distances.holds(x_km)) {
           s.warning_color();
           con.line("DOWNWIND DISTANCE MUST BE GREATER THAN 0--TRY AGAIN");
           con.beep();
@@ -203,7 +214,8 @@ OptionExit run_location_option(DispoutContext& ctx) {
       case Step::Crosswind: {
         s.prompt_color();
         const float v = con.ask_number("point.crosswind",
-                                       metric ? "CROSSWIND DISTANCE Y(M)? " : "CROSSWIND DISTANCE Y(FT)? ", false);
+                                       metric ? "CROSSWIND DISTANCE Y(M)? " : "CROSSWIND DISTANCE Y(FT)? ", false,
+                                       accepts(metric ? "A DISTANCE IN M" : "A DISTANCE IN FT"));
         if (v == kBackUp) {
           step = Step::Downwind;
           break;

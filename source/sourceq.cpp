@@ -39,6 +39,19 @@ int liquid_unit(const CaseRecord& r) {
 
 bool gas_in_kilograms(const CaseRecord& r) { return r.rate_units == 3.0f; }
 
+// A rate or amount: the range the step checks, and the mass every figure
+// derived from it can hold.
+Accepts mass_accepts(const Range& r, std::string_view unit) {
+  return accepts(r.words(unit) + ", AT MOST" + format_number(kLargestGrams) + "G IN ALL");
+}
+
+// The menu of the four liquid units, codes 1 to 4.
+Menu liquid_menu(const std::array<const char*, 4>& items) {
+  Menu m;
+  for (std::size_t i = 0; i < items.size(); ++i) m.codes.emplace_back(static_cast<int>(i + 1), items[i]);
+  return m;
+}
+
 // Step 1.
 Step entry(Work& w) {
   w.air_molecular_weight = 28.966f;
@@ -65,7 +78,7 @@ Step source_known(Work& w) {
   for (;;) {
     w.con.locate(2, 56);
     // Asks: IS INFORMATION ON SOURCE STRENGTH AVAILABLE (Y/N)? <Y>
-    const std::string answer = ask_text(w, "source.known", "", false);
+    const std::string answer = ask_text(w, "source.known", "", false, yes_no("Y", false));
     w.con.clear();
     if (is_no(answer)) return Step::WorstCase;
     if (is_yes(answer) || answer.empty()) {
@@ -105,7 +118,9 @@ Step worst_case_menu(Work& w) {
     w.con.line("TO ENTER NEW CHEMICAL, TIME, AND/OR MET DATA--PRESS <M>");
     w.con.line("TO QUIT---------------------------------------PRESS <Q>");
     // Asks: <ENTER> NEW SOURCE STRENGTH DATA, <M> NEW CHEMICAL, TIME, AND/OR MET DATA, <Q> QUIT
-    const std::string answer = ask_text(w, "source.worst_case_menu", "", true);
+    const std::string answer = ask_text(w, "source.worst_case_menu", "", true,
+                                        accepts("THE EMPTY ANSWER \"\" (NEW SOURCE STRENGTH DATA), M (NEW CHEMICAL, "
+                                                "TIME, AND/OR MET DATA) OR Q (QUIT)"));
     if (answer == "Q" || answer == "q") return Step::End;
     if (answer == "M" || answer == "m") return Step::ToCasein;
     if (answer.empty()) {
@@ -144,11 +159,13 @@ Step gas_or_liquid(Work& w) {
 Step leak_height(Work& w) {
   const bool feet = w.english();
   for (;;) {
+    const Range heights = Range::at_least(0);
     const float h = ask_number(w, "source.leak_height",
-                               feet ? "HEIGHT OF LEAK ABOVE GROUND(FT)" : "HEIGHT OF LEAK ABOVE GROUND(M)", true);
+                               feet ? "HEIGHT OF LEAK ABOVE GROUND(FT)" : "HEIGHT OF LEAK ABOVE GROUND(M)", true,
+                               accepts(heights, feet ? "FT" : "M"));
     w.r.release_height = h;
     if (h == kBackUp) return Step::Entry;
-    if (h < 0) {
+    if (!heights.holds(h)) {
       w.s.warning_color();
       w.con.line("NEGATIVE HEIGHTS NOT ACCEPTABLE");
       w.con.beep();
@@ -185,13 +202,15 @@ Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* 
     for (std::size_t i = 0; i < items.size(); ++i)
       menu_line(w, "   " + std::to_string(i + 1), std::string(lead) + items[i]);
     w.con.line("");
+    const Menu units = liquid_menu(amount ? kAmountUnits : kRateUnits);
     const float choice = ask_number(w, amount ? "source.amount_units" : "source.rate_units",
-                                    amount ? "ENTER UNITS FOR SPILL AMOUNT " : "ENTER UNITS FOR SPILL RATE ", false);
+                                    amount ? "ENTER UNITS FOR SPILL AMOUNT " : "ENTER UNITS FOR SPILL RATE ", false,
+                                    accepts(units.words() + " (ROUNDED TO THE NEAREST CODE)"));
     w.r.rate_units = choice;
     if (choice == kBackUp) return Step::Entry;
     w.con.clear();
     const int unit = menu_choice(choice);
-    if (unit >= 1 && unit <= 4) {
+    if (units.holds(static_cast<float>(unit))) {
       w.r.rate_units = static_cast<float>(unit);
       return chosen;
     }
@@ -206,15 +225,17 @@ Step liquid_rate_units(Work& w) { return liquid_units(w, kRateMenu, "", false, S
 Step liquid_rate(Work& w) {
   const int unit = liquid_unit(w.r);
   for (;;) {
+    const Range rates = Range::above(0);
     const float rate =
-        ask_number(w, "source.rate", std::string("SPILL RATE THROUGH RUPTURE(") + kRateUnits[unit - 1] + ")", true);
+        ask_number(w, "source.rate", std::string("SPILL RATE THROUGH RUPTURE(") + kRateUnits[unit - 1] + ")", true,
+                   mass_accepts(rates, kRateUnits[unit - 1]));
     w.r.spill_rate = rate;
     if (rate == kBackUp) {
       w.con.clear();
       return Step::GasOrLiquid;
     }
     const float grams = liquid_rate_to_grams(rate, unit, w.r.liquid_density);
-    if (rate <= 0 || !acceptable_grams(grams)) {
+    if (!rates.holds(rate) || !acceptable_grams(grams)) {
       w.con.beep();
       continue;
     }
@@ -229,13 +250,16 @@ Step gas_rate_units(Work& w) {
   for (;;) {
     w.con.clear();
     w.con.line("");
-    menu_line(w, "   1 ", "- LB/MIN");
-    menu_line(w, "   2 ", "- KG/MIN");
+    const Menu units{{{1, "LB/MIN"}, {2, "KG/MIN"}}};
+    for (const auto& [code, unit] : units.codes) menu_line(w, "   " + std::to_string(code) + " ", "- " + unit);
     w.con.line("");
-    const float choice = ask_number(w, "source.rate_units", "ENTER UNITS FOR EMISSION RATE ", false);
+    // A fraction between the codes is taken: only exactly 2 means kilograms.
+    const Range codes = Range::from_to(1, 2);
+    const float choice = ask_number(w, "source.rate_units", "ENTER UNITS FOR EMISSION RATE ", false,
+                                    accepts(codes.words() + ": " + units.words()));
     w.r.rate_units = choice;
     if (choice == kBackUp) return Step::Entry;
-    if (choice < 1 || choice > 2) {
+    if (!codes.holds(choice)) {
       w.con.beep();
       continue;
     }
@@ -250,12 +274,14 @@ Step gas_rate_units(Work& w) {
 Step gas_rate(Work& w) {
   const bool kg = gas_in_kilograms(w.r);
   for (;;) {
+    const Range rates = Range::above(0);
     const float rate = ask_number(
-        w, "source.rate", kg ? "EMISSION RATE THROUGH RUPTURE(KG/MIN)" : "EMISSION RATE THROUGH RUPTURE(LB/MIN)", true);
+        w, "source.rate", kg ? "EMISSION RATE THROUGH RUPTURE(KG/MIN)" : "EMISSION RATE THROUGH RUPTURE(LB/MIN)", true,
+        mass_accepts(rates, kg ? "KG/MIN" : "LB/MIN"));
     w.r.spill_rate = rate;
     if (rate == kBackUp) return Step::GasRateUnits;
     const float grams = gas_rate_to_grams(rate, kg);
-    if (rate <= 0 || !acceptable_grams(grams)) {
+    if (!rates.holds(rate) || !acceptable_grams(grams)) {
       w.con.beep();
       continue;
     }
@@ -268,7 +294,8 @@ Step gas_rate(Work& w) {
 // Step 7, items 1 to 4.
 Step still_leaking(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "source.still_leaking", "IS CHEMICAL STILL LEAKING(Y/N)? <Y>", false);
+    const std::string answer =
+        ask_text(w, "source.still_leaking", "IS CHEMICAL STILL LEAKING(Y/N)? <Y>", false, yes_no("Y", true));
     if (is_yes(answer) || answer.empty()) {
       w.r.release_duration = kStillLeaking;
       w.s.report_line("CHEMICAL IS STILL LEAKING");
@@ -284,11 +311,13 @@ Step still_leaking(Work& w) {
 Step spill_duration(Work& w) {
   CaseRecord& r = w.r;
   for (;;) {
-    const float minutes = ask_number(w, "source.duration", "HOW LONG DID THE SPILL LAST (MIN)", true);
+    const Range durations = Range::above(0);
+    const float minutes =
+        ask_number(w, "source.duration", "HOW LONG DID THE SPILL LAST (MIN)", true, mass_accepts(durations, "MIN"));
     r.release_duration = minutes;
     if (minutes == kBackUp) return Step::StillLeaking;
     const float total = minutes * r.spill_rate;
-    if (minutes <= 0 || !acceptable_grams(total)) {
+    if (!durations.holds(minutes) || !acceptable_grams(total)) {
       w.con.beep();
       continue;
     }
@@ -322,10 +351,10 @@ Step gas_amount_units(Work& w) {
   for (;;) {
     w.con.clear();
     w.con.line("");
-    menu_line(w, "   1", " - LBS");
-    menu_line(w, "   2", " - KG");
+    const Menu units{{{1, "LBS"}, {2, "KG"}}};
+    for (const auto& [code, unit] : units.codes) menu_line(w, "   " + std::to_string(code), " - " + unit);
     w.con.line("");
-    const float choice = ask_number(w, "source.amount_units", "ENTER UNITS FOR SPILL AMOUNT ", false);
+    const float choice = ask_number(w, "source.amount_units", "ENTER UNITS FOR SPILL AMOUNT ", false, accepts(units));
     w.r.rate_units = choice;
     w.con.clear();
     if (choice == kBackUp) return Step::LeakHeight;
@@ -342,13 +371,15 @@ Step gas_amount_units(Work& w) {
 Step gas_amount(Work& w) {
   const bool kg = gas_in_kilograms(w.r);
   for (;;) {
+    const Range amounts = Range::at_least(0);
     const float amount =
-        ask_number(w, "source.amount", kg ? "TOTAL AMOUNT RELEASED IN KG" : "TOTAL AMOUNT RELEASED IN LBS", true);
+        ask_number(w, "source.amount", kg ? "TOTAL AMOUNT RELEASED IN KG" : "TOTAL AMOUNT RELEASED IN LBS", true,
+                   mass_accepts(amounts, kg ? "KG" : "LBS"));
     w.r.total_release_mass = amount;
     if (amount == kBackUp) return Step::GasAmountUnits;
     // A negative amount has no puff size; it is refused like the other amounts.
     const float grams = gas_amount_to_grams(amount, kg);
-    if (amount < 0 || !acceptable_grams(grams)) {
+    if (!amounts.holds(amount) || !acceptable_grams(grams)) {
       w.con.beep();
       continue;
     }
@@ -372,12 +403,14 @@ Step liquid_amount(Work& w) {
   CaseRecord& r = w.r;
   const int unit = liquid_unit(r);
   for (;;) {
+    const Range amounts = Range::above(0);
     const float amount =
-        ask_number(w, "source.amount", std::string("TOTAL AMOUNT SPILLED IN ") + kAmountUnits[unit - 1], true);
+        ask_number(w, "source.amount", std::string("TOTAL AMOUNT SPILLED IN ") + kAmountUnits[unit - 1], true,
+                   mass_accepts(amounts, kAmountUnits[unit - 1]));
     r.total_release_mass = amount;
     if (amount == kBackUp) return Step::LiquidAmountUnits;
     const float grams = liquid_to_grams(amount, unit, r.liquid_density);
-    if (amount <= 0 || !acceptable_grams(grams)) {
+    if (!amounts.holds(amount) || !acceptable_grams(grams)) {
       w.con.beep();
       continue;
     }

@@ -58,18 +58,20 @@ StageId run_stackq(Session& session) {
         break;
 
       case Step::MolecularWeight: {
-        const std::string answer = ask_text(w, "stack.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ");
+        const std::string answer = ask_text(w, "stack.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false,
+                                            yes_no("", false));
         if (is_yes(answer)) {
           r.mw_unknown = 0;
           con.line("");
           for (;;) {
-            const float mw = ask_number(w, "stack.molecular_weight", "MOLECULAR WEIGHT? ");
+            const Range weights = Range::above(0);
+            const float mw = ask_number(w, "stack.molecular_weight", "MOLECULAR WEIGHT? ", false, accepts(weights));
             r.stack_molecular_weight = mw;
             if (mw == kBackUp) break;
             // The ppm factor divides by the molecular weight: a weight of 0
             // or less has none and is asked again.
             const float factor = stack_ppm_per_mg_m3(r.pressure_mb, mw, r.air_temp_k);
-            if (mw <= 0 || !std::isfinite(factor)) {
+            if (!weights.holds(mw) || !std::isfinite(factor)) {
               con.beep();
               continue;
             }
@@ -95,7 +97,8 @@ StageId run_stackq(Session& session) {
 
       case Step::EmissionRate: {
         const float rate =
-            ask_number(w, "stack.emission_rate", w.english ? "EMISSION RATE(LBS/MIN)? " : "EMISSION RATE(KG/MIN)? ");
+            ask_number(w, "stack.emission_rate", w.english ? "EMISSION RATE(LBS/MIN)? " : "EMISSION RATE(KG/MIN)? ",
+                       false, accepts(Range::above(0), w.english ? "LBS/MIN" : "KG/MIN"));
         r.emission_rate = rate;
         if (rate == kBackUp) {
           step = Step::MolecularWeight;
@@ -115,7 +118,8 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::StillEmitted: {
-        const std::string answer = ask_text(w, "stack.still_emitted", "IS EFFLUENT STILL BEING EMITTED(Y/N)? ");
+        const std::string answer = ask_text(w, "stack.still_emitted", "IS EFFLUENT STILL BEING EMITTED(Y/N)? ", false,
+                                            yes_no("", true));
         if (is_yes(answer)) {
           w.s.report_line(r.output_route == 1 ? "EFFLUENT IS STILL BEING EMITTED." : "EFFLUENT IS STILL BEING EMITTED");
           r.release_duration = kStillLeaking;
@@ -133,7 +137,8 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::ElapsedTime: {
-        const float minutes = ask_number(w, "stack.elapsed_time", "ELAPSED TIME OF EMISSION(MIN)? ");
+        const float minutes = ask_number(w, "stack.elapsed_time", "ELAPSED TIME OF EMISSION(MIN)? ", false,
+                                         accepts(Range::above(0), "MIN"));
         r.release_duration = minutes;
         if (minutes == kBackUp) {
           step = Step::StillEmitted;
@@ -151,7 +156,8 @@ StageId run_stackq(Session& session) {
 
       case Step::StackHeight: {
         const float h = ask_number(w, "stack.height",
-                                   w.english ? "STACK HEIGHT ABOVE GROUND(FT)? " : "STACK HEIGHT ABOVE GROUND(M)? ");
+                                   w.english ? "STACK HEIGHT ABOVE GROUND(FT)? " : "STACK HEIGHT ABOVE GROUND(M)? ",
+                                   false, accepts(Range::at_least(0), w.english ? "FT" : "M"));
         r.stack_height = h;
         if (h == kBackUp) {
           step = w.still_emitted ? Step::StillEmitted : Step::ElapsedTime;
@@ -170,7 +176,9 @@ StageId run_stackq(Session& session) {
 
       case Step::GasTemperature: {
         const float t =
-            ask_number(w, "stack.gas_temperature", w.english ? "GAS STACK TEMP(F)? " : "GAS STACK TEMP(C)? ");
+            ask_number(w, "stack.gas_temperature", w.english ? "GAS STACK TEMP(F)? " : "GAS STACK TEMP(C)? ", false,
+                       accepts(w.english ? "A TEMPERATURE IN F NOT BELOW THE AMBIENT TEMPERATURE"
+                                         : "A TEMPERATURE IN C NOT BELOW THE AMBIENT TEMPERATURE"));
         r.stack_gas_temp = t;
         if (t == kBackUp) {
           step = Step::StackHeight;
@@ -197,7 +205,8 @@ StageId run_stackq(Session& session) {
 
       case Step::FlowRate: {
         const float flow =
-            ask_number(w, "stack.flow_rate", w.english ? "VOLUME FLOW RATE(FT3/MIN)? " : "VOLUME FLOW RATE(M3/MIN)? ");
+            ask_number(w, "stack.flow_rate", w.english ? "VOLUME FLOW RATE(FT3/MIN)? " : "VOLUME FLOW RATE(M3/MIN)? ",
+                       false, accepts(Range::above(0), w.english ? "FT3/MIN" : "M3/MIN"));
         r.stack_flow_rate = flow;
         if (flow == kBackUp) {
           step = Step::GasTemperature;
@@ -225,7 +234,8 @@ StageId run_stackq(Session& session) {
         con.line("");
         w.s.report_line("STACK IS ABOVE INVERSION--NO CALCULATION");
         w.s.prompt_color();
-        const std::string answer = con.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE", true);
+        const std::string answer = con.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE", true,
+                                                accepts("Y OR y (ANOTHER CASE), 999 (BACK UP) OR ANY OTHER ANSWER (END)"));
         if (is_backup(answer)) {
           w.english = false;
           step = Step::StackHeight;

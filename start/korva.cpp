@@ -88,7 +88,8 @@ bool screen_dump_menu(Session& s) {
     con.line(" TO ENTER PRINTER DRIVER");
     s.prompt_color();
     // Asks: <1> TO CONTINUE, <2> TO ENTER PRINTER DRIVER
-    const float choice = con.ask_number("start.screen_dump", "", true);
+    const float choice = con.ask_number("start.screen_dump", "", true,
+                                        accepts(Menu{{{1, "CONTINUE"}, {2, "ENTER PRINTER DRIVER"}}}));
     if (choice == 1) return true;
     if (choice == 2) break;
     con.beep();
@@ -180,7 +181,8 @@ StageId run_korva(Session& s) {
       case Step::OutputChoice: {
         con.locate(25, 1);
         s.prompt_color();
-        const std::string answer = con.ask_text("start.printer", "IS PRINTER ON(Y/N)? <N>", false);
+        const std::string answer = con.ask_text("start.printer", "IS PRINTER ON(Y/N)? <N>", false,
+                                                accepts("Y OR y (THE PRINTER), ANY OTHER ANSWER (THE FILE KRV.DAT)", true));
         if (is_yes(answer)) {
           r.output_route = 1;
           con.clear();
