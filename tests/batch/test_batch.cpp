@@ -97,6 +97,13 @@ TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
       {"{\"id\": 2.5}", 2.5, "id", "string or a whole number"},
       {"{\"id\": \"typo\", \"station\": 5, \"wether.wind_speed\": 3}", "typo", "wether.wind_speed", "wether.wind_speed"},
       {refused_wind, "windy", "weather.wind_speed", "200"},
+      // The reader of korva --case, with its refusals.
+      {"{\"id\": \"big\", \"station\": 1e400}", nullptr, "station", "a number beyond the range"},
+      {"{\"id\": " + std::string(400, '9') + "}", nullptr, "id", "a number beyond the range"},
+      {"{\"id\": \"twice\", \"station\": 5, \"station\": 4}", nullptr, "station", "given twice"},
+      {"{\"id\": \"nul\", \"station\": \"5\\u0000\"}", "nul", "station", "NUL"},
+      {"{\"id\": \"" + std::string(2'000'000, 'k') + "\"}", std::string(200, 'k') + "... (2000000 bytes)", "id",
+       "longer than 100"},
   };
   std::string input = good + "\n";
   for (const Row& r : rows) input += r.line + "\n\n";  // blank lines are no cases
@@ -117,6 +124,28 @@ TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
     const std::string message = l["error"]["message"];
     EXPECT_NE(message.find(rows[i].message_part), std::string::npos) << message;
   }
+}
+
+// What a case gave and did not use is in its result line, as korva --case
+// says it on standard error.
+TEST_F(BatchTest, AResultLineNotesWhatWasGivenButNeverAsked) {
+  json c = testing::generated_case(0);
+  // The generated case gives keys its road does not ask; without them the
+  // line has no notes.
+  const json first = lines_of(run(c.dump() + "\n", 1)).front();
+  for (const json& note : first.value("notes", json::array())) {
+    const std::string text = note;
+    c.erase(text.substr(0, text.find(':')));
+  }
+  const std::string plain = run(c.dump() + "\n", 1);
+  EXPECT_FALSE(lines_of(plain).front().contains("notes")) << plain.substr(0, 200);
+  c["stack.height"] = 30;
+  c["case.another"] = {"N", "N"};
+  const std::vector<json> lines = lines_of(run(c.dump() + "\n", 1));
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(lines[0].contains("results")) << lines[0].dump().substr(0, 300);
+  EXPECT_EQ(lines[0]["notes"], json({"case.another: 1 answer of the list (from answer 2 of 2) given but never asked",
+                                     "stack.height: given but never asked"}));
 }
 
 TEST(CaseId, SafeFolderNames) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <sys/wait.h>
 
 #include "case_files/case_fixture.h"
@@ -68,6 +69,32 @@ TEST(CaseCommand, PrintsResultsAndReportsOneLineFaults) {
   const Ran usage = run_korva(dir, "--case");
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.err.find("--case needs a case file"), std::string::npos) << usage.err;
+}
+
+// A number no double holds is refused like any fault of a case: korva
+// --case exits 2 naming the key, and a batch writes its error line and runs
+// the other lines.
+TEST(CaseCommand, ANumberBeyondDoubleRangeIsACaseFault) {
+  ScratchDir dir;
+  copy_data_files(dir);
+  write_bytes(dir.file("huge.json"), "{\"station\": 1e400}\n");
+  const Ran one = run_korva(dir, "--case huge.json");
+  EXPECT_EQ(one.status, 2) << one.err;
+  EXPECT_NE(one.err.find("station: a number beyond the range"), std::string::npos) << one.err;
+
+  nlohmann::json good = typical_case();
+  good["id"] = "good";
+  write_bytes(dir.file("cases.jsonl"), good.dump() + "\n{\"id\": \"huge\", \"weather.wind_speed\": 1E309}\n" +
+                                           good.dump() + "\n");
+  const Ran batch = run_korva(dir, "--batch cases.jsonl --jobs 2");
+  EXPECT_EQ(batch.status, 1) << batch.err;
+  std::istringstream lines(batch.out);
+  std::vector<nlohmann::json> results;
+  for (std::string l; std::getline(lines, l);) results.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(results.size(), 3u) << batch.out.substr(0, 400);
+  EXPECT_TRUE(results[0].contains("results"));
+  EXPECT_EQ(results[1]["error"]["key"], "weather.wind_speed");
+  EXPECT_TRUE(results[2].contains("results"));
 }
 
 }  // namespace
