@@ -166,7 +166,8 @@ std::optional<std::string> ScriptedConsole::read_line() {
   const CaseAnswers::Answer answer = answers_.next(key);
   const Accepts& accepts = question_accepts();
   if (!answer.from_case_file && !accepts.default_shown) refuse_missing(key, answer);
-  if (answer.from_case_file && !accepts.takes(answer.text)) refuse_at_once(key, answer);
+  // Judged as the dialogue will see it (cut at a comma, blanks removed).
+  if (answer.from_case_file && !accepts.takes(answer_of_line(answer.text))) refuse_at_once(key, answer);
   last_key_ = key;
   last_answer_ = answer;
   last_accepts_ = accepts;

@@ -130,6 +130,14 @@ std::string Console::read_answer() {
   }
   newline_model();
   on_answer_shown();
+  return answer_of_line(s);
+}
+
+std::string Console::answer_of_line(std::string_view line) {
+  std::string s(line.substr(0, static_cast<std::size_t>(kMaxAnswer)));
+  for (char& ch : s) {
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  }
   const std::size_t comma = s.find(',');
   if (comma != std::string::npos) s.resize(comma);
   const std::size_t first = s.find_first_not_of(' ');

@@ -77,6 +77,10 @@ class Console {
   void redo_from_start();
   // Continue prompt: the answer is read and thrown away.
   void ask_continue(std::string_view key, std::string_view prompt);
+  // The answer a typed line gives, as the prompts return it: at most
+  // kMaxAnswer characters, control characters as blanks, cut at its first
+  // comma, blanks around it removed.
+  static std::string answer_of_line(std::string_view line);
   // The last answer line as it was typed, its control characters included
   // (the answer itself has them as blanks), at most kMaxAnswer characters.
   const std::string& typed_line() const { return typed_line_; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a fixed time on a
-# seed corpus made from the shipped data files.
+# seed corpus made from the shipped data files, example cases and road case
+# files.
 #   tools/fuzz.sh [seconds per target]      (default 20)
 # KORVA_FUZZ_BUILD names the build folder, KORVA_JOBS the parallel jobs.
 set -euo pipefail
@@ -9,7 +10,7 @@ seconds="${1:-20}"
 build="${KORVA_FUZZ_BUILD:-$here/build-fuzz}"
 cxx="$(command -v clang++ || command -v clang++-14)"
 CXX="$cxx" cmake -S "$here" -B "$build" -DKORVA_FUZZ=ON -DKORVA_BENCH=OFF -DKORVA_WERROR=OFF >/dev/null
-targets=(number_parser device_file station_file chemical_file evap_file)
+targets=(number_parser device_file station_file chemical_file evap_file case_file batch_line)
 if ! log="$(cmake --build "$build" -j"${KORVA_JOBS:-2}" --target "${targets[@]/#/fuzz_}" 2>&1)"; then
   echo "$log" | tail -40
   exit 1
@@ -22,6 +23,11 @@ cp "$here/data/SD.DAT" "$corpus/station_file/"
 cp "$here/data/CH.DAT" "$corpus/chemical_file/"
 cp "$here/data/EVAP.DAT" "$corpus/evap_file/"
 for v in 0 .25 -3 38.5 1.234568E+07 1E-08 -.5 2D2; do printf '%s' "$v" > "$corpus/number_parser/$v"; done
+for f in "$here"/data/examples/*.json "$here"/tests/case_files/roads/*.json; do
+  cp "$f" "$corpus/case_file/"
+  # The same case as one batch line with an id.
+  printf '{"id":"c",%s\n' "$(tr -d '\n' < "$f" | sed 's/^[[:space:]]*{//')" > "$corpus/batch_line/$(basename "$f")"
+done
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 for t in "${targets[@]}"; do

@@ -90,9 +90,10 @@ TEST(ScriptedConsole, AYesNoQuestionRefusesOtherAnswersAtOnce) {
               std::string::npos)
         << m;
   }
-  for (const char* answer : {"Y", "y", "N", "n", "999"}) {
+  // Taken as the dialogue takes a typed line: cut at a comma, blanks removed.
+  for (const char* answer : {"Y", "y", "N", "n", "999", " y ", "N, at once", ""}) {
     Dialogue d(nlohmann::json{{"b.text", answer}});
-    EXPECT_EQ(d.con.ask_text("b.text", "AGAIN(Y/N)? <N> ", false, yes_no("N", true)), answer);
+    EXPECT_EQ(d.con.ask_text("b.text", "AGAIN(Y/N)? <N> ", false, yes_no("N", true)), Console::answer_of_line(answer));
   }
 }
 
