@@ -33,7 +33,7 @@ std::string listed_words(float last) {
   return "A WHOLE " + Range::from_to(1, last).words().substr(2) + " (A CHEMICAL LISTED SO FAR)";
 }
 
-// The release types of the menu, by code.
+// The release types the menu shows, by code.
 const Menu& release_types() {
   static const Menu m{{{1, "CONTINUOUS RELEASE"}, {2, "INSTANTANEOUS RELEASE"}, {3, "CONTINUOUS BUOYANT PLUME(STACK)"}}};
   return m;
@@ -53,8 +53,9 @@ Step release_type(Work& w) {
   for (;;) {
     w.con.clear();
     w.con.line("");
-    for (const auto& [code, meaning] : release_types().codes)
-      menu_line(w, " " + std::to_string(code) + "  ", "-----" + meaning);
+    menu_line(w, " 1  ", "-----CONTINUOUS RELEASE");
+    menu_line(w, " 2  ", "-----INSTANTANEOUS RELEASE");
+    menu_line(w, " 3  ", "-----CONTINUOUS BUOYANT PLUME(STACK)");
     w.con.locate(7, 4);
     w.s.text_color();
     w.con.text("(If unknown, enter <2>)");

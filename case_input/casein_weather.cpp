@@ -92,7 +92,7 @@ std::string roughness_help(Work& w) {
 // The temperatures taken, in kelvin.
 const Range kTemperaturesK = Range::between(233, 323);
 
-// The cloud categories of the menu.
+// The cloud categories the menu shows.
 const Menu& cloud_categories() {
   static const Menu m{{{1, "HIGH--Ci, Cc, Cs"}, {2, "MIDDLE--Ac, As, Sc, Cu"}, {3, "LOW--St, Ns, Fog"}}};
   return m;
@@ -198,11 +198,11 @@ Step weather_summary(Work& w) {
 // 9.
 Step sigma_theta(Work& w) {
   w.con.clear();
+  const Range deviations = Range::above(0);
   for (;;) {
     w.con.locate(3, 2);
     show_line(w, "(If SD not available, press <ENTER>)");
     w.con.locate(2, 1);
-    const Range deviations = Range::above(0);
     const float sd = ask_number(w, "weather.sd", "STANDARD DEVIATION OF WIND DIRECTION (deg)", true,
                                 accepts(deviations.words("DEG") + ", OR ENTER (NOT AVAILABLE)", true));
     if (sd == kBackUp) return Step::WeatherSummary;
@@ -277,11 +277,12 @@ Step cloud_cover(Work& w) {
 // is taken and leaves the coefficient 0.
 Step cloud_type(Work& w) {
   w.con.line("");
-  for (const auto& [code, meaning] : cloud_categories().codes)
-    menu_line(w, " " + std::to_string(code) + " ", " " + meaning);
-  w.con.line("");
   // The first code to the last, fractions between them too.
   const Range categories = Range::from_to(1, static_cast<float>(cloud_categories().codes.back().first));
+  menu_line(w, " 1 ", " HIGH--Ci, Cc, Cs");
+  menu_line(w, " 2 ", " MIDDLE--Ac, As, Sc, Cu");
+  menu_line(w, " 3 ", " LOW--St, Ns, Fog");
+  w.con.line("");
   for (;;) {
     const float type = ask_number(w, "weather.cloud_type", "ENTER PREDOMINANT CLOUD CATEGORY ", false,
                                   accepts(categories.words() + ": " + cloud_categories().words()));

@@ -168,6 +168,9 @@ std::vector<Base> bases() {
                                           {{"stack.still_emitted", "N"}, {"stack.elapsed_time", 30}}),
                  stack.clock, stack.device});
   out.push_back({"a long station list", typical, {}, {}, true});
+  out.push_back({"a level out of reach", with(typical, {{"dispersion.plot_limit", "N"}, {"dispersion.units", 1},
+                                                        {"dispersion.contours", 1}, {"dispersion.level_1", 1e9}}),
+                 {}, {}});
   out.push_back({"three levels", with(typical, {{"dispersion.plot_limit", "N"}, {"dispersion.units", 1},
                                                 {"dispersion.contours", 3}, {"dispersion.level_1", 1},
                                                 {"dispersion.level_2", 10}, {"dispersion.level_3", 100}}), {}, {}});
