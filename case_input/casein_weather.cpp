@@ -56,8 +56,8 @@ std::string ground_line(const CaseRecord& r) {
 const Range kRoughnessCm = Range::from_to(0.5f, 100);
 
 Accepts roughness_accepts(float wind_roughness) {
-  return accepts("A ROUGHNESS LENGTH IN CM (ENTER OR 0:" + format_number(wind_roughness) + "; CUT TO" +
-                     format_number(kRoughnessCm.low) + "TO" + format_number(kRoughnessCm.high) + "), OR H FOR HELP",
+  return accepts("A ROUGHNESS LENGTH IN CM (ENTER OR 0: " + number_words(wind_roughness) + "; CUT TO " +
+                     number_words(kRoughnessCm.low) + " TO " + number_words(kRoughnessCm.high) + "), OR H FOR HELP",
                  true);
 }
 
@@ -147,8 +147,8 @@ Step wind_speed(Work& w) {
   const std::string speed_words =
       english ? Range::at_most(speeds.high / units::kMetresPerSecondPerKnot).words("KNOTS") : speeds.words("M/S");
   float speed = ask_number(w, "weather.wind_speed", english ? "WIND SPEED(KNOTS)? " : "WIND SPEED(M/S)? ", false,
-                           accepts(speed_words + "; BELOW" + format_number(minimum) + "IS TAKEN AS" +
-                                   format_number(minimum)));
+                           accepts(speed_words + "; BELOW " + number_words(minimum) + " IS TAKEN AS " +
+                                   number_words(minimum)));
   if (speed < minimum) {
     show_line(w, english ? "WIND IS ASSUMED TO BE 1 KNOTS" : "WIND IS ASSUMED TO BE 0.5 M/S");
     w.con.beep();

@@ -7,17 +7,12 @@
 
 namespace korva {
 
-namespace {
-
-// A bound as the screen writes a number, without its blanks.
-std::string bound(float v) {
+std::string number_words(float v) {
   std::string s = format_number(v);
   const std::size_t a = s.find_first_not_of(' ');
   const std::size_t b = s.find_last_not_of(' ');
   return a == std::string::npos ? s : s.substr(a, b - a + 1);
 }
-
-}  // namespace
 
 bool Accepts::takes(std::string_view answer) const {
   if (!yes_no) return true;
@@ -49,11 +44,11 @@ std::string Range::words(std::string_view unit) const {
   const bool has_low = std::isfinite(low);
   const bool has_high = std::isfinite(high);
   if (has_low && has_high && !low_open && !high_open) {
-    s += " FROM " + bound(low) + " TO " + bound(high);
+    s += " FROM " + number_words(low) + " TO " + number_words(high);
   } else {
-    if (has_low) s += (low_open ? " ABOVE " : " OF AT LEAST ") + bound(low);
+    if (has_low) s += (low_open ? " ABOVE " : " OF AT LEAST ") + number_words(low);
     if (has_low && has_high) s += " AND";
-    if (has_high) s += (high_open ? " BELOW " : " OF AT MOST ") + bound(high);
+    if (has_high) s += (high_open ? " BELOW " : " OF AT MOST ") + number_words(high);
   }
   if (!unit.empty()) s += " (" + std::string(unit) + ")";
   return s;

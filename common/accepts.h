@@ -58,6 +58,9 @@ struct Menu {
   std::string words() const;
 };
 
+// A number as the screen writes it, without the blanks around it.
+std::string number_words(float v);
+
 // Ready-made words.
 Accepts accepts(std::string what, bool default_shown = false);
 Accepts accepts(const Range& r, std::string_view unit = {}, bool default_shown = false);

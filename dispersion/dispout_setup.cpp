@@ -26,7 +26,7 @@ DispoutStage::Step DispoutStage::averaging_time() {
   const std::string answer =
       con_.ask_text("dispersion.averaging_time", "PRESS <ENTER> TO CONTINUE OR INPUT NEW TIME", true,
                     accepts("A TIME IN MIN (BELOW 1 IS TAKEN AS 1, ABOVE THE RELEASE TIME AS THE RELEASE TIME), OR "
-                            "ENTER FOR" + format_number(fallback) + "MIN",
+                            "ENTER FOR " + number_words(fallback) + " MIN",
                             true));
   if (is_backup(answer)) {
     s.warning_color();
@@ -131,7 +131,7 @@ DispoutStage::Step DispoutStage::elapsed_time() {
     const Range times = Range::at_least(0);
     float t = con_.ask_number("dispersion.elapsed_time", "PRESS <ENTER> TO CONTINUE OR INPUT ELAPSED TIME IN MIN? ",
                               false,
-                              accepts(times.words("MIN") + ", OR ENTER FOR" + format_number(fallback) + "MIN", true));
+                              accepts(times.words("MIN") + ", OR ENTER FOR " + number_words(fallback) + " MIN", true));
     if (t == kBackUp) return Step::OptionMenu;
     if (!times.holds(t)) {
       // The question again, on a cleared screen.

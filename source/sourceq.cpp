@@ -42,13 +42,18 @@ bool gas_in_kilograms(const CaseRecord& r) { return r.rate_units == 3.0f; }
 // A rate or amount: the range the step checks, and the mass every figure
 // derived from it can hold.
 Accepts mass_accepts(const Range& r, std::string_view unit) {
-  return accepts(r.words(unit) + ", AT MOST" + format_number(kLargestGrams) + "G IN ALL");
+  return accepts(r.words(unit) + ", AT MOST " + number_words(kLargestGrams) + " G IN ALL");
 }
 
-// The menu of the four liquid units, codes 1 to 4.
+// The menu of the four liquid units, codes 1 to 4, named as the menu shows
+// them (without their leading dash).
 Menu liquid_menu(const std::array<const char*, 4>& items) {
   Menu m;
-  for (std::size_t i = 0; i < items.size(); ++i) m.codes.emplace_back(static_cast<int>(i + 1), items[i]);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::string_view item = items[i];
+    while (!item.empty() && (item.front() == ' ' || item.front() == '-')) item.remove_prefix(1);
+    m.codes.emplace_back(static_cast<int>(i + 1), std::string(item));
+  }
   return m;
 }
 
@@ -202,7 +207,7 @@ Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* 
     for (std::size_t i = 0; i < items.size(); ++i)
       menu_line(w, "   " + std::to_string(i + 1), std::string(lead) + items[i]);
     w.con.line("");
-    const Menu units = liquid_menu(amount ? kAmountUnits : kRateUnits);
+    const Menu units = liquid_menu(items);
     const float choice = ask_number(w, amount ? "source.amount_units" : "source.rate_units",
                                     amount ? "ENTER UNITS FOR SPILL AMOUNT " : "ENTER UNITS FOR SPILL RATE ", false,
                                     accepts(units.words() + " (ROUNDED TO THE NEAREST CODE)"));
