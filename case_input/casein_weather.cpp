@@ -1,6 +1,7 @@
 // Weather and surface input: temperature and wind, the standard deviation of
 // the wind direction, cloud, ground and inversion, each group confirmed on a
 // summary and then reported; and the roughness length at the spill site.
+#include <algorithm>
 #include <string>
 
 #include "case_input/casein_steps.h"
@@ -418,13 +419,19 @@ Step spill_roughness(Work& w) {
   CaseRecord& r = w.r;
   show_line(w, Line("ROUGHNESS LENGTH AT WIND SITE IS").number(r.wind_roughness).text("CM").str());
   w.s.prompt_color();
-  w.con.line("ROUGHNESS LENGTH AT SPILL SITE? <" + format_number(r.wind_roughness) + ">");
+  // The answer is typed at the end of the prompt's own line (column 40, or
+  // after a longer prompt): the lines above it differ by day and by night,
+  // so a fixed row put it on the empty line below.
+  const std::string prompt = "ROUGHNESS LENGTH AT SPILL SITE? <" + format_number(r.wind_roughness) + ">";
+  const int answer_row = w.con.row();
+  const int answer_column = std::min(std::max(40, static_cast<int>(prompt.size()) + 1), Console::kColumns);
+  w.con.line(prompt);
   w.s.text_color();
   w.con.line("");
   w.con.line(" For help, press <H>");
   std::string answer;
   for (;;) {
-    w.con.locate(6, 40);
+    w.con.locate(answer_row, answer_column);
     // Asks: ROUGHNESS LENGTH AT SPILL SITE? <…> (<H> for help)
     answer = ask_text(w, "weather.spill_roughness", "", false, roughness_accepts(r.wind_roughness));
     if (answer == "H" || answer == "h") answer = roughness_help(w);
@@ -432,8 +439,8 @@ Step spill_roughness(Work& w) {
     // Not a number: refused under the answer, which is blanked before the
     // question is asked again at its place.
     w.con.redo_from_start();
-    w.con.locate(6, 40);
-    w.con.text(std::string(Console::kColumns - 40, ' '));
+    w.con.locate(answer_row, answer_column);
+    w.con.text(std::string(Console::kColumns - answer_column, ' '));
   }
   if (is_backup(answer)) return Step::Inversion;
   float roughness = *number_answer(answer);

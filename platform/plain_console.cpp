@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -61,7 +62,14 @@ std::optional<std::string> PlainConsole::read_line() {
 std::unique_ptr<Console> make_console(const Settings& settings) {
   bool terminal = settings.console == ConsoleKind::Terminal;
   if (settings.console == ConsoleKind::Automatic) terminal = isatty(0) && isatty(1);
-  if (terminal) return std::make_unique<TerminalConsole>(settings.pause_ms_per_1000);
+  if (terminal) {
+    // A clipped screen hides questions and answers: one message and no start.
+    if (const auto refusal = this_terminal_size_refusal()) {
+      std::cerr << *refusal;
+      std::exit(1);
+    }
+    return std::make_unique<TerminalConsole>(settings.pause_ms_per_1000);
+  }
   return std::make_unique<PlainConsole>(std::cin, std::cout);
 }
 

@@ -34,7 +34,9 @@ class PlainConsole : public Console {
 };
 
 // The terminal back-end when standard input and output are a terminal (or
-// when the settings ask for it), the plain transcript otherwise.
+// when the settings ask for it), the plain transcript otherwise.  A terminal
+// smaller than 80 x 25 ends the program at once with a message on standard
+// error saying the size needed (exit status 1).
 std::unique_ptr<Console> make_console(const Settings& settings);
 
 }  // namespace korva

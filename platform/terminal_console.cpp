@@ -1,14 +1,17 @@
 #include "platform/terminal_console.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "common/visible_text.h"
 #include "platform/braille.h"
@@ -20,27 +23,91 @@ namespace {
 // 7 white; ANSI orders red, green and blue the other way round.
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Signals that end the program while the terminal shows our colours.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals that end the program while the terminal shows our colours (an
+// abort too: std::terminate ends in one).
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
 
-// Lines scroll within rows 1 to 25 as on the 80 x 25 screen, also in a
-// taller terminal, from the first clear on (before it the program writes
-// where the shell left the cursor); the end gives the whole terminal back
-// with the cursor where it stands.
+// The screen is drawn on the terminal's alternate screen from the first
+// clear on (before it the program writes where the shell left the cursor),
+// and lines scroll within rows 1 to 25 as on the 80 x 25 screen, also in a
+// taller terminal; the end gives the whole terminal back with the cursor
+// where it stands, and the shell's own screen.
+constexpr const char* kAlternateScreen = "\x1b[?1049h";
 constexpr const char* kScreenRows = "\x1b[1;25r";
 constexpr const char* kWholeTerminal = "\x1b" "7\x1b[r\x1b" "8";
+constexpr const char* kShellScreen = "\x1b[?1049l";
+// Set while the alternate screen is shown, for the signal handler and the
+// exit handler.
+volatile std::sig_atomic_t g_on_alternate_screen = 0;
+
+void write_out(const char* s, std::size_t n) {
+  const ssize_t written = ::write(STDOUT_FILENO, s, n);
+  (void)written;
+}
 
 void restore_terminal_and_end(int signal_number) {
-  static const char kReset[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n";
-  const ssize_t written = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-  (void)written;
+  static const char kReset[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m";
+  static const char kLeave[] = "\x1b[?1049l";
+  write_out(kReset, sizeof kReset - 1);
+  if (g_on_alternate_screen) write_out(kLeave, sizeof kLeave - 1);
+  g_on_alternate_screen = 0;
+  write_out("\r\n", 2);
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
+
+// A program that ends by exit() without the console's own end still gives
+// the shell its screen back.
+void leave_alternate_screen_at_exit() {
+  if (!g_on_alternate_screen) return;
+  std::cout.flush();
+  static const char kLeave[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?1049l";
+  write_out(kLeave, sizeof kLeave - 1);
+  g_on_alternate_screen = 0;
+}
+
+// Each line without its trailing blanks, the empty lines at the start and
+// the end left out, at most the screen's 25 lines (the last ones).
+std::string trimmed_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string l = text.substr(start, end - start);
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    lines.push_back(std::move(l));
+    start = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::size_t first = 0;
+  while (first < lines.size() && lines[first].empty()) ++first;
+  if (lines.size() - first > static_cast<std::size_t>(Console::kRows))
+    first = lines.size() - static_cast<std::size_t>(Console::kRows);
+  std::string out;
+  for (std::size_t i = first; i < lines.size(); ++i) out += lines[i] + "\r\n";
+  return out;
+}
 }  // namespace
 
+std::optional<std::string> terminal_size_refusal(int columns, int rows) {
+  if (columns <= 0 || rows <= 0) return std::nullopt;  // size unknown: drawn as it comes
+  if (columns >= Console::kColumns && rows >= Console::kRows) return std::nullopt;
+  // Short lines: the terminal that reads them is a small one.
+  return "KORVA needs a terminal of at least 80 columns by 25 rows;\nthis one is " + std::to_string(columns) +
+         " by " + std::to_string(rows) +
+         ". Enlarge the window and start again\n(or set KORVA_CONSOLE=plain for a dialogue of plain lines).\n";
+}
+
+std::optional<std::string> this_terminal_size_refusal() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
+  return terminal_size_refusal(size.ws_col, size.ws_row);
+}
+
 TerminalConsole::TerminalConsole(double pause_ms_per_1000) : pause_ms_per_1000_(pause_ms_per_1000) {
+  static const bool exit_handler = std::atexit(leave_alternate_screen_at_exit) == 0;
+  (void)exit_handler;
   struct sigaction action {};
   action.sa_handler = restore_terminal_and_end;
   sigemptyset(&action.sa_mask);
@@ -63,8 +130,16 @@ TerminalConsole::~TerminalConsole() {
   // the last words of a program are shown before it ends.
   if (graphics_mode()) show_graphics_screen();
   std::cout << kWholeTerminal << "\x1b[0m";
-  // The shell's prompt starts on a line of its own.
-  if (column_ > 1) std::cout << "\r\n";
+  if (g_on_alternate_screen) {
+    // What was written since the last answer (the last words: why the
+    // program ends) stays with the shell.
+    std::cout << kShellScreen << trimmed_lines(last_words_);
+    std::cout.flush();
+    g_on_alternate_screen = 0;
+  } else if (column_ > 1) {
+    // The shell's prompt starts on a line of its own.
+    std::cout << "\r\n";
+  }
   std::cout.flush();
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
     ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
@@ -82,29 +157,37 @@ void TerminalConsole::set_colours() {
   shown_bg_ = background_color();
 }
 
+void TerminalConsole::enter_screen() {
+  if (screen_rows_set_) return;
+  std::cout << kAlternateScreen << kScreenRows;
+  screen_rows_set_ = true;
+  g_on_alternate_screen = 1;
+}
+
 void TerminalConsole::on_clear() {
-  if (!screen_rows_set_) {
-    std::cout << kScreenRows;
-    screen_rows_set_ = true;
-  }
+  enter_screen();
+  last_words_.clear();
   if (graphics_mode()) return;
   set_colours();
   std::cout << "\x1b[2J\x1b[H";
 }
 
 void TerminalConsole::on_move() {
+  if (!last_words_.empty() && last_words_.back() != '\n') last_words_ += '\n';
   if (graphics_mode()) return;
   std::cout << "\x1b[" << row_ << ';' << column_ << 'H'; }
 
 // Text of data files and answers may hold control characters: written as
 // visible substitutes, never as codes the terminal would act on.
 void TerminalConsole::on_text(std::string_view s) {
+  last_words_ += visible_text(s);
   if (graphics_mode()) return;
   set_colours();
   std::cout << visible_text(s);
 }
 
 void TerminalConsole::on_newline() {
+  last_words_ += '\n';
   if (graphics_mode()) return;
   set_colours();
   std::cout << "\r\n";
@@ -128,6 +211,8 @@ std::optional<std::string> TerminalConsole::read_line() {
   if (graphics_mode()) show_graphics_screen();
   set_colours();
   std::cout.flush();
+  // The operator sees what was written before while typing.
+  last_words_.clear();
   std::string s;
   if (!std::getline(std::cin, s)) return std::nullopt;
   std::string_view kept = s;
@@ -167,6 +252,7 @@ void TerminalConsole::wait(int counts) {
 namespace korva {
 
 void TerminalConsole::on_mode_change() {
+  enter_screen();
   if (graphics_mode()) {
     show_graphics_screen();
   } else {

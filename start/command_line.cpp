@@ -1,7 +1,12 @@
 #include "start/command_line.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
+
+#include "platform/clock.h"
+#include "start/init_files.h"
+#include "start/version.h"
 
 namespace korva {
 
@@ -24,6 +29,7 @@ constexpr ProgramHelp kPrograms[] = {
 };
 
 std::string_view what_of(std::string_view program) {
+  if (program.starts_with("korva-")) program.remove_prefix(6);  // as installed
   for (const ProgramHelp& p : kPrograms)
     if (p.name == program) return p.what;
   return "a program of KORVA";
@@ -103,7 +109,7 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
   return c;
 }
 
-std::string help_text(std::string_view program) {
+std::string help_text(std::string_view program, const std::filesystem::path& data_folder) {
   std::string s = "usage: " + std::string(program) + " [--help] [--version]";
   if (is_korva(program)) {
     s += "\n       korva --init\n       korva --case CASE.json [--out DIR] [--screen]"
@@ -130,29 +136,62 @@ std::string help_text(std::string_view program) {
   }
   s += "  --help            this text\n"
        "  --version         the version\n";
+  if (data_folder.empty()) {
+    s += "\nThe shipped data files cannot be found beside this program.\n";
+  } else {
+    s += "\nShipped data files (SD.DAT, CH.DAT, EVAP.DAT, DEVICE.DAT): " + data_folder.string() + "\n";
+    if (is_korva(program)) s += "Example case files: " + (data_folder / "examples").string() + "\n";
+  }
   return s;
 }
 
-std::string version_text(std::string_view program) { return std::string(program) + " " KORVA_VERSION "\n"; }
+std::string version_text(std::string_view program) {
+  return std::string(program) + " " KORVA_VERSION " (model " + std::string(kModelVersion) + ")\n";
+}
+
+std::optional<std::string> clock_setting_refusal(const char* value) {
+  if (value == nullptr || *value == '\0' || is_clock_reading(value)) return std::nullopt;
+  return "KORVA_CLOCK must be a date and time MM-DD-YYYY HH:MM:SS (as \"06-15-1992 14:30:00\"), not \"" +
+         std::string(value) + "\"";
+}
+
+std::string invoked_name(std::string_view program, const char* argv0) {
+  if (argv0 == nullptr) return std::string(program);
+  const std::string called = std::filesystem::path(argv0).filename().string();
+  return called == "korva-" + std::string(program) ? called : std::string(program);
+}
 
 std::optional<int> answer_command_line(std::string_view program, const CommandLine& line) {
   switch (line.mode) {
     case CommandLine::Mode::Help:
-      std::cout << help_text(program);
+      std::cout << help_text(program, shipped_data_folder());
       return 0;
     case CommandLine::Mode::Version:
       std::cout << version_text(program);
       return 0;
     case CommandLine::Mode::Refused:
-      std::cerr << program << ": " << line.refusal << "\n" << help_text(program);
+      std::cerr << program << ": " << line.refusal << "\n" << help_text(program, shipped_data_folder());
       return 2;
+    case CommandLine::Mode::Dialogue:
+    case CommandLine::Mode::Case:
+    case CommandLine::Mode::Batch:
+      // A fixed clock that cannot be read would otherwise leave the case on
+      // the real clock without a word.
+      if (is_korva(program)) {
+        if (const auto refusal = clock_setting_refusal(std::getenv("KORVA_CLOCK"))) {
+          std::cerr << program << ": " << *refusal << "\n";
+          return 2;
+        }
+      }
+      return std::nullopt;
     default:
       return std::nullopt;
   }
 }
 
 std::optional<int> answer_common_options(std::string_view program, int argc, char** argv) {
-  return answer_command_line(program, parse_command_line(program, arguments(argc, argv)));
+  const std::string name = invoked_name(program, argc > 0 ? argv[0] : nullptr);
+  return answer_command_line(name, parse_command_line(program, arguments(argc, argv)));
 }
 
 }  // namespace korva

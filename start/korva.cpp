@@ -5,6 +5,7 @@
 
 #include "common/data_set.h"
 #include "common/device_file.h"
+#include "start/version.h"
 
 namespace korva {
 
@@ -150,7 +151,9 @@ StageId run_korva(Session& s) {
         try {
           device = s.data_set ? *s.data_set->device.get() : read_device_file(s.settings.file("DEVICE.DAT"));
         } catch (const DataFileError& e) {
-          throw DataFileError(std::string(e.what()) + "\nRUN SETUP TO CREATE DEVICE.DAT");
+          throw DataFileError(std::string(e.what()) +
+                              "\nRUN SETUP TO CREATE DEVICE.DAT (INSTALLED AS korva-setup),"
+                              "\nOR korva --init TO COPY THE SHIPPED DATA FILES HERE");
         }
         r.graphics_code = device.graphics_code;
         r.monitor_code = device.monitor_code;
@@ -171,7 +174,7 @@ StageId run_korva(Session& s) {
         con.locate(12, 36);
         con.line(" KORVA");
         con.locate(14, 34);
-        con.line("Version 4.1");
+        con.line(kModelVersion);
         step = r.output_route > 0 ? Step::Heading : Step::Instructions;
         break;
       case Step::Instructions:

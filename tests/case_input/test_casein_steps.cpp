@@ -486,6 +486,23 @@ TEST(CaseinRoughness, HelpDefaultAndLimits) {
   }
 }
 
+// By night the sun's elevation line is missing above the question, so the
+// prompt stands a row higher: the answer is still typed right after it.
+TEST(CaseinRoughness, TheAnswerIsTypedAtTheEndOfThePrompt) {
+  int rows[2] = {};
+  const char* clocks[2] = {"06-15-1992 14:30:00", "06-15-1992 23:30:00"};
+  for (int i = 0; i < 2; ++i) {
+    CaseinRun run(join({"1", "", "1", "1"}, metric_clear_weather()));
+    run.session.settings.fixed_clock = clocks[i];
+    EXPECT_THROW(run.run(), EndOfInput);  // input ends at the roughness question
+    const int row = run.con.row();
+    EXPECT_EQ(run.con.row_text(row).substr(0, 39), "ROUGHNESS LENGTH AT SPILL SITE? < 10 > ") << clocks[i];
+    EXPECT_EQ(run.con.column(), 40) << clocks[i];
+    rows[i] = row;
+  }
+  EXPECT_EQ(rows[1], rows[0] - 1);  // the two screens differ as said
+}
+
 TEST(CaseinRoughness, BackUpRunsTheInversionSummaryAndStabilityAgain) {
   CaseinRun run(join({"1", "", "1", "1"},
                      {"20", "270", "3", "", "0", "",

@@ -1,15 +1,20 @@
-// The terminal back-end gives the terminal back in a sane state: its own
-// colours and the cursor on a line of its own, at the end and when a signal
-// ends the program.
+// The terminal back-end draws on the alternate screen and gives the
+// terminal back in a sane state: its own colours, the shell's screen and the
+// cursor on a line of its own, at the end, at exit() and when a signal ends
+// the program; a terminal too small for the screen is refused.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -42,18 +47,59 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
   }
   const std::string out = io.out.str();
   EXPECT_NE(out.find("\x1b[93;44m"), std::string::npos);  // yellow on blue was shown
-  EXPECT_EQ(out.rfind("\x1b[1;25r", 0), 0u);  // from the clear on, lines scroll within the 25 rows
-  // The whole terminal back, the cursor kept where it stands.
-  EXPECT_TRUE(ends_with(out, "LAST WORDS\x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n")) << out;
+  // From the clear on: the alternate screen, lines scrolling within the 25 rows.
+  EXPECT_EQ(out.rfind("\x1b[?1049h\x1b[1;25r", 0), 0u);
+  // The whole terminal back, the cursor kept where it stands, the shell's
+  // screen, and there the words since the last answer.
+  EXPECT_TRUE(ends_with(out, "LAST WORDS\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?1049lLAST WORDS\r\n")) << out;
 
   io.out.str("");
   {
     TerminalConsole con(0);
     con.line("DONE");  // already at the start of a line
   }
-  // Without a clear the text goes where the cursor stood: no scrolling rows set.
+  // Without a clear the text goes where the cursor stood: no scrolling rows
+  // set, no alternate screen.
   EXPECT_EQ(io.out.str().find("\x1b[1;25r"), std::string::npos);
+  EXPECT_EQ(io.out.str().find("\x1b[?1049"), std::string::npos);
   EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b" "7\x1b[r\x1b" "8\x1b[0m")) << io.out.str();
+}
+
+// A screen drawn whole at a change of mode before any clear (the title's
+// colours) goes on the alternate screen too, not over the shell's lines.
+TEST(TerminalConsole, AModeChangeBeforeTheFirstClearDrawsOnTheAlternateScreen) {
+  CapturedOutput io;
+  {
+    TerminalConsole con(0);
+    con.background(1);
+    con.set_graphics_mode(true);
+  }
+  const std::string out = io.out.str();
+  EXPECT_EQ(out.rfind("\x1b[?1049h", 0), 0u) << ::testing::PrintToString(out);
+  EXPECT_TRUE(ends_with(out, "\x1b[?1049l")) << ::testing::PrintToString(out);
+}
+
+// Only what was written after the last answer was read is shown again on the
+// shell's screen, one line each, without the blanks that fill the screen.
+TEST(TerminalConsole, TheLastWordsAreThoseAfterTheLastAnswer) {
+  std::istringstream in("N\n");
+  std::streambuf* old_in = std::cin.rdbuf(in.rdbuf());
+  CapturedOutput io;
+  {
+    TerminalConsole con(0);
+    con.clear();
+    con.line("RESULTS TABLE");
+    (void)con.ask_text("test.question", "AGAIN? ", false);
+    con.locate(20, 1);
+    con.text("DATA FILE ERROR: X" + std::string(30, ' '));
+    con.locate(21, 1);
+    con.line("KORVA STOPPED");
+    con.line("");
+  }
+  std::cin.rdbuf(old_in);
+  const std::string out = io.out.str();
+  const std::string shell = out.substr(out.rfind("\x1b[?1049l") + 8);
+  EXPECT_EQ(shell, "DATA FILE ERROR: X\r\nKORVA STOPPED\r\n");
 }
 
 std::size_t count(const std::string& s, const std::string& part) {
@@ -63,7 +109,8 @@ std::size_t count(const std::string& s, const std::string& part) {
 }
 
 // Text with control characters is written as substitutes when it is written,
-// and again by the redraws of the graphics screen and of the text screen.
+// again by the redraws of the graphics screen and of the text screen, and on
+// the shell's screen as the last words.
 TEST(TerminalConsole, ControlCharactersOfATextAreShownAsSubstitutes) {
   const std::string hostile = "A\x1b]0;T\a\x9b" "2J\xc2\x85\x7f\xffZ";
   const std::string shown =
@@ -78,7 +125,7 @@ TEST(TerminalConsole, ControlCharactersOfATextAreShownAsSubstitutes) {
     con.set_graphics_mode(false);  // and the text screen
   }
   const std::string out = io.out.str();
-  EXPECT_EQ(count(out, shown + " M\xc3\x9cNCHEN"), 3u) << ::testing::PrintToString(out);
+  EXPECT_EQ(count(out, shown + " M\xc3\x9cNCHEN"), 4u) << ::testing::PrintToString(out);
   // Besides the back-end's own codes only text: no bell, no title, no C1.
   EXPECT_EQ(out.find('\a'), std::string::npos);
   EXPECT_FALSE(holds_control_characters(testing::shown_text(out))) << ::testing::PrintToString(out);
@@ -157,34 +204,113 @@ TEST(TerminalConsole, NoPauseWhenInputIsNotATerminal) {
   EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
-// An interrupt at a prompt ends the program by the signal, after the reset.
-TEST(TerminalConsole, InterruptResetsTheTerminalAndEndsBySignal) {
+// A child process that makes a terminal console, writes a question (after a
+// clear: on the alternate screen) and then ends by `end`; its output and its
+// wait status.
+struct ChildEnd {
+  std::string out;
+  int status = 0;
+};
+
+template <typename End>
+ChildEnd run_child(bool cleared, End end) {
+  ChildEnd result;
   int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
+  if (::pipe(pipe_fds) != 0) return result;
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipe_fds[0]);
     ::dup2(pipe_fds[1], STDOUT_FILENO);
     TerminalConsole con(0);
     con.background(1);
+    if (cleared) con.clear();
     con.text("QUESTION? ");
     std::cout.flush();
-    ::raise(SIGINT);
-    ::_exit(0);  // not reached when the signal ends the program
+    end();
+    ::_exit(0);  // not reached when `end` ends the program
   }
   ::close(pipe_fds[1]);
-  std::string out;
   char buf[256];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+    result.out.append(buf, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  if (WIFSIGNALED(status)) {
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
+  ::waitpid(child, &result.status, 0);
+  return result;
+}
+
+// An interrupt (or a termination, an abort) at a prompt ends the program by
+// the signal, after the reset and, when it was drawn there, the way back
+// from the alternate screen.
+TEST(TerminalConsole, ASignalResetsTheTerminalAndEndsBySignal) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGABRT}) {
+    for (const bool cleared : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal_number) + (cleared ? " cleared" : " not cleared"));
+      const ChildEnd end = run_child(cleared, [signal_number] { ::raise(signal_number); });
+      EXPECT_TRUE(WIFSIGNALED(end.status));
+      if (WIFSIGNALED(end.status)) {
+        EXPECT_EQ(WTERMSIG(end.status), signal_number);
+      }
+      const std::string tail = cleared ? "QUESTION? \x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?1049l\r\n"
+                                       : "QUESTION? \x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n";
+      EXPECT_TRUE(ends_with(end.out, tail)) << ::testing::PrintToString(end.out);
+    }
   }
-  EXPECT_TRUE(ends_with(out, "QUESTION? \x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n")) << out;
+}
+
+// exit() with the console still standing (its end never runs) leaves the
+// alternate screen all the same.
+TEST(TerminalConsole, ExitLeavesTheAlternateScreen) {
+  const ChildEnd end = run_child(true, [] { std::exit(3); });
+  ASSERT_TRUE(WIFEXITED(end.status));
+  EXPECT_EQ(WEXITSTATUS(end.status), 3);
+  EXPECT_TRUE(ends_with(end.out, "\x1b[?1049l")) << ::testing::PrintToString(end.out);
+}
+
+TEST(TerminalSize, ATerminalSmallerThanTheScreenIsRefusedWithTheSizeNeeded) {
+  struct Case {
+    int columns, rows;
+    bool refused;
+  } cases[] = {{80, 25, false}, {200, 60, false}, {79, 25, true}, {80, 24, true}, {60, 20, true},
+               {0, 0, false}};  // size unknown
+  for (const Case& c : cases) {
+    const auto refusal = terminal_size_refusal(c.columns, c.rows);
+    ASSERT_EQ(refusal.has_value(), c.refused) << c.columns << " x " << c.rows;
+    if (!refusal) continue;
+    EXPECT_NE(refusal->find("at least 80 columns by 25 rows"), std::string::npos) << *refusal;
+    EXPECT_NE(refusal->find(std::to_string(c.columns) + " by " + std::to_string(c.rows)), std::string::npos);
+    // Readable on the small terminal itself.
+    for (std::size_t start = 0, end; (end = refusal->find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(end - start, static_cast<std::size_t>(c.columns)) << *refusal;
+  }
+}
+
+// The size is the one of the terminal on standard output.
+TEST(TerminalSize, TheSizeOfTheTerminalOnStandardOutputIsRead) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  std::cout.flush();
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(slave, STDOUT_FILENO);
+  std::optional<std::string> small, large;
+  winsize size{};
+  size.ws_col = 70;
+  size.ws_row = 30;
+  ::ioctl(slave, TIOCSWINSZ, &size);
+  small = this_terminal_size_refusal();
+  size.ws_col = 100;
+  ::ioctl(slave, TIOCSWINSZ, &size);
+  large = this_terminal_size_refusal();
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(slave);
+  ::close(master);
+  ASSERT_TRUE(small.has_value());
+  EXPECT_NE(small->find("70 by 30"), std::string::npos) << *small;
+  EXPECT_FALSE(large.has_value());
 }
 
 }  // namespace

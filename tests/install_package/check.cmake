@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix, checks what lands where, runs the
 # installed korva --init and --version, and builds and runs an outside
 # project against the installed package.
-# -D BUILD_DIR, SOURCE_DIR, SCRATCH, GENERATOR, COMPILER, FLAGS
+# -D BUILD_DIR, SOURCE_DIR, SCRATCH, GENERATOR, COMPILER, FLAGS, READELF
 file(REMOVE_RECURSE ${SCRATCH})
 set(prefix ${SCRATCH}/prefix)
 
@@ -15,7 +15,16 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(f bin/korva bin/stnedit bin/chemedit bin/setup share/korva/SD.DAT share/korva/CH.DAT
+# On PATH only korva and the prefixed data-file programs; the stage
+# programs, which only refuse to run alone, out of bin/.
+file(GLOB on_path RELATIVE ${prefix}/bin ${prefix}/bin/*)
+list(SORT on_path)
+if(NOT on_path STREQUAL "korva;korva-chemedit;korva-setup;korva-stnedit")
+  message(FATAL_ERROR "bin/ holds: ${on_path}")
+endif()
+set(programs bin/korva bin/korva-chemedit bin/korva-setup bin/korva-stnedit
+  libexec/korva/casein libexec/korva/sourceq libexec/korva/stackq libexec/korva/dispout)
+foreach(f ${programs} share/korva/SD.DAT share/korva/CH.DAT
           share/korva/EVAP.DAT share/korva/DEVICE.DAT lib/cmake/korva/korvaConfig.cmake
           include/korva/dispersion/concentration_at.h)
   if(NOT EXISTS ${prefix}/${f})
@@ -35,9 +44,28 @@ foreach(f common/console.h common/session.h dispersion/dispout.h)
   endif()
 endforeach()
 
+# Stripped: neither a symbol table nor debugging information.
+foreach(f ${programs})
+  run(${READELF} -S -W ${prefix}/${f})
+  if(last_output MATCHES "\\.symtab|\\.debug_")
+    message(FATAL_ERROR "not stripped: ${f}")
+  endif()
+endforeach()
+
 run(${prefix}/bin/korva --version)
-if(NOT last_output MATCHES "^korva [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+if(NOT last_output MATCHES "^korva [0-9]+\\.[0-9]+\\.[0-9]+ \\(model Version 4\\.1\\)\n$")
   message(FATAL_ERROR "korva --version printed: ${last_output}")
+endif()
+# An installed program calls itself by the name it is installed under.
+run(${prefix}/bin/korva-setup --help)
+if(NOT last_output MATCHES "^usage: korva-setup ")
+  message(FATAL_ERROR "korva-setup --help printed: ${last_output}")
+endif()
+# A stage program started alone still refuses and names korva.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env KORVA_DIR=${SCRATCH} ${prefix}/libexec/korva/casein
+  INPUT_FILE /dev/null RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT out MATCHES "PLEASE ENTER <KORVA>")
+  message(FATAL_ERROR "the installed casein did not refuse (${rc}): ${out}")
 endif()
 
 # --init from the installed tree: the shipped files into an empty folder, and

@@ -168,8 +168,12 @@ TEST(KorvaStart, MissingOrShortDeviceFileStopsWithAMessage) {
     if (std::string(device).empty()) std::filesystem::remove(run.dir.file("DEVICE.DAT"));
     EXPECT_EQ(run_stages(run.session, StageId::Korva), 2);
     EXPECT_NE(run.con.transcript().find("DATA FILE ERROR: DEVICE.DAT"), std::string::npos);
-    // The advice stands on a line of its own, not broken across the edge.
-    EXPECT_NE(run.con.transcript().find("\nRUN SETUP TO CREATE DEVICE.DAT\n"), std::string::npos);
+    // The advice stands on lines of its own, not broken across the edge, and
+    // names both ways to a DEVICE.DAT.
+    EXPECT_NE(run.con.transcript().find("\nRUN SETUP TO CREATE DEVICE.DAT (INSTALLED AS korva-setup),\n"
+                                        "OR korva --init TO COPY THE SHIPPED DATA FILES HERE\n"),
+              std::string::npos)
+        << run.con.transcript();
     EXPECT_FALSE(run.dir.exists("KRV.DAT"));
   }
 }
