@@ -1,6 +1,7 @@
-# Installs the build into a scratch prefix, checks what lands where, runs the
-# installed korva --init and --version, and builds and runs an outside
-# project against the installed package.
+# Installs the build into a scratch prefix, checks what lands where (only
+# prefixed names on PATH, the stage programs apart, every program stripped),
+# runs the installed korva --init, --version and --help, and builds and runs
+# an outside project against the installed package.
 # -D BUILD_DIR, SOURCE_DIR, SCRATCH, GENERATOR, COMPILER, FLAGS, READELF
 file(REMOVE_RECURSE ${SCRATCH})
 set(prefix ${SCRATCH}/prefix)
@@ -45,6 +46,9 @@ foreach(f common/console.h common/session.h dispersion/dispout.h)
 endforeach()
 
 # Stripped: neither a symbol table nor debugging information.
+if(NOT READELF)
+  message(FATAL_ERROR "no readelf to check the installed programs with")
+endif()
 foreach(f ${programs})
   run(${READELF} -S -W ${prefix}/${f})
   if(last_output MATCHES "\\.symtab|\\.debug_")
@@ -55,6 +59,12 @@ endforeach()
 run(${prefix}/bin/korva --version)
 if(NOT last_output MATCHES "^korva [0-9]+\\.[0-9]+\\.[0-9]+ \\(model Version 4\\.1\\)\n$")
   message(FATAL_ERROR "korva --version printed: ${last_output}")
+endif()
+# --help says where the shipped data and the examples are: the installed ones.
+run(${prefix}/bin/korva --help)
+if(NOT last_output MATCHES "DEVICE.DAT\\): ${prefix}/share/korva\n" OR
+   NOT last_output MATCHES "Example case files: ${prefix}/share/korva/examples\n")
+  message(FATAL_ERROR "korva --help does not name the installed data and examples:\n${last_output}")
 endif()
 # An installed program calls itself by the name it is installed under.
 run(${prefix}/bin/korva-setup --help)
