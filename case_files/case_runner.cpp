@@ -1,5 +1,8 @@
 #include "case_files/case_runner.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -9,7 +12,9 @@
 #include <system_error>
 
 #include "case_files/case_answers.h"
+#include "case_files/output_set.h"
 #include "case_files/scripted_console.h"
+#include "common/atomic_file.h"
 #include "common/data_set.h"
 #include "common/session.h"
 #include "common/stage_chain.h"
@@ -41,13 +46,16 @@ bool is_numbered_plot(const std::string& name) {
 }
 
 // The scratch folder of one case, removed with everything in it at the end.
+// Its name carries the process id, so that the next run can tell the
+// leftover of a killed one.
 class Scratch {
  public:
   explicit Scratch(const fs::path& parent) {
+    remove_leftovers(parent, ".korva-case-");
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::ostringstream name;
-      name << ".korva-case-" << std::hex << rd() << rd();
+      name << ".korva-case-" << ::getpid() << '-' << std::hex << rd() << rd();
       const fs::path p = parent / name.str();
       std::error_code ec;
       if (fs::create_directory(p, ec)) {
@@ -76,7 +84,10 @@ class Scratch {
 std::vector<std::string> seed_scratch(const fs::path& target, const fs::path& scratch, const Settings& s) {
   std::vector<std::string> stand_ins;
   const fs::path print_file = fs::path(s.print_file);
-  if (print_file.is_relative() && fs::exists(target / print_file))
+  const fs::file_status kind = fs::symlink_status(target / print_file);
+  if (print_file.is_relative() && fs::is_symlink(kind))
+    throw OutputError("THE PRINTER (" + print_file.filename().string() + ") CANNOT BE WRITTEN (" + kLinkRefused + ")");
+  if (print_file.is_relative() && fs::exists(kind))
     fs::copy_file(target / print_file, scratch / print_file, fs::copy_options::overwrite_existing);
   for (const auto& e : fs::directory_iterator(target)) {
     const std::string name = e.path().filename().string();
@@ -87,7 +98,9 @@ std::vector<std::string> seed_scratch(const fs::path& target, const fs::path& sc
   return stand_ins;
 }
 
-// Moves what the case wrote into the output folder.
+// Moves what the case wrote into the working folder.  Every name is
+// checked first (a plain file or nothing there), so that a folder or a link
+// in a file's place stops the case before anything is moved.
 std::vector<std::string> move_files(const fs::path& scratch, const fs::path& target,
                                     const std::vector<std::string>& stand_ins) {
   std::vector<std::string> moved;
@@ -95,10 +108,15 @@ std::vector<std::string> move_files(const fs::path& scratch, const fs::path& tar
     if (!e.is_regular_file()) continue;
     const std::string name = e.path().filename().string();
     if (std::find(stand_ins.begin(), stand_ins.end(), name) != stand_ins.end()) continue;
-    std::error_code ec;
-    fs::rename(e.path(), target / name, ec);
-    if (ec) throw OutputError(name + " CANNOT BE MOVED INTO " + target.string() + ": " + ec.message());
+    const fs::file_status there = fs::symlink_status(target / name);
+    if (fs::exists(there) && !fs::is_regular_file(there))
+      throw OutputError(name + " CANNOT BE MOVED INTO " + target.string() + ": " +
+                        (fs::is_symlink(there) ? std::string(kLinkRefused) : "it is not a plain file"));
     moved.push_back(name);
+  }
+  for (const std::string& name : moved) {
+    if (const int err = rename_into_place(scratch / name, target / name))
+      throw OutputError(name + " CANNOT BE MOVED INTO " + target.string() + ": " + std::strerror(err));
   }
   std::sort(moved.begin(), moved.end());
   return moved;
@@ -128,9 +146,13 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     std::shared_ptr<const DataSet> own_data;
     if (!cs.data_set) own_data = load_data_set(cs.settings.work_dir);
     std::optional<Scratch> scratch;
+    std::optional<OutputSet> set;
     std::vector<std::string> stand_ins;
     if (cs.keep_files && cs.in_place) {
       s.work_dir = target;
+    } else if (cs.keep_files && !cs.out_dir.empty()) {
+      set.emplace(target, s.print_file);
+      s.work_dir = set->folder();
     } else {
       scratch.emplace(cs.keep_files ? target : fs::temp_directory_path());
       if (cs.keep_files) stand_ins = seed_scratch(target, scratch->path(), s);
@@ -157,8 +179,9 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     out.unused_keys = answers->never_asked();
     out.notes = answers->notes();
     out.asked_keys = answers->asked();
+    if (set) out.files = set->publish();
     if (cs.keep_files && scratch) out.files = move_files(scratch->path(), target, stand_ins);
-    if (cs.keep_files && !scratch) {
+    if (cs.keep_files && cs.in_place) {
       for (const auto& e : fs::directory_iterator(target))
         if (e.is_regular_file()) out.files.push_back(e.path().filename().string());
       std::sort(out.files.begin(), out.files.end());

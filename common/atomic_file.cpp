@@ -1,14 +1,18 @@
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace korva {
 
@@ -54,7 +58,7 @@ std::string random_ending() {
 int create_work_file(const std::filesystem::path& target, std::filesystem::path& work_file) {
   const std::filesystem::path folder = target.parent_path();
   for (int attempt = 0;; ++attempt) {
-    work_file = folder / (work_file_prefix(target) + random_ending());
+    work_file = folder / (work_file_prefix(target) + std::to_string(::getpid()) + "-" + random_ending());
     const int fd = ::open(work_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) return fd;
     const int err = errno;
@@ -97,8 +101,11 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
   if (::close(fd) != 0) give_up(target, work_file, -1, "the work file cannot be closed", errno);
 
   if (g_fault == ReplaceFault::Rename) give_up(target, work_file, -1, "the work file cannot be renamed", EACCES);
-  if (std::rename(work_file.c_str(), target.c_str()) != 0)
-    give_up(target, work_file, -1, "the work file cannot be renamed", errno);
+  // A link in the target's place is refused: replacing it would hide that
+  // someone put it there.
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) give_up(target, work_file, -1, kLinkRefused, 0);
+  if (const int err = rename_into_place(work_file, target)) give_up(target, work_file, -1, "the work file cannot be renamed", err);
   sync_folder(target.parent_path());
 }
 
@@ -115,11 +122,9 @@ void write_output_file(const std::filesystem::path& file, std::string_view conte
 }
 
 void append_output_file(const std::filesystem::path& file, std::string_view contents, std::string_view label) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int err = errno;
-    output_failure(file, label, with_cause("the file cannot be opened", err));
-  }
+  std::string why;
+  const int fd = open_plain_file(file, O_CREAT | O_APPEND, why);
+  if (fd < 0) output_failure(file, label, "the file cannot be opened" + why);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
@@ -144,6 +149,160 @@ void append_output_file(const std::filesystem::path& file, std::string_view cont
   if (::close(fd) != 0) {
     const int err = errno;
     output_failure(file, label, with_cause("the file cannot be closed", err));
+  }
+}
+
+int open_plain_file(const std::filesystem::path& file, int flags, std::string& reason) {
+  // O_NONBLOCK: a FIFO in the file's place must not hold the open.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat st {};
+    if (err == ELOOP && ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      reason = std::string(" (") + kLinkRefused + ")";
+    else
+      reason = std::string(" (") + std::strerror(err) + ")";
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    reason = " (it is not a plain file)";
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+namespace {
+std::string cause(int err) { return std::string(" (") + std::strerror(err) + ")"; }
+constexpr std::size_t kBufferLimit = 64 * 1024;
+}  // namespace
+
+std::optional<std::string> AppendFile::open(bool truncate) {
+  close();
+  std::string why;
+  fd_ = open_plain_file(path_, O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0), why);
+  if (fd_ < 0) return why;
+  return std::nullopt;
+}
+
+std::optional<std::string> AppendFile::append(std::string_view bytes, bool flush_now) {
+  if (fd_ < 0) {
+    if (auto why = open(false)) return why;
+  }
+  pending_.append(bytes);
+  if (flush_now || pending_.size() >= kBufferLimit) return flush();
+  return std::nullopt;
+}
+
+std::optional<std::string> AppendFile::flush() {
+  if (fd_ < 0 || pending_.empty()) return std::nullopt;
+  struct stat st {};
+  const bool known = ::fstat(fd_, &st) == 0;
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n >= 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    // Back to the size before: the file never ends in part of a line.
+    const int err = errno;
+    if (known) {
+      const int cut_back = ::ftruncate(fd_, st.st_size);
+      (void)cut_back;
+    }
+    pending_.clear();
+    ::close(fd_);
+    fd_ = -1;
+    return cause(err);
+  }
+  pending_.clear();
+  return std::nullopt;
+}
+
+std::optional<std::string> AppendFile::size(std::uintmax_t& size) {
+  if (auto why = flush()) return why;
+  if (fd_ < 0) {
+    if (auto why = open(false)) return why;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return cause(errno);
+  size = static_cast<std::uintmax_t>(st.st_size);
+  return std::nullopt;
+}
+
+std::optional<std::string> AppendFile::cut(std::uintmax_t size) {
+  std::uintmax_t now = 0;
+  if (auto why = this->size(now)) return why;
+  if (now > size && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return cause(errno);
+  return std::nullopt;
+}
+
+void AppendFile::close() {
+  if (fd_ < 0) return;
+  const auto ignored = flush();
+  (void)ignored;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pending_.clear();
+}
+
+namespace {
+// KORVA_TEST_EXIT_AT_RENAME: the number of the rename before which the
+// process ends, counted over the whole process; 0 never.
+long exit_at_rename() {
+  static const long n = [] {
+    const char* v = std::getenv("KORVA_TEST_EXIT_AT_RENAME");
+    return v && *v ? std::strtol(v, nullptr, 10) : 0L;
+  }();
+  return n;
+}
+std::atomic<long> g_renames{0};
+}  // namespace
+
+int rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace) {
+  if (const long n = exit_at_rename(); n > 0 && ++g_renames == n) ::_exit(86);
+  if (no_replace) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: the check and the rename apart.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+long owner_of(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  long pid = 0;
+  std::size_t i = prefix.size();
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (name[i] - '0');
+  if (i == prefix.size() || i >= name.size() || name[i] != '-') return 0;
+  return pid;
+}
+
+bool owner_gone(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix, const std::string& keep) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> gone;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == keep || !owner_gone(owner_of(name, prefix))) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::geteuid()) continue;
+    gone.push_back(it->path());
+  }
+  for (const auto& p : gone) {
+    std::error_code remove_ec;
+    std::filesystem::remove_all(p, remove_ec);  // a link is removed, never what it points to
   }
 }
 

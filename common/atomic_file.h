@@ -5,7 +5,9 @@
 // new contents whole, and a failure at any point leaves the old file whole.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,10 +32,12 @@ class ReplaceError : public OutputError {
 
 // Writes `contents` to a new work file in the target's folder, flushes it to
 // disk and renames it to `target`.  The work file is named
-// "<target name>.copy-XXXXXX" with a random ending and is created
-// exclusively, so a name already present (a symbolic link included) is never
-// written through; it is removed again on every failure.  Throws
-// ReplaceError with a message naming the file when any step fails.
+// "<target name>.copy-<pid>-XXXXXX" (the writer's process id and a random
+// ending) and is created exclusively, so a name already present (a symbolic
+// link included) is never written through; it is removed again on every
+// failure.  A symbolic link in the target's place is refused, never
+// replaced.  Throws ReplaceError with a message naming the file when any
+// step fails.
 void replace_file(const std::filesystem::path& target, std::string_view contents);
 
 // Output files of a run (CONCXY.DAT, the plot images).  Both flush what they
@@ -47,6 +51,68 @@ void append_output_file(const std::filesystem::path& file, std::string_view cont
 
 // The beginning of the names of the target's work files ("SD.DAT.copy-").
 std::string work_file_prefix(const std::filesystem::path& target);
+
+// The reason given when a link stands where KORVA writes a file.
+inline constexpr const char* kLinkRefused = "it is a symbolic link, and no file is written through a link";
+
+// A text file written at its end through a descriptor opened without
+// following a link (O_NOFOLLOW): a link, a folder or anything else that is
+// not a plain file in its place is refused.  Lines wait in a buffer until
+// flush(); a failed flush cuts the file back to its size before it, so it
+// never ends in part of what was written.  Errors are returned as the words
+// of the cause (" (No space left on device)"); an empty optional is success.
+class AppendFile {
+ public:
+  explicit AppendFile(std::filesystem::path path) : path_(std::move(path)) {}
+  ~AppendFile() { close(); }
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Opens for appending, the file created when missing; `truncate` empties
+  // it first.
+  std::optional<std::string> open(bool truncate);
+  bool is_open() const { return fd_ >= 0; }
+  // Adds the bytes, and writes what waits when `flush` is set (or the
+  // buffer is large).
+  std::optional<std::string> append(std::string_view bytes, bool flush);
+  std::optional<std::string> flush();
+  // The size of the file with everything written (after a flush).
+  std::optional<std::string> size(std::uintmax_t& size);
+  // Cuts the file back to `size` (never longer).
+  std::optional<std::string> cut(std::uintmax_t size);
+  // Writes what waits (errors ignored: see flush) and closes.
+  void close();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::string pending_;
+};
+
+// Opens `file` for writing without following a link (O_NOFOLLOW, and a
+// non-plain file refused); `flags` adds O_APPEND, O_TRUNC, O_CREAT.  Returns
+// the descriptor, or -1 with `reason` holding the words of the cause.
+int open_plain_file(const std::filesystem::path& file, int flags, std::string& reason);
+
+// Every rename that puts a finished file or folder of a set in its place
+// goes through here (so the tests can end the process at the Nth of them:
+// KORVA_TEST_EXIT_AT_RENAME=N makes the process _exit(86) just before it).
+// `no_replace`: the rename fails with EEXIST when `to` is there (whatever
+// it is, a link included).  Returns 0 or the errno of the failure.
+int rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace = false);
+
+// Leftovers of killed runs.  Scratch names carry the process id of their
+// owner: "<prefix><pid>-...".  The owner of a name, or 0 when the name does
+// not carry one.
+long owner_of(const std::string& name, const std::string& prefix);
+// The process is gone (no process of that id runs).
+bool owner_gone(long pid);
+// Removes the entries of `folder` whose names are "<prefix><pid>-..." of a
+// process that is gone (whole folders included; a link itself, never what
+// it points to), except `keep`.  Entries of other users are left.
+void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix,
+                      const std::string& keep = {});
 
 // Failure points for tests: the next replacements fail at this step until
 // it is set back to None.

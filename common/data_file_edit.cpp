@@ -21,8 +21,10 @@ std::filesystem::path lock_file_of(const std::filesystem::path& data_file) {
   return p;
 }
 
-// Work files are "<name>.copy-" and six characters; only an editor holding
-// the lock may remove them, as no other one can be writing one then.
+// Work files are "<name>.copy-", the writer's process id, "-" and six
+// characters (or, from older versions, six characters alone); only an
+// editor holding the lock may remove them, as no other one can be writing
+// one then.
 void remove_left_work_files(const std::filesystem::path& data_file) {
   const std::string prefix = work_file_prefix(data_file);
   std::filesystem::path folder = data_file.parent_path();
@@ -30,7 +32,9 @@ void remove_left_work_files(const std::filesystem::path& data_file) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const bool old_form = name.size() == prefix.size() + 6 && name.find('-', prefix.size()) == std::string::npos;
+    if (!old_form && owner_of(name, prefix) == 0) continue;
     std::error_code kind_ec;
     if (it->is_directory(kind_ec)) continue;
     ::unlink(it->path().c_str());  // a link is removed, never what it points to
@@ -43,10 +47,14 @@ void DataFileEdit::begin() {
   if (fd_ >= 0) return;
   const std::filesystem::path lock_file = lock_file_of(data_file_);
   int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EROFS))
+  int err = fd < 0 ? errno : 0;
+  if (fd < 0 && (err == EACCES || err == EROFS)) {
     fd = ::open(lock_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // a lock needs no write access
+    // No lock file to open read-only: the cause is why it could not be
+    // made (a read-only folder), not that it is missing.
+    if (fd < 0 && errno != ENOENT) err = errno;
+  }
   if (fd < 0) {
-    const int err = errno;
     throw ReplaceError(data_file_.filename().string() + " CANNOT BE CHANGED: the lock file " +
                        lock_file.filename().string() + " cannot be made (" + std::strerror(err) + ")");
   }

@@ -10,40 +10,23 @@ namespace {
 }  // namespace
 
 void ReportStream::create_file() {
-  if (file_.is_open()) file_.close();
-  file_.clear();
-  file_.open(report_path_, std::ios::binary | std::ios::trunc);
-  if (!file_) cannot_write(report_path_);
+  if (const auto why = file_.open(true)) cannot_write(report_path_, *why);
 }
 
-void ReportStream::close_file() {
-  if (file_.is_open()) file_.close();
-}
+void ReportStream::close_file() { file_.close(); }
 
 void ReportStream::mark_case_start() {
-  if (!file_.is_open()) file_.open(report_path_, std::ios::binary | std::ios::app);
-  file_.flush();
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(report_path_, ec);
-  if (!file_ || ec) {
-    file_.close();
-    file_.clear();
-    cannot_write(report_path_);
-  }
+  std::uintmax_t size = 0;
+  if (const auto why = file_.size(size)) cannot_write(report_path_, *why);
   case_start_ = size;
 }
 
 void ReportStream::discard_case() {
-  if (file_.is_open()) file_.close();
-  file_.clear();
   // Only ever shorter: a file that is already shorter than the mark (cut
-  // by someone else) is left as it is.
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(report_path_, ec);
-  if (!ec && size > case_start_) std::filesystem::resize_file(report_path_, case_start_, ec);
-  if (ec) cannot_write(report_path_, ": THIS CASE'S LINES CANNOT BE TAKEN OUT (" + ec.message() + ")");
-  file_.open(report_path_, std::ios::binary | std::ios::app);
-  if (!file_) cannot_write(report_path_);
+  // by someone else) is left as it is.  The file stays open for the next
+  // case's lines.
+  if (const auto why = file_.cut(case_start_))
+    cannot_write(report_path_, ": THIS CASE'S LINES CANNOT BE TAKEN OUT" + *why);
 }
 
 void ReportStream::write_line(float output_route, std::string_view line) {
@@ -52,7 +35,7 @@ void ReportStream::write_line(float output_route, std::string_view line) {
   } else if (output_route == 2.0f) {
     // KORVA opens the file before any line is written; a stray line after it
     // was closed reopens it for appending rather than being lost.
-    if (const auto cause = append_line(file_, report_path_, line, flush_each_line_))
+    if (const auto cause = append_line(file_, line, flush_each_line_))
       cannot_write(report_path_, *cause);
   }
 }

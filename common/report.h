@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -18,7 +17,7 @@ namespace korva {
 class ReportStream {
  public:
   ReportStream(std::filesystem::path report_file, std::filesystem::path print_file)
-      : report_path_(std::move(report_file)), printer_(std::move(print_file)) {}
+      : report_path_(report_file), file_(std::move(report_file)), printer_(std::move(print_file)) {}
 
   // Create KRV.DAT, replacing an earlier file of that name.  A file that
   // cannot be created or written throws OutputError (platform/printer.h).
@@ -47,7 +46,7 @@ class ReportStream {
 
  private:
   std::filesystem::path report_path_;
-  std::ofstream file_;
+  AppendFile file_;
   std::uintmax_t case_start_ = 0;  // size of KRV.DAT when the case began
   Printer printer_;
   bool flush_each_line_ = true;

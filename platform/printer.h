@@ -3,12 +3,12 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <stdexcept>
 #include <string_view>
 
+#include "common/atomic_file.h"
 #include "common/output_error.h"
 
 namespace korva {
@@ -18,18 +18,16 @@ namespace korva {
 // any other write failure.  Called first in every program's main.
 void ignore_file_size_signal();
 
-// Appends one CR LF line to the stream (opened for appending to `path` when
-// it is not open) and flushes it when `flush` is set.  On a failure the
-// stream is closed, a flushed file is cut back to what it held before, so
-// it never ends in part of a line, and the words of the cause (" (No space
-// left on device)", or nothing) are returned; an empty optional when the
-// line is written.
-std::optional<std::string> append_line(std::ofstream& out, const std::filesystem::path& path, std::string_view line,
-                                       bool flush = true);
+// Appends one CR LF line to the file (opened for appending, never through
+// a link, when it is not open) and writes it out when `flush` is set.  On a
+// failure the file is closed, cut back to what it held before, so it never
+// ends in part of a line, and the words of the cause (" (No space left on
+// device)") are returned; an empty optional when the line is written.
+std::optional<std::string> append_line(AppendFile& out, std::string_view line, bool flush = true);
 
 class Printer {
  public:
-  explicit Printer(std::filesystem::path file) : path_(std::move(file)) {}
+  explicit Printer(std::filesystem::path file) : path_(file), out_(std::move(file)) {}
   // Throws OutputError when the print file cannot be opened or written.
   void print_line(std::string_view line);
   const std::filesystem::path& path() const { return path_; }
@@ -40,7 +38,7 @@ class Printer {
  private:
   std::filesystem::path path_;
   bool flush_each_line_ = true;
-  std::ofstream out_;
+  AppendFile out_;
 };
 
 }  // namespace korva
