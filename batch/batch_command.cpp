@@ -1,5 +1,7 @@
 #include "batch/batch_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,43 @@ std::size_t count_cases(const std::filesystem::path& file) {
   while (std::getline(in, line))
     if (line.find_first_not_of(" \t\r") != std::string::npos) ++n;
   return n;
+}
+
+// A result file that a killed batch left with half a line at its end (a
+// rerun appending to it with >>): the half line goes, so the file holds
+// whole lines only.  Only a plain file whose end is where this run writes.
+void mend_torn_tail(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+  const bool appends = (::fcntl(fd, F_GETFL) & O_APPEND) != 0;
+  if (!appends && ::lseek(fd, 0, SEEK_CUR) != st.st_size) return;
+  // Standard output is open for writing only: the same file again for
+  // reading.
+  const int in = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return;
+  struct stat again {};
+  if (::fstat(in, &again) != 0 || again.st_ino != st.st_ino || again.st_dev != st.st_dev) {
+    ::close(in);
+    return;
+  }
+  const off_t cut = [&]() -> off_t {
+    off_t end = st.st_size;
+    char c = 0;
+    if (::pread(in, &c, 1, end - 1) != 1 || c == '\n') return -1;
+    // Back to just after the last line end (or the start).
+    char buf[4096];
+    while (end > 0) {
+      const off_t from = end > static_cast<off_t>(sizeof buf) ? end - static_cast<off_t>(sizeof buf) : 0;
+      const ssize_t n = ::pread(in, buf, static_cast<std::size_t>(end - from), from);
+      if (n <= 0) return -1;
+      for (ssize_t i = n - 1; i >= 0; --i)
+        if (buf[i] == '\n') return from + i + 1;
+      end = from;
+    }
+    return 0;
+  }();
+  ::close(in);
+  if (cut >= 0 && ::ftruncate(fd, cut) == 0 && !appends) ::lseek(fd, cut, SEEK_SET);
 }
 
 }  // namespace
@@ -72,6 +111,7 @@ int run_batch_command(const CommandLine& line) {
   }
 
   std::ios::sync_with_stdio(false);
+  mend_torn_tail(STDOUT_FILENO);
   const auto data = load_data_set(options.settings.work_dir);
   const std::size_t failed = run_batch(*in, std::cout, data, options, run_keyed_case);
   if (!scratch.empty()) {

@@ -1,8 +1,13 @@
 #include "batch/batch_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <unistd.h>
+#include <cstring>
+#include <fstream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "batch/case_id.h"
+#include "common/atomic_file.h"
 
 namespace korva {
 
@@ -119,22 +125,99 @@ void clear_folder(const std::filesystem::path& folder, std::error_code& ec) {
   }
 }
 
-// `scratch`: the job's own scratch folder, used when the files are not kept.
+namespace fs = std::filesystem;
+
+// A finished folder keeps its case line and the notes of its run
+// (CASE.JSON: {"case": ..., "notes": [...]}), so that a rerun can tell the
+// same case from another one of the same id and give the same line.
+json whole_case(const Checked& c) {
+  json whole = c.case_file;
+  whole["id"] = c.id;
+  return whole;
+}
+
+// What stands at a case's folder under --out.
+enum class Place { Free, Finished, Taken, Link };
+
+// `kept`: the outcome of a finished folder's case.
+Place place_of(const fs::path& folder, const json& whole, CaseOutcome& kept) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return Place::Free;
+  if (S_ISLNK(st.st_mode)) return Place::Link;
+  if (!S_ISDIR(st.st_mode)) return Place::Taken;
+  std::error_code ec;
+  if (fs::is_empty(folder, ec) && !ec) return Place::Free;
+  // A folder appears only when its case ended well: it is finished when it
+  // holds this very case and its results.
+  const fs::path case_file = folder / "CASE.JSON", results_file = folder / "RESULTS.JSON";
+  if (!fs::is_regular_file(fs::symlink_status(case_file)) || !fs::is_regular_file(fs::symlink_status(results_file)))
+    return Place::Taken;
+  std::ifstream case_in(case_file, std::ios::binary), results_in(results_file, std::ios::binary);
+  const json stored = json::parse(case_in, nullptr, false);
+  if (!stored.is_object() || !stored.contains("case") || stored["case"] != whole) return Place::Taken;
+  kept.results = json::parse(results_in, nullptr, false);
+  if (kept.results.is_discarded()) return Place::Taken;
+  if (const auto notes = stored.find("notes"); notes != stored.end() && notes->is_array())
+    for (const json& n : *notes)
+      if (n.is_string()) kept.notes.push_back(n.get<std::string>());
+  return Place::Finished;
+}
+
+Written place_refusal(const json& id, Place p, const fs::path& folder) {
+  if (p == Place::Link)
+    return failure(id, "id", "the folder " + folder.string() + " is a symbolic link, and no file is written through a link");
+  return failure(id, "id", "the folder " + folder.string() + " is already there and not empty");
+}
+
+// Puts a finished case's folder under its id: one rename that never
+// replaces anything, so of two runs that finish the same id only one gets
+// the folder.  An empty folder there (made beforehand) is taken.
+Written publish_case(const Checked& c, const json& whole, const fs::path& built, const fs::path& folder,
+                     const CaseOutcome& outcome) {
+  std::error_code ec;
+  try {
+    const json stored = {{"case", whole}, {"notes", outcome.notes}};
+    replace_file(built / "CASE.JSON", dumped(stored) + "\n");
+  } catch (const OutputError& e) {
+    fs::remove_all(built, ec);
+    return failure(c.id, nullptr, e.what());
+  }
+  int err = rename_into_place(built, folder, true);
+  if (err == EEXIST || err == ENOTEMPTY) {
+    CaseOutcome ignored;
+    if (place_of(folder, whole, ignored) == Place::Free && ::rmdir(folder.c_str()) == 0)
+      err = rename_into_place(built, folder, true);
+  }
+  if (err == 0) return result_line(c.id, outcome);
+  fs::remove_all(built, ec);
+  if (err == EEXIST || err == ENOTEMPTY)
+    return failure(c.id, "id", "the folder " + folder.string() + " was made by another run while this case ran");
+  return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + std::strerror(err));
+}
+
+// `scratch`: the job's own scratch folder when the files are not kept, and
+// the batch's folder for the cases being built under --out.
 Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOptions& options,
                     const CaseRunner& runner, const std::filesystem::path& scratch) {
-  namespace fs = std::filesystem;
   if (!c.problem.empty()) return failure(c.id, c.problem_key, c.problem);
   CaseEnvironment env = base;
   std::error_code ec;
   fs::path folder;
+  fs::path final_folder;
+  json whole;
   const bool keep = !options.out_dir.empty();
   if (keep) {
-    folder = options.out_dir / c.folder;
-    if (!fs::create_directory(folder, ec)) {
-      if (ec) return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + ec.message());
-      if (!fs::is_empty(folder, ec))
-        return failure(c.id, "id", "the folder " + folder.string() + " is already there and not empty");
-    }
+    final_folder = options.out_dir / c.folder;
+    whole = whole_case(c);
+    CaseOutcome kept;
+    const Place p = place_of(final_folder, whole, kept);
+    if (p == Place::Finished) return result_line(c.id, kept);
+    if (p != Place::Free) return place_refusal(c.id, p, final_folder);
+    // Built apart and put in place whole when the case has ended well.
+    folder = scratch / c.folder;
+    fs::remove_all(folder, ec);
+    if (!fs::create_directory(folder, ec))
+      return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + ec.message());
   } else {
     // One folder per job, emptied between its cases: no folder is made or
     // removed per case, and no two jobs touch the same folder.
@@ -152,11 +235,51 @@ Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOp
     outcome.status = 1;
     outcome.error_message = std::string("KORVA STOPPED: ") + e.what();
   }
-  // A case that failed leaves nothing half written: its folder (new or
-  // empty before the case) goes.
-  if (!keep) clear_folder(folder, ec);
-  else if (outcome.status != 0) fs::remove_all(folder, ec);
-  return result_line(c.id, outcome);
+  if (!keep) {
+    clear_folder(folder, ec);
+    return result_line(c.id, outcome);
+  }
+  // A case that failed leaves no folder.
+  if (outcome.status != 0) {
+    fs::remove_all(folder, ec);
+    return result_line(c.id, outcome);
+  }
+  return publish_case(c, whole, folder, final_folder, outcome);
+}
+
+// Under --out: the batch's own folder in DIR where its cases are built
+// (".korva-batch-<pid>-..."), removed at the end; the folders a killed
+// batch left are removed first.
+class BuildFolder {
+ public:
+  explicit BuildFolder(const BatchOptions& options) {
+    if (options.out_dir.empty()) return;
+    remove_leftovers(options.out_dir, ".korva-batch-");
+    std::string name = (options.out_dir / (".korva-batch-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::mkdtemp(name.data()) != nullptr) path_ = name;
+  }
+  ~BuildFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  BuildFolder(const BuildFolder&) = delete;
+  BuildFolder& operator=(const BuildFolder&) = delete;
+  // The folder of job `job`'s cases.
+  fs::path for_job(const BatchOptions& options, int job) const {
+    if (!options.out_dir.empty()) return path_.empty() ? options.out_dir / ".korva-batch-unmade" : path_;
+    return options.scratch_dir / ("job" + std::to_string(job));
+  }
+
+ private:
+  fs::path path_;
+};
+
+// One result line, written out whole (one write of the line and its end),
+// so that a kill never leaves half a line.
+void write_result(std::ostream& out, std::string text) {
+  text += '\n';
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
 }
 
 CaseEnvironment base_environment(const std::shared_ptr<const DataSet>& data, const BatchOptions& options) {
@@ -223,9 +346,13 @@ std::filesystem::path batch_scratch_folder() {
     base = fs::temp_directory_path(ec);
     if (ec) base = ".";
   }
-  // A new folder of its own (mode 700), never one another user made first.
-  std::string name = (base / "korva-batch-XXXXXX").string();
-  if (::mkdtemp(name.data()) == nullptr) return base / ("korva-batch-" + std::to_string(::getpid()));
+  // The folders of killed batches go first (their owner's id is in the
+  // name); then a new folder of its own (mode 700), never one another user
+  // made first.
+  remove_leftovers(base, "korva-batch-");
+  const std::string own = "korva-batch-" + std::to_string(::getpid()) + "-";
+  std::string name = (base / (own + "XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr) return base / (own + "0");
   return name;
 }
 
@@ -236,7 +363,8 @@ std::string error_line(const json& id, const json& key, const std::string& messa
 
 std::string run_batch_line(const std::string& line, std::size_t number, const CaseEnvironment& base,
                            const BatchOptions& options, const CaseRunner& runner) {
-  return run_checked(check_line(line, number), base, options, runner, options.scratch_dir / "job0").text;
+  const BuildFolder build(options);
+  return run_checked(check_line(line, number), base, options, runner, build.for_job(options, 0)).text;
 }
 
 std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
@@ -248,9 +376,10 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
   const std::size_t window = static_cast<std::size_t>(jobs) * 64;
 
   Progress progress(options.progress, options.expected_cases);
+  const BuildFolder build(options);
   if (jobs == 1) {
     // One job runs in the reading thread: no hand-over per case.
-    const std::filesystem::path scratch = options.scratch_dir / "job0";
+    const std::filesystem::path scratch = build.for_job(options, 0);
     std::set<std::string> folders;
     std::size_t failed = 0;
     std::size_t number = 0;
@@ -260,9 +389,9 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
       if (blank(line)) continue;
       Checked c = check_line(line, number);
       if (!options.out_dir.empty()) claim_folder(c, folders);
-      const Written w = run_checked(c, base, options, runner, scratch);
+      Written w = run_checked(c, base, options, runner, scratch);
       if (w.failed) ++failed;
-      out << w.text << '\n';
+      write_result(out, std::move(w.text));
       progress.update(++written, false);
     }
     out.flush();
@@ -294,7 +423,7 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
   std::size_t writer_waits_for = 0;
 
   auto work = [&](int job) {
-    const std::filesystem::path scratch = options.scratch_dir / ("job" + std::to_string(job));
+    const std::filesystem::path scratch = build.for_job(options, job);
     for (;;) {
       Task t;
       {
@@ -333,7 +462,7 @@ std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr
       done.erase(done.begin());
       lock.unlock();
       if (w.failed) ++failed;
-      out << w.text << '\n';
+      write_result(out, std::move(w.text));
       ++written;
       progress.update(written, false);
       lock.lock();
