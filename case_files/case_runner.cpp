@@ -132,6 +132,9 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     return fault(2, e.key(), e.what());
   }
   Settings s = cs.settings;
+  // The case's folder is its own (a scratch folder, a new set or a batch
+  // case's folder): there is no earlier run's case in it to keep.
+  s.keep_last_case = false;
   const fs::path target = cs.out_dir.empty() ? cs.settings.work_dir : cs.out_dir;
 
   CaseFileOutcome out;

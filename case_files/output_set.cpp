@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kGenerationPrefix = ".korva-case-";
 constexpr const char* kLinkPrefix = ".korva-link-";
 constexpr const char* kSetLink = ".korva-set";
-constexpr const char* kLockFile = ".korva-case.lock";
 
 [[noreturn]] void refuse(const fs::path& what, const std::string& why) {
   throw OutputError("THE OUTPUT FOLDER CANNOT BE USED: " + what.string() + " " + why);
@@ -139,15 +138,16 @@ void put_link(const fs::path& dir, const std::string& name, const std::string& t
 }  // namespace
 
 OutputSet::OutputSet(fs::path dir, std::string print_file) : dir_(std::move(dir)), print_file_(std::move(print_file)) {
-  const fs::path lock = dir_ / kLockFile;
-  lock_fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (lock_fd_ < 0) refuse(lock, "cannot be made " + error_words(errno));
+  // The lock is on the folder itself, so a case that fails leaves nothing
+  // in it.
+  lock_fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock_fd_ < 0) refuse(dir_, "cannot be opened " + error_words(errno));
   while (::flock(lock_fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     const int err = errno;
     ::close(lock_fd_);
     lock_fd_ = -1;
-    refuse(lock, "cannot be locked " + error_words(err));
+    refuse(dir_, "cannot be locked " + error_words(err));
   }
   // The current generation, when there is one.
   struct stat st {};

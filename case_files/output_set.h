@@ -11,7 +11,7 @@
 // shows the earlier case's file, after it the new case's (a name the new
 // case does not write then shows nothing), whatever happens in between.
 //
-// One case at a time writes into DIR (a lock on DIR/.korva-case.lock); the
+// One case at a time writes into DIR (a lock on the folder itself); the
 // generation folders and temporary links of killed runs are removed by the
 // next run.  A plain file at one of the names (from an earlier version, or
 // put there by hand) is taken into the current set as it is before the

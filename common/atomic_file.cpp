@@ -115,7 +115,8 @@ void write_output_file(const std::filesystem::path& file, std::string_view conte
   } catch (const ReplaceError& e) {
     std::string reason = e.reason();
     struct stat st {};
-    if (::lstat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(file.c_str()) == 0)
+    // A plain file only: a link or a folder in its place is not KORVA's.
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(file.c_str()) == 0)
       reason += "; THE EARLIER " + file.filename().string() + " WAS REMOVED";
     output_failure(file, label, reason);
   }
@@ -153,7 +154,8 @@ void append_output_file(const std::filesystem::path& file, std::string_view cont
 }
 
 int open_plain_file(const std::filesystem::path& file, int flags, std::string& reason) {
-  // O_NONBLOCK: a FIFO in the file's place must not hold the open.
+  // O_NONBLOCK: a FIFO in the file's place must not hold the open.  A
+  // device stays allowed: a print file may be the printer itself.
   const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags, 0644);
   if (fd < 0) {
     const int err = errno;
@@ -162,12 +164,6 @@ int open_plain_file(const std::filesystem::path& file, int flags, std::string& r
       reason = std::string(" (") + kLinkRefused + ")";
     else
       reason = std::string(" (") + std::strerror(err) + ")";
-    return -1;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    reason = " (it is not a plain file)";
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -56,8 +56,8 @@ std::string work_file_prefix(const std::filesystem::path& target);
 inline constexpr const char* kLinkRefused = "it is a symbolic link, and no file is written through a link";
 
 // A text file written at its end through a descriptor opened without
-// following a link (O_NOFOLLOW): a link, a folder or anything else that is
-// not a plain file in its place is refused.  Lines wait in a buffer until
+// following a link (O_NOFOLLOW): a link or a folder in its place is
+// refused (a device is not: a print file may be the printer itself).  Lines wait in a buffer until
 // flush(); a failed flush cuts the file back to its size before it, so it
 // never ends in part of what was written.  Errors are returned as the words
 // of the cause (" (No space left on device)"); an empty optional is success.
@@ -90,8 +90,8 @@ class AppendFile {
   std::string pending_;
 };
 
-// Opens `file` for writing without following a link (O_NOFOLLOW, and a
-// non-plain file refused); `flags` adds O_APPEND, O_TRUNC, O_CREAT.  Returns
+// Opens `file` for writing without following a link (O_NOFOLLOW); `flags`
+// adds O_APPEND, O_TRUNC, O_CREAT.  Returns
 // the descriptor, or -1 with `reason` holding the words of the cause.
 int open_plain_file(const std::filesystem::path& file, int flags, std::string& reason);
 

@@ -36,6 +36,10 @@ struct Settings {
   // takes the results from memory and turns this off for cases whose files
   // are not kept.
   bool results_file = true;
+  // A new run first moves the files of the run before into cases/ (an
+  // interactive run in the working folder); a case file's run writes into
+  // a folder of its own and turns this off.
+  bool keep_last_case = true;
 
   std::filesystem::path file(const std::string& name) const { return work_dir / name; }
 };

@@ -187,7 +187,8 @@ std::filesystem::path next_numbered_plot(const std::filesystem::path& folder) {
   for (int n = 1; n <= 9999; ++n) {
     candidate = folder / ("PLOT" + std::to_string(n) + ".SVG");
     std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) return candidate;
+    // Any name there counts as taken, a link that leads nowhere included.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
   }
   return candidate;
 }

@@ -1,4 +1,5 @@
 #include "start/korva.h"
+#include "start/last_case.h"
 
 #include <array>
 #include <string>
@@ -132,6 +133,9 @@ void write_heading(Session& s) {
 StageId run_korva(Session& s) {
   CaseRecord& r = s.record;
   Console& con = s.console;
+  // The first case of a run: the files of the run before are kept apart
+  // before this run writes its first file.
+  const bool first_case = r.output_route == 0;
   for (Step step = Step::Fields;;) {
     switch (step) {
       case Step::Fields:
@@ -206,6 +210,7 @@ StageId run_korva(Session& s) {
         step = Step::Heading;
         break;
       case Step::Heading:
+        if (first_case && s.settings.keep_last_case) keep_last_case(s.settings.work_dir);
         write_heading(s);
         step = Step::HandOver;
         break;

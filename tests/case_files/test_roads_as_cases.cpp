@@ -67,10 +67,16 @@ TEST(RoadsAsCaseFiles, OutputFolderTakesTheFilesAndKeepsThePrintFile) {
             read_file(source_path("tests/system/golden/" + road.name + ".CONCXY.DAT")));
   EXPECT_FALSE(dir.exists("CONCXY.DAT"));
   EXPECT_FALSE(dir.exists("PRINTER.TXT"));
-  std::set<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(out)) left.insert(e.path().filename().string());
+  // Besides the case's files only the current set and its link.
+  std::set<std::string> left, own;
+  for (const auto& e : std::filesystem::directory_iterator(out)) {
+    const std::string name = e.path().filename().string();
+    (name[0] == '.' ? own : left).insert(name);
+  }
   EXPECT_EQ(left, std::set<std::string>(o.files.begin(), o.files.end()));
   EXPECT_TRUE(left.count("PRINTER.TXT"));
+  EXPECT_EQ(own.size(), 2u);
+  EXPECT_TRUE(own.count(".korva-set"));
 }
 
 }  // namespace

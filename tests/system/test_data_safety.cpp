@@ -21,6 +21,7 @@
 #include "common/data_file_error.h"
 #include "station_editor/station_file.h"
 #include "system/road_scripts.h"
+#include "support/test_support.h"
 #include "system/system_fixture.h"
 
 namespace korva::system_test {
@@ -284,9 +285,9 @@ TEST(DataSafety, AFileThatCannotBeWrittenStopsTheRunAndLeavesTheOthersWhole) {
       {"a full disk at once", nullptr, 0, "THE REPORT FILE KRV.DAT CANNOT BE WRITTEN (File too large)"},
       // Which file meets the limit first depends on what the case writes.
       {"a full disk in the case", nullptr, 700, " CANNOT BE WRITTEN"},
+      // The earlier plot was kept with the last case before the run began.
       {"a full disk at the plot", nullptr, 5000,
-       "THE PLOT IMAGE PLOT.SVG CANNOT BE WRITTEN: the work file cannot be written (File too large); "
-       "THE EARLIER PLOT.SVG WAS REMOVED"},
+       "THE PLOT IMAGE PLOT.SVG CANNOT BE WRITTEN: the work file cannot be written (File too large)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -314,6 +315,12 @@ TEST(DataSafety, AFileThatCannotBeWrittenStopsTheRunAndLeavesTheOthersWhole) {
     }
     if (c.folder) {
       EXPECT_TRUE(fs::is_directory(w.file(c.folder)));
+    } else {
+      // The earlier plot went with the last case, so none was removed.
+      EXPECT_FALSE(has(r, "WAS REMOVED")) << r.describe();
+      std::vector<std::string> kept;
+      for (const auto& e : fs::directory_iterator(w.file("cases"))) kept.push_back(korva::testing::read_file(e.path() / "PLOT.SVG"));
+      EXPECT_EQ(kept, std::vector<std::string>{"AN EARLIER PLOT"});
     }
     EXPECT_EQ(work_files(w), std::vector<std::string>{});
   }
