@@ -51,7 +51,8 @@ bool is_numbered_plot(const std::string& name) {
 class Scratch {
  public:
   explicit Scratch(const fs::path& parent) {
-    remove_leftovers(parent, ".korva-case-");
+    // Never the current set of a folder that --out wrote into.
+    remove_leftovers(parent, ".korva-case-", current_generation(parent));
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::ostringstream name;

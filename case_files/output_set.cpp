@@ -137,6 +137,11 @@ void put_link(const fs::path& dir, const std::string& name, const std::string& t
 
 }  // namespace
 
+std::string current_generation(const fs::path& dir) {
+  const std::string target = link_text(dir / kSetLink);
+  return target.rfind(kGenerationPrefix, 0) == 0 ? target : std::string();
+}
+
 OutputSet::OutputSet(fs::path dir, std::string print_file) : dir_(std::move(dir)), print_file_(std::move(print_file)) {
   // The lock is on the folder itself, so a case that fails leaves nothing
   // in it.
@@ -149,19 +154,21 @@ OutputSet::OutputSet(fs::path dir, std::string print_file) : dir_(std::move(dir)
     lock_fd_ = -1;
     refuse(dir_, "cannot be locked " + error_words(err));
   }
-  // The current generation, when there is one.
+  // The current generation, when there is one (a link to a folder that is
+  // gone stands for an empty set).
   struct stat st {};
   const fs::path set_link = dir_ / kSetLink;
   if (::lstat(set_link.c_str(), &st) == 0) {
     const std::string target = link_text(set_link);
     struct stat gen {};
+    const bool there = ::lstat((dir_ / target).c_str(), &gen) == 0;
     if (!S_ISLNK(st.st_mode) || target.rfind(kGenerationPrefix, 0) != 0 || target.find('/') != std::string::npos ||
-        ::lstat((dir_ / target).c_str(), &gen) != 0 || !S_ISDIR(gen.st_mode)) {
+        (there && !S_ISDIR(gen.st_mode))) {
       ::close(lock_fd_);
       lock_fd_ = -1;
       refuse(set_link, "is not a link to a set of KORVA's files");
     }
-    current_ = target;
+    if (there) current_ = target;
   }
   try {
     // Leftovers of killed runs: their generation folders and links.

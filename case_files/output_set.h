@@ -25,6 +25,9 @@
 
 namespace korva {
 
+// The name of the generation folder DIR/.korva-set names; empty when none.
+std::string current_generation(const std::filesystem::path& dir);
+
 class OutputSet {
  public:
   // Takes the lock, clears leftovers and makes the new generation folder

@@ -112,14 +112,16 @@ std::set<std::string> dot_names(const fs::path& dir, const std::string& prefix) 
   return names;
 }
 
-// Every entry of a folder: its kind and bytes (or a link's target).
+// Every entry of a folder: its kind and a digest of its bytes (or a link's
+// target).
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> s;
   for (const auto& e : fs::directory_iterator(dir)) {
     const fs::file_status st = fs::symlink_status(e.path());
     std::string what = fs::is_symlink(st) ? "link " + fs::read_symlink(e.path()).string()
                        : fs::is_directory(st) ? "folder"
-                                              : "file " + read_file(e.path());
+                                              : "file of " + std::to_string(fs::file_size(e.path())) + " bytes, hash " +
+                                                    std::to_string(std::hash<std::string>{}(read_file(e.path())));
     s[e.path().filename().string()] = what;
   }
   return s;
@@ -227,6 +229,22 @@ TEST(OutputSets, AFolderOrALinkInAFilesPlaceChangesNothing) {
   }
 }
 
+// The same without --out, in the working folder: the files are moved in
+// from the case's scratch folder only when every name can take its file.
+TEST(OutputSets, ACaseIntoTheWorkingFolderMovesNothingWhenANameIsBlocked) {
+  for (const char* name : {"CONCXY.DAT", "RESULTS.JSON"}) {
+    SCOPED_TRACE(name);
+    CaseDir d;
+    d.w.write("KRV.DAT", "AN EARLIER REPORT\r\n");
+    d.w.write("victim", "NOT KORVA'S\r\n");
+    if (std::string(name) == "CONCXY.DAT") fs::create_directory(d.w.file(name));
+    else fs::create_symlink("victim", d.w.file(name));
+    const auto before = snapshot(d.w.path());
+    EXPECT_EQ(run_in(d.w.path(), korva("--case A.json >/dev/null 2>&1")), 4);
+    EXPECT_EQ(snapshot(d.w.path()), before);
+  }
+}
+
 // A link planted in the working folder at a name KORVA writes or appends
 // to: the run stops with a message naming it, and the file it points to is
 // untouched.
@@ -258,13 +276,27 @@ TEST(OutputSets, AnInteractiveRunWritesThroughNoLink) {
     EXPECT_TRUE(fs::is_symlink(w.file(c.name)));
   }
   // STNEDIT's listing on the printer.
+  {
+    Workspace w;
+    w.write("victim", "NOT KORVA'S\r\n");
+    fs::create_symlink("victim", w.file("PRINTER.TXT"));
+    const RunResult r = w.run(exe("stnedit"), {"1", "P"});
+    EXPECT_EQ(r.exit_status, 4) << r.describe();
+    EXPECT_NE(r.output.find("PRINTER.TXT"), std::string::npos) << r.describe();
+    EXPECT_EQ(w.read("victim"), "NOT KORVA'S\r\n");
+  }
+  // A data file that is a link is read, but not replaced by the editor.
   Workspace w;
-  w.write("victim", "NOT KORVA'S\r\n");
-  fs::create_symlink("victim", w.file("PRINTER.TXT"));
-  const RunResult r = w.run(exe("stnedit"), {"1", "P"});
+  fs::rename(w.file("SD.DAT"), w.file("stations"));
+  const std::string stations = w.read("stations");
+  fs::create_symlink("stations", w.file("SD.DAT"));
+  const RunResult r = w.run(exe("stnedit"), {"4", "0", "NEW SITE", "1", "N", "40", "90", "10", "10", "6", "200", "",
+                                             "N", "N"});
   EXPECT_EQ(r.exit_status, 4) << r.describe();
-  EXPECT_NE(r.output.find("PRINTER.TXT"), std::string::npos) << r.describe();
-  EXPECT_EQ(w.read("victim"), "NOT KORVA'S\r\n");
+  EXPECT_NE(korva::testing::unwrapped(r.output).find("SD.DAT: it is a symbolic link"), std::string::npos)
+      << r.describe();
+  EXPECT_TRUE(fs::is_symlink(w.file("SD.DAT")));
+  EXPECT_EQ(w.read("stations"), stations);
 }
 
 // --- batches ---------------------------------------------------------------
