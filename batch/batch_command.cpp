@@ -72,7 +72,7 @@ int run_batch_command(const CommandLine& line) {
   // One clock for the whole batch, so a case that takes the current date and
   // time gets the same answer on any job.
   if (!options.settings.fixed_clock) {
-    const ClockReading now = read_clock(std::nullopt);
+    const ClockReading now = read_utc_clock(std::nullopt);
     options.settings.fixed_clock = now.date + " " + now.time;
   }
   options.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

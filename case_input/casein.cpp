@@ -185,7 +185,8 @@ Step read_clock(Work& w) {
     r.release_date = w.previous_date;
     r.release_time = w.previous_time;
   } else {
-    const ClockReading now = korva::read_clock(w.s.settings.fixed_clock);
+    // The current moment at the station: its local standard time.
+    const ClockReading now = korva::read_clock(w.s.settings.fixed_clock, r.gmt_minus_lst);
     r.release_date = now.date;
     r.release_time = now.time.substr(0, 2) + now.time.substr(3, 2);
   }

@@ -18,7 +18,8 @@ struct Settings {
   // File that stands in for the printer (KORVA_PRINT_FILE), in work_dir
   // unless absolute; lines are appended so nothing printed is lost.
   std::string print_file = "PRINTER.TXT";
-  // Fixed clock "MM-DD-YYYY HH:MM:SS" for reproducible runs (KORVA_CLOCK).
+  // Fixed clock "MM-DD-YYYY HH:MM:SS" in UTC for reproducible runs
+  // (KORVA_CLOCK); the dialogue shows it in the station's local standard time.
   std::optional<std::string> fixed_clock;
   // KORVA_CONSOLE=terminal or plain; otherwise a terminal when both standard
   // input and output are terminals.

@@ -1,47 +1,75 @@
 #include "platform/clock.h"
 
-#include <ctime>
+#include <cmath>
+#include <cstdio>
 
 namespace korva {
 
 namespace {
 
-// The whole number of the digits at [at, at + n), or -1 when one is not a digit.
-int digits(std::string_view s, std::size_t at, std::size_t n) {
+using namespace std::chrono;
+
+// Digits of text[at, at + n) as a number; -1 when one is not a digit.
+int digits(std::string_view text, std::size_t at, std::size_t n) {
   int v = 0;
   for (std::size_t i = at; i < at + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return -1;
-    v = v * 10 + (s[i] - '0');
+    const char c = text[i];
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
   }
   return v;
 }
 
 }  // namespace
 
-bool is_clock_reading(std::string_view s) {
-  if (s.size() != 19 || s[2] != '-' || s[5] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return false;
-  const int month = digits(s, 0, 2), day = digits(s, 3, 2), year = digits(s, 6, 4);
-  const int hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
-  if (month < 1 || month > 12 || day < 1 || year < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-      second < 0 || second > 59)
-    return false;
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+std::optional<sys_seconds> parse_clock_text(std::string_view text) {
+  if (text.size() != 19 || text[2] != '-' || text[5] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':')
+    return std::nullopt;
+  const int mo = digits(text, 0, 2), d = digits(text, 3, 2), y = digits(text, 6, 4);
+  const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+  if (mo < 0 || d < 0 || y < 0 || h < 0 || mi < 0 || s < 0 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!date.ok()) return std::nullopt;
+  return sys_days{date} + hours{h} + minutes{mi} + seconds{s};
 }
 
-ClockReading read_clock(const std::optional<std::string>& fixed) {
-  if (fixed && fixed->size() >= 19) {
-    return ClockReading{fixed->substr(0, 10), fixed->substr(11, 8)};
+bool is_clock_reading(std::string_view reading) { return parse_clock_text(reading).has_value(); }
+
+ClockReading clock_reading(sys_seconds moment) {
+  const sys_days day_start = floor<days>(moment);
+  const year_month_day date{day_start};
+  const hh_mm_ss<seconds> t{moment - day_start};
+  char d[32];
+  char tm[32];
+  std::snprintf(d, sizeof d, "%02u-%02u-%04d", static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
+  std::snprintf(tm, sizeof tm, "%02d:%02d:%02d", static_cast<int>(t.hours().count()),
+                static_cast<int>(t.minutes().count()), static_cast<int>(t.seconds().count()));
+  return ClockReading{d, tm};
+}
+
+namespace {
+
+// A fixed clock that is no date and time in the form of KORVA_CLOCK is not
+// used: the system clock is.
+sys_seconds utc_moment(const std::optional<std::string>& fixed) {
+  if (fixed) {
+    if (const auto moment = parse_clock_text(*fixed)) return *moment;
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char date[16];
-  char time[16];
-  std::strftime(date, sizeof date, "%m-%d-%Y", &local);
-  std::strftime(time, sizeof time, "%H:%M:%S", &local);
-  return ClockReading{date, time};
+  return floor<seconds>(system_clock::now());
+}
+
+}  // namespace
+
+ClockReading read_utc_clock(const std::optional<std::string>& fixed) { return clock_reading(utc_moment(fixed)); }
+
+ClockReading read_clock(const std::optional<std::string>& fixed, float gmt_minus_lst) {
+  // Local standard time = Greenwich time less GMT-LST, to the second (an
+  // offset of 5.5 hours is 5 hours 30 minutes).
+  const bool zone = std::isfinite(gmt_minus_lst) && std::fabs(gmt_minus_lst) <= 24.0f;
+  const seconds offset{zone ? std::llround(gmt_minus_lst * 3600.0f) : 0};
+  return clock_reading(utc_moment(fixed) - offset);
 }
 
 }  // namespace korva

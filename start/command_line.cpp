@@ -151,7 +151,7 @@ std::string version_text(std::string_view program) {
 
 std::optional<std::string> clock_setting_refusal(const char* value) {
   if (value == nullptr || *value == '\0' || is_clock_reading(value)) return std::nullopt;
-  return "KORVA_CLOCK must be a date and time MM-DD-YYYY HH:MM:SS (as \"06-15-1992 14:30:00\"), not \"" +
+  return "KORVA_CLOCK must be a date and time MM-DD-YYYY HH:MM:SS in UTC (as \"06-15-1992 14:30:00\"), not \"" +
          std::string(value) + "\"";
 }
 

@@ -95,6 +95,8 @@ struct CaseinRun {
   // route 2: report file KRV.DAT; route 1: the printer.
   explicit CaseinRun(std::vector<std::string> answers, float route = 2)
       : con(std::move(answers)), session(con, dir.settings()) {
+    // 14:30 at the stations below, 6 hours behind Greenwich.
+    session.settings.fixed_clock = "06-15-1992 20:30:00";
     dir.write("SD.DAT", station_file({metric_plant(), english_yard(), sigma_site()}));
     dir.write("CH.DAT", chemical_file({antoine_liquid(), chlorine_gas()}));
     CaseRecord& r = session.record;

@@ -460,6 +460,26 @@ TEST(CaseinPass, WeatherChangeBackedUpFromTheDateListsTheStations) {
   EXPECT_EQ(count_lines(report, "ANTOINE LIQUID"), 2);
 }
 
+// The clock is UTC, and the current date and time are shown and taken in
+// the station's local standard time: at a harbour 10 hours east of
+// Greenwich, 23:17 UTC is 09:17 the next morning (the computer's 23:17 was
+// taken as a night there).
+TEST(CaseinPass, CurrentDateAndTimeAreTheStationsLocalStandardTime) {
+  CaseinRun run(join({"1", "", "1", "1"}, join(metric_clear_weather(), {""})));
+  StationRecord harbour{1, "HARBOUR", 1, 1, 0, -33.86f, -151.2f, 10, 10, -10, 5};
+  run.dir.write("SD.DAT", testing::station_file({harbour, testing::english_yard()}));
+  run.session.settings.fixed_clock = "06-15-1992 23:17:00";
+  EXPECT_EQ(run.run(), StageId::Sourceq);
+  EXPECT_TRUE(run.shows("THE CURRENT DATE AND TIME ARE <06-16-1992> AND <0917>"));
+  EXPECT_EQ(run.record().release_date, "06-16-1992");
+  EXPECT_EQ(run.record().release_time, "0917");
+  EXPECT_TRUE(run.shows("DAYTIME RELEASE"));
+  const std::vector<std::string> report = run.report();
+  EXPECT_TRUE(has_line(report, "DATE: 06-16-1992"));
+  EXPECT_TRUE(has_line(report, "TIME: 0917 LST"));
+  EXPECT_FALSE(has_line(report, "NIGHTTIME SPILL"));
+}
+
 TEST(CaseinPass, WeatherChangeOfAStackCaseLeavesTheLastCasesChemicalAlone) {
   // A liquid case, then a stack case in the same run: the stack never chose
   // a chemical, so the record still names the liquid's.  Its weather change

@@ -156,7 +156,7 @@ TEST(CommandLine, AMalformedClockSettingIsRefused) {
   EXPECT_EQ(editor, std::nullopt);
   EXPECT_EQ(good, std::nullopt);
   EXPECT_EQ(empty, std::nullopt);
-  EXPECT_NE(err.str().find("korva: KORVA_CLOCK must be a date and time MM-DD-YYYY HH:MM:SS"), std::string::npos)
+  EXPECT_NE(err.str().find("korva: KORVA_CLOCK must be a date and time MM-DD-YYYY HH:MM:SS in UTC"), std::string::npos)
       << err.str();
   EXPECT_NE(err.str().find("not \"1992-06-15 14:30\""), std::string::npos) << err.str();
 }

@@ -3,6 +3,9 @@
 namespace korva::system_test {
 
 namespace {
+// The clock is UTC: each road gives the moment at which it is 14:30, 23:30
+// or 09:15 in its station's local standard time (UTC less GMT-LST).  The
+// editors read no clock.
 const char* kDayClock = "06-15-1992 14:30:00";
 const char* kEgaColour = " 1            1 \r\n";
 const char* kNoGraphics = " 2            1 \r\n";
@@ -13,7 +16,7 @@ const std::vector<Script>& road_scripts() {
       // The typical case: continuous liquid spill in gallons per minute at a
       // metric station without wind-direction deviation, STEL contour,
       // corridor plot, no change, no further case; report to KRV.DAT.
-      {"typical_liquid_spill", "korva", kDayClock, kEgaColour,
+      {"typical_liquid_spill", "korva", "06-15-1992 13:30:00", kEgaColour,  // 14:30 at GMT-LST -1
        {"", "", "N",            // title, instructions, printer off
         "5", "",                // VALLEY FERTILIZER PLANT, current date and time
         "1", "10",              // continuous release, BENZENE from the first page
@@ -28,7 +31,7 @@ const std::vector<Script>& road_scripts() {
         "", ""}},               // no change, no other case
       // Instantaneous gas release at an English station with a measured
       // wind-direction deviation; levels in ppm; report to the printer.
-      {"instantaneous_gas_english_sigma_printer", "korva", kDayClock, kNoGraphics,
+      {"instantaneous_gas_english_sigma_printer", "korva", "06-15-1992 21:30:00", kNoGraphics,  // 14:30 at GMT-LST 7
        {"", "", "Y",           // printer on (no graphics: no driver advice)
         "4", "",               // DESERT TEST RANGE
         "2", "",               // instantaneous; list goes on past the first page
@@ -46,7 +49,7 @@ const std::vector<Script>& road_scripts() {
         "",                    // height of interest 6 ft
         "", "", ""}},          // no change, none at the bottom line either, no other case
       // Buoyant stack by night at a metric station with a measured deviation.
-      {"stack_metric_sigma_night", "korva", "06-15-1992 23:30:00", kNoGraphics,
+      {"stack_metric_sigma_night", "korva", "06-16-1992 05:30:00", kNoGraphics,  // 23:30 at GMT-LST 6
        {"", "", "N",
         "2", "",               // LAKESIDE TERMINAL
         "3",                   // stack
@@ -64,7 +67,7 @@ const std::vector<Script>& road_scripts() {
       // Continuous gas leak above ground at an English station, then a change
       // of the weather: the case goes back through the case input and
       // straight on to the dispersion stage, which appends to CONCXY.DAT.
-      {"gas_leak_english_weather_change", "korva", "06-15-1992 09:15:00", kNoGraphics,
+      {"gas_leak_english_weather_change", "korva", "06-15-1992 14:15:00", kNoGraphics,  // 09:15 at GMT-LST 5
        {"", "", "N",
         "1", "",               // NORTH RIVER WORKS
         "1", "8",              // continuous, AMMONIA
@@ -84,7 +87,7 @@ const std::vector<Script>& road_scripts() {
       // concentration at a place and time (plume while the leak lasts, puffs
       // after it) and the maximum at a height (at the source while the leak
       // lasts, marched along the axis after it), with the after-result menus.
-      {"point_and_maximum_finite_leak", "korva", kDayClock, kNoGraphics,
+      {"point_and_maximum_finite_leak", "korva", "06-15-1992 13:30:00", kNoGraphics,  // 14:30 at GMT-LST -1
        {"", "", "N",
         "5", "",               // VALLEY FERTILIZER PLANT
         "1", "8",              // continuous, AMMONIA
@@ -106,7 +109,7 @@ const std::vector<Script>& road_scripts() {
       // A continuous ground-level leak under an inversion at 100 m: the
       // hazard distance comes from the puff series with the images of the
       // ground and the lid; own level in mg/m3.
-      {"inversion_gas_leak_metric", "korva", kDayClock, kNoGraphics,
+      {"inversion_gas_leak_metric", "korva", "06-15-1992 04:30:00", kNoGraphics,  // 14:30 at GMT-LST -10
        {"", "", "N",
         "3", "",               // HARBOUR DEPOT
         "1", "8",              // continuous, AMMONIA
@@ -124,7 +127,7 @@ const std::vector<Script>& road_scripts() {
       // A gas still leaking at an English station under an inversion at
       // 200 ft: a point below the lid (puffs, the plume being too deep for
       // the lid), a point above it (refused), the steady-state maximum.
-      {"english_inversion_point_and_maximum", "korva", "06-15-1992 09:15:00", kNoGraphics,
+      {"english_inversion_point_and_maximum", "korva", "06-15-1992 14:15:00", kNoGraphics,  // 09:15 at GMT-LST 5
        {"", "", "N",
         "1", "",                // NORTH RIVER WORKS
         "1", "8",               // continuous, AMMONIA
