@@ -184,19 +184,21 @@ StageId run_stackq(Session& session) {
           step = Step::StackHeight;
           break;
         }
-        const float kelvin = w.english ? units::stack_fahrenheit_to_kelvin(t) : units::stack_celsius_to_kelvin(t);
-        // At or below absolute zero there is no gas: refused before it is
-        // reported (the buoyancy flux divides by this temperature).
-        if (!(kelvin > 0) || !std::isfinite(kelvin)) {
-          con.beep();
-          break;
-        }
         report_value(w, w.english ? "GAS STACK TEMP(F) =" : "GAS STACK TEMP(C) =", t);
+        const float kelvin = w.english ? units::stack_fahrenheit_to_kelvin(t) : units::stack_celsius_to_kelvin(t);
         r.stack_gas_temp = kelvin;
+        // A gas colder than the air, at or below absolute zero too, is
+        // refused with the message; the refused value stays in the report.
         if (r.stack_gas_temp < r.air_temp_k) {
           con.beep();
           w.s.warning_color();
           con.line("ERROR-STACK TEMP LOWER THAN AMBIENT TEMP - TRY AGAIN");
+          break;
+        }
+        // What that check lets through and is still no gas temperature (the
+        // buoyancy flux divides by it) is refused with the beep.
+        if (!(kelvin > 0) || !std::isfinite(kelvin)) {
+          con.beep();
           break;
         }
         step = Step::FlowRate;

@@ -3,6 +3,7 @@
 // the capped plume, and the recomputation after a weather change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/number_format.h"
@@ -100,6 +101,35 @@ TEST(StackqDialogue, MetricStackWithItsRefusals) {
                                  "GAS STACK TEMP(C) = 150 ", "VOLUME FLOW RATE(M3/MIN) = 600 ", result}));
   EXPECT_EQ(run.asked("MOLECULAR WEIGHT? "), 2);
   EXPECT_EQ(run.asked("DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "), 3);
+}
+
+// A gas at or below absolute zero is colder than any air: the stage's own
+// check refuses it first, with its message, and the refused value stays in
+// the report (a beep alone refused it before the check).
+TEST(StackqDialogue, GasBelowAbsoluteZeroIsRefusedAsColderThanTheAir) {
+  struct Case {
+    float units;
+    const char* typed;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {1, "-300", "GAS STACK TEMP(C) =-300 "},
+      {1, "-273.15", "GAS STACK TEMP(C) =-273.15 "},
+      {1, "-3.4E+38", "GAS STACK TEMP(C) =-3.4E+38 "},
+      {2, "-500", "GAS STACK TEMP(F) =-500 "},
+  };
+  for (const Case& c : cases) {
+    StackRun run({"N", "1", "Y", "10", c.typed, "150", "100"});
+    run.record().station_units = c.units;
+    EXPECT_EQ(run.run(), StageId::Dispout) << c.typed;
+    EXPECT_EQ(run.console.beeps(), 1) << c.typed;
+    EXPECT_TRUE(run.screen_has("ERROR-STACK TEMP LOWER THAN AMBIENT TEMP - TRY AGAIN")) << c.typed;
+    const Lines report = run.report();
+    const auto refused = std::find(report.begin(), report.end(), c.reported);
+    ASSERT_NE(refused, report.end()) << c.typed;
+    ASSERT_NE(refused + 1, report.end());
+    EXPECT_EQ(refused[1], c.units == 1 ? "GAS STACK TEMP(C) = 150 " : "GAS STACK TEMP(F) = 150 ") << c.typed;
+  }
 }
 
 TEST(StackqDialogue, EnglishStackStillEmittedOnThePrinter) {

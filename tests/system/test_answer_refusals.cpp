@@ -92,11 +92,12 @@ TEST(AnswerRefusals, ANonNumberAtANumericPromptIsAskedAgainAndChangesNothing) {
   }
 }
 
-// The stack stage took any emission rate, flow and gas temperature: 0 kg/min
-// gave an all-clear, a flow of 0 no plume, a gas below absolute zero a
-// negative buoyancy.  Such answers are refused with a beep before they are
-// reported, as the rates of the source stage are, and the road's answer
-// that follows is taken.
+// The stack stage took any emission rate and flow: 0 kg/min gave an
+// all-clear, a flow of 0 no plume.  Such answers are refused with a beep
+// before they are reported, as the rates of the source stage are, and the
+// road's answer that follows is taken.  A gas at or below absolute zero is
+// colder than the air: refused with the stage's message, its value left in
+// the report before the road's own.
 TEST(AnswerRefusals, AStackThatReleasesNothingIsAskedAgain) {
   const Script& s = road("stack_metric_sigma_night");
   ASSERT_EQ(s.answers[19], "0.5");  // emission rate (kg/min)
@@ -113,7 +114,6 @@ TEST(AnswerRefusals, AStackThatReleasesNothingIsAskedAgain) {
   const std::vector<Bad> table = {
       {19, "EMISSION RATE(KG/MIN)? ", {"0", "-0", "-0.5", "-3E+38"}},
       {21, "STACK HEIGHT ABOVE GROUND(M)? ", {"-1"}},
-      {22, "GAS STACK TEMP(C)? ", {"-273.15", "-300", "-3.4E+38"}},
       {23, "VOLUME FLOW RATE(M3/MIN)? ", {"0", "-300", "1e-45"}},  // 1E-45 m3/min is 0 m3/s
   };
   for (const Bad& b : table) {
@@ -124,6 +124,16 @@ TEST(AnswerRefusals, AStackThatReleasesNothingIsAskedAgain) {
       EXPECT_EQ(o.report, plain.report) << where;
       EXPECT_EQ(count_of(o.run.output, b.prompt), 2u) << where << "\n" << o.run.output;
     }
+  }
+  const std::string road_line = "GAS STACK TEMP(C) = 150 \r\n";
+  ASSERT_EQ(count_of(plain.report, road_line), 1u);
+  for (const std::string a : {"-273.15", "-300", "-3.4E+38"}) {
+    const Outcome o = run_road(s, inserted(s.answers, 22, {a}));
+    EXPECT_EQ(o.run.exit_status, 0) << a << o.run.describe();
+    std::string expected = plain.report;
+    expected.insert(expected.find(road_line), "GAS STACK TEMP(C) =" + a + " \r\n");
+    EXPECT_EQ(o.report, expected) << a;
+    EXPECT_EQ(count_of(o.run.output, "ERROR-STACK TEMP LOWER THAN AMBIENT TEMP - TRY AGAIN"), 1u) << a;
   }
 }
 
