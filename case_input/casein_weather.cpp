@@ -19,7 +19,7 @@ void weather_lines(Work& w) {
   const CaseRecord& r = w.r;
   w.s.text_color();
   if (w.english()) {
-    w.con.line(Line("   TEMPERATURE =").number(units::celsius_to_fahrenheit(r.air_temp_c)).text("F"));
+    w.con.line(Line("   TEMPERATURE =").number(units::fahrenheit_shown(r.air_temp_c, r.air_temp_typed)).text("F"));
   } else {
     w.con.line(Line("TEMPERATURE =").number(r.air_temp_c).text("C"));
   }
@@ -116,6 +116,7 @@ Step temperature_prompt(Work& w) {
                                  w.english() ? "AMBIENT TEMPERATURE(F)? " : "AMBIENT TEMPERATURE(C)? ", false,
                                  accepts(shown.words(w.english() ? "F" : "C")));
   if (typed == kBackUp) return w.stack() ? Step::SunPosition : Step::ChemicalListing;
+  r.air_temp_typed = typed;
   r.air_temp_c = w.english() ? units::fahrenheit_to_celsius(typed) : typed;
   r.air_temp_k = units::celsius_to_kelvin(r.air_temp_c);
   if (kTemperaturesK.holds(r.air_temp_k)) return Step::WindDirection;
@@ -187,7 +188,7 @@ Step weather_summary(Work& w) {
   }
   report_one_blank_line(w);
   if (english) {
-    w.s.report_line(Line("TEMPERATURE =").number(units::celsius_to_fahrenheit(r.air_temp_c)).text(" F"));
+    w.s.report_line(Line("TEMPERATURE =").number(units::fahrenheit_shown(r.air_temp_c, r.air_temp_typed)).text(" F"));
   } else {
     w.s.report_line(Line("TEMPERATURE =").number(r.air_temp_c).text("C"));
   }

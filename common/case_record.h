@@ -58,6 +58,7 @@ struct CaseRecord {
   float pressure_mb = 0;
   float chemical_count = 0;
   float air_temp_c = 0;
+  float air_temp_typed = 0;         // as the operator typed it: F at an English station, C at a metric one
   float molecular_weight = 0;       // g/mol
   float cloud_cover = 0;            // eighths
   float solar_radiation = 0;        // W/m2

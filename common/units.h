@@ -44,6 +44,12 @@ inline float kilometres_to_miles(float km) { return km * kMilesPerKilometre; }
 // The dialogue's own forms: typed Fahrenheit to Celsius, Celsius shown as F.
 inline float fahrenheit_to_celsius(float f) { return f * 0.5555556f - 17.77778f; }
 inline float celsius_to_fahrenheit(float c) { return c * 1.8f + 32.0f; }
+// A temperature shown in F: as the operator typed it when the Celsius value
+// came from it (0 F is 0, not -.000003814697 after the way to Celsius and
+// back), else the Celsius value converted.
+inline float fahrenheit_shown(float celsius, float typed_f) {
+  return fahrenheit_to_celsius(typed_f) == celsius ? typed_f : celsius_to_fahrenheit(celsius);
+}
 inline float celsius_to_kelvin(float c) { return c + kKelvinOffset; }
 
 // Source and stack stage forms.

@@ -124,7 +124,9 @@ Step empirical_rate(Work& w) {
   CaseRecord& r = w.r;
   if (english_pool(w)) {
     w.s.report_line(
-        Line("POOL TEMPERATURE IS ").number(units::celsius_to_fahrenheit(w.pool_temperature_c)).text("F"));
+        Line("POOL TEMPERATURE IS ")
+            .number(units::fahrenheit_shown(w.pool_temperature_c, w.pool_temperature_typed))
+            .text("F"));
   } else {
     w.s.report_line(Line("POOL TEMPERATURE IS ").number(w.pool_temperature_c).text("C"));
   }
@@ -144,6 +146,7 @@ Step pool_temperature_known(Work& w) {
                        accepts("N OR ENTER (POOL TEMP = AIR TEMP), 999 (BACK UP) OR ANY OTHER ANSWER (YES)", true));
     if (is_no(answer) || answer.empty()) {
       w.pool_temperature_c = w.r.air_temp_c;
+      w.pool_temperature_typed = w.r.air_temp_typed;
       w.con.clear();
       w.s.text_color();
       w.con.line("MODEL ASSUMES POOL TEMP = AIR TEMP");
@@ -163,6 +166,7 @@ Step pool_temperature(Work& w) {
       ask_number(w, "source.pool_temperature", fahrenheit ? "ENTER POOL TEMP(F)" : "ENTER POOL TEMP(C)", true,
                  accepts(fahrenheit ? "A TEMPERATURE IN F" : "A TEMPERATURE IN C"));
   if (t == kBackUp) return Step::PoolTemperatureKnown;
+  w.pool_temperature_typed = t;
   w.pool_temperature_c = fahrenheit ? units::fahrenheit_to_celsius(t) : t;
   return empirical_rate(w);
 }

@@ -52,6 +52,7 @@ struct Work : StageWork {
   int evaporation_model = 1;  // 1 empirical, 2 flat plate, 3 energy balance
   bool liquid = false;
   float pool_temperature_c = 0;
+  float pool_temperature_typed = 0;  // as typed or as the air's was: F or C by the station
   float evaporation_rate = 0;  // g/min
   bool pool = false;           // the rate comes from the pool's evaporation
 

@@ -121,8 +121,7 @@ TEST(CaseinPass, EnglishStationByNightWithSnowAndAnInversion) {
   EXPECT_EQ(run.run(), StageId::Sourceq);
   const CaseRecord& r = run.record();
 
-  const std::string temperature =
-      Line("TEMPERATURE =").number(units::celsius_to_fahrenheit(units::fahrenheit_to_celsius(40))).text(" F").str();
+  const std::string temperature = "TEMPERATURE = 40  F";
   const std::vector<std::string> expected = {
       "",
       "ENGLISH YARD",
@@ -174,6 +173,21 @@ TEST(CaseinPass, EnglishStationByNightWithSnowAndAnInversion) {
   EXPECT_TRUE(run.shows("REGULAR LARGE OBSTACLE COVERAGE(SUBURB, FOREST)                100"));
   EXPECT_TRUE(run.asked("AMBIENT TEMPERATURE(F)? "));
   EXPECT_TRUE(run.asked("IS THERE AN INVERSION LAYER BELOW 2000 FT (Y/N)? <N>"));
+}
+
+// The summary and the report show the temperature as typed: by way of
+// Celsius and back in single precision 0 F was "-.000003814697 F", 1 F
+// ".9999962 F".
+TEST(CaseinPass, EnglishTemperatureIsShownAsTyped) {
+  for (const char* typed : {"0", "1", "5", "10", "-40", "33.3"}) {
+    CaseinRun run({"2", "", "1", "1", typed, "360", "5", "", "0", "", "", "", "", ""});
+    EXPECT_EQ(run.run(), StageId::Sourceq) << typed;
+    EXPECT_EQ(run.con.answers_left(), 0u) << typed;
+    const std::string shown = format_number(*parse_number(typed));
+    EXPECT_TRUE(run.shows("   TEMPERATURE =" + shown + "F")) << typed << "\n" << run.con.transcript();
+    EXPECT_TRUE(has_line(run.report(), "TEMPERATURE =" + shown + " F")) << typed;
+    EXPECT_NEAR(run.record().air_temp_c, (std::stof(typed) - 32) / 1.8, 1e-4) << typed;
+  }
 }
 
 TEST(CaseinPass, SigmaThetaStationByNightWithAListedGas) {

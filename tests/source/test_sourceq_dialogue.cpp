@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/number_format.h"
+#include "common/units.h"
 #include "source/evaporation.h"
 #include "source/source_run.h"
 
@@ -142,6 +143,39 @@ TEST(SourceqLiquid, EnglishStationPoolInSquareFeetAndFahrenheit) {
   EXPECT_EQ(report[5], "THE CHEMICAL WILL EVAPORATE IN" +
                            format_number(static_cast<float>(std::floor(minutes * 10) / 10)) + "MIN");
   EXPECT_EQ(run.asked("ENTER POOL TEMP(F)? "), 1);
+}
+
+// The pool temperature in F as typed, or as the air's was typed when the
+// model takes the air temperature: 0 F went to Celsius and back as
+// "-.000003814697 F".
+TEST(SourceqLiquid, EnglishPoolTemperatureIsReportedAsTyped) {
+  struct Case {
+    std::vector<std::string> pool_answers;
+    float air_typed_f;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {{"Y", "0"}, 68, "POOL TEMPERATURE IS  0 F"},
+      {{"Y", "1"}, 68, "POOL TEMPERATURE IS  1 F"},
+      {{"N"}, 0, "POOL TEMPERATURE IS  0 F"},
+      {{""}, 10, "POOL TEMPERATURE IS  10 F"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> answers = {"", "3", "5", ""};
+    answers.insert(answers.end(), c.pool_answers.begin(), c.pool_answers.end());
+    SourceRun run(answers);
+    CaseRecord& r = run.record();
+    r.station_units = 2;
+    r.release_type = 2;
+    r.liquid_density = 1;
+    r.air_temp_typed = c.air_typed_f;
+    r.air_temp_c = units::fahrenheit_to_celsius(c.air_typed_f);
+    r.air_temp_k = units::celsius_to_kelvin(r.air_temp_c);
+    EXPECT_EQ(run.run(), StageId::Dispout) << c.reported;
+    const Lines report = run.report();
+    ASSERT_GE(report.size(), 4u);
+    EXPECT_EQ(report[3], c.reported);
+  }
 }
 
 TEST(SourceqLiquid, NoEvaporationGivesALastingPoolNotAnInfiniteTime) {
