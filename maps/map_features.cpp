@@ -452,8 +452,8 @@ class FeatureMaker {
     set(f, "kind", kind);
     set(f, "station", results::latin1_to_utf8(r_.station.name));
     set(f, "chemical", results::latin1_to_utf8(r_.chemical_name));
-    set(f, "release_date", r_.release_date);
-    set(f, "release_time_lst", r_.release_time_lst);
+    set(f, "release_date", results::latin1_to_utf8(r_.release_date));
+    set(f, "release_time_lst", results::latin1_to_utf8(r_.release_time_lst));
     set(f, "release_time", text(release_time_));
     set(f, "release_type", std::string(results::release_type_name(r_.release_type)));
     f.when = release_time_;

@@ -9,7 +9,8 @@
 
 namespace korva::results {
 
-// Names from the data files are bytes of an 8-bit code page.  ASCII stays
+// Names from the data files, and text typed as an answer (a date, a time, a
+// chemical's name), are bytes of an 8-bit code page.  ASCII stays
 // as it is; every other byte becomes the Latin-1 character it
 // stands for (two bytes of UTF-8).
 inline std::string latin1_to_utf8(std::string_view bytes) {

@@ -153,8 +153,10 @@ json results_to_json(const CaseResults& r) {
     j["chemical"] = {{"name", latin1_to_utf8(r.chemical_name)},
                      {"number", r.chemical_number},
                      {"molecular_weight_g_mol", optional_number(r.molecular_weight_g_mol)}};
-    j["release"] = {{"date", r.release_date},
-                    {"time_lst", r.release_time_lst},
+    // The date and time are typed text: bytes of the same code page as the
+    // data files' names, converted alike.
+    j["release"] = {{"date", latin1_to_utf8(r.release_date)},
+                    {"time_lst", latin1_to_utf8(r.release_time_lst)},
                     {"time", iso(maps::iso_time(r.release_date, r.release_time_lst, r.station.gmt_minus_lst_h))},
                     {"type", release_type_name(r.release_type)}};
   }

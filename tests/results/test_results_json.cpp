@@ -27,6 +27,23 @@ TEST(ResultsJson, NameBytesAboveAsciiBecomeTheirLatin1Characters) {
   EXPECT_EQ(j.dump(), "\"A\\\"\\u0001\xC3\xA9\"");
 }
 
+// Typed text is bytes as the data files' names are: a Latin-1 byte typed in
+// the date, the time or a chemical's name stopped the run with a type
+// error when the file was written.
+TEST(ResultsJson, TypedTextBecomesUtf8AsTheNamesDo) {
+  CaseResults r;
+  r.started = true;
+  r.release_date = "06-15-1992\xE9";
+  r.release_time_lst = "14\xFF";
+  r.chemical_name = "MYST\xC9RY";
+  const nlohmann::json j = results_to_json(r);
+  const std::string text = j.dump(1);
+  const nlohmann::json back = nlohmann::json::parse(text);
+  EXPECT_EQ(back["release"]["date"], "06-15-1992\xC3\xA9");
+  EXPECT_EQ(back["release"]["time_lst"], "14\xC3\xBF");
+  EXPECT_EQ(back["chemical"]["name"], "MYST\xC3\x89RY");
+}
+
 TEST(ResultsJson, CodesBecomeNamesAndTheRecordsSpecialValuesNull) {
   CaseResults r;
   EXPECT_TRUE(results_to_json(r)["station"].is_null());
