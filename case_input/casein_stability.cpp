@@ -100,10 +100,11 @@ Step ppm_factor(Work& w) {
   CaseRecord& r = w.r;
   if (r.mw_unknown != 1) {
     const float factor = korva::ppm_per_mg_m3(r.molecular_weight, r.pressure_mb, r.air_temp_k, r.chemical_name);
-    // A weight so small (1E-38) that the factor is no number converts no
-    // level: it counts as unknown, and the levels are in mg/m3 only, rather
-    // than a ppm level turning into NAN.
-    if (std::isfinite(factor)) {
+    // A weight so small (1E-38) that the factor is no number, or so large
+    // (1E+38) that it is 0, converts no level: it counts as unknown, and the
+    // levels are in mg/m3 only, rather than a ppm level turning into NAN or
+    // an infinite mg/m3.
+    if (factor > 0 && std::isfinite(factor)) {
       r.ppm_per_mg_m3 = factor;
       if (w.s.results.case_input) w.s.results.case_input->ppm_per_mg_m3 = factor;
     } else {

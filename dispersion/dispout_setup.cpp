@@ -283,8 +283,15 @@ DispoutStage::Step DispoutStage::contours() {
       continue;
     }
     if (ppm) {
+      // A ppm level too large for its mg/m3 value to be a number (3.4E+38
+      // ppm of a gas heavier than air) is no level: beep and ask again.
+      const float mg = level / r_.ppm_per_mg_m3;
+      if (!std::isfinite(mg)) {
+        con_.beep();
+        continue;
+      }
       r_.contour_ppm[i] = level;
-      r_.contour_mg_m3[i] = level / r_.ppm_per_mg_m3;
+      r_.contour_mg_m3[i] = mg;
     } else {
       r_.contour_mg_m3[i] = level;
     }

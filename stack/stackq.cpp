@@ -69,9 +69,11 @@ StageId run_stackq(Session& session) {
             r.stack_molecular_weight = mw;
             if (mw == kBackUp) break;
             // The ppm factor divides by the molecular weight: a weight of 0
-            // or less has none and is asked again.
+            // or less has none, nor one so large (1E+38) that the factor
+            // comes out 0, and every ppm level an infinite mg/m3; it is
+            // asked again.
             const float factor = stack_ppm_per_mg_m3(r.pressure_mb, mw, r.air_temp_k);
-            if (!weights.holds(mw) || !std::isfinite(factor)) {
+            if (!weights.holds(mw) || !(factor > 0) || !std::isfinite(factor)) {
               con.beep();
               continue;
             }

@@ -258,6 +258,12 @@ TEST(CaseinPass, ChemicalNotOnTheList) {
        {"CHEMICAL = LIQUID Y", "MOLECULAR WEIGHT =  60 "},
        60, 0, 999, 0},
       {"weight unknown", {"NAMED Z", "N", ""}, {"CHEMICAL = NAMED Z"}, 0, 1, 999, 0},
+      // A weight whose ppm factor comes out 0 (pressure times weight
+      // overflows) converts no level: unknown, as a weight too small is.
+      {"weight too large for a ppm factor",
+       {"HEAVY", "Y", "3.4E+38", "V", ""},
+       {"CHEMICAL = HEAVY", "MOLECULAR WEIGHT =  3.4E+38 "},
+       3.4e38f, 1, 0, 0},
   };
   for (const UnlistedCase& c : cases) {
     CaseinRun run(join(join({"1", "", "1", ""}, c.chemical_answers), join(metric_clear_weather(), {""})));
@@ -294,7 +300,7 @@ TEST(CaseinPass, ChemicalNotOnTheList) {
       EXPECT_NEAR(r.ppm_per_mg_m3, litres_per_mole(293.16, r.pressure_mb) / c.molecular_weight, 1e-4) << c.what;
     } else {
       EXPECT_EQ(r.ppm_per_mg_m3, 0.123f) << c.what;  // kept: concentrations in mg/m3 only
-      EXPECT_TRUE(run.shows("MOLECULAR WEIGHT IS UNKNOWN")) << c.what;
+      EXPECT_EQ(run.shows("MOLECULAR WEIGHT IS UNKNOWN"), c.molecular_weight == 0) << c.what;  // when answered so
     }
   }
 }

@@ -217,6 +217,15 @@ TEST(Option1Setup, ContourLevelsAreCheckedAndSorted) {
     EXPECT_EQ(r.limit_units, 2);
   }
   {
+    // A ppm level whose mg/m3 is beyond any float is refused with the beep.
+    Option1Run run({"", "1", "2", "1", "3.4E+38", "5"});
+    run_until_input_ends(run);
+    const CaseRecord& r = run.record();
+    EXPECT_EQ(run.times_asked("  ENTER CONC. OF INTEREST IN PPM "), 2);
+    EXPECT_EQ(r.contour_ppm[1], 5);
+    EXPECT_EQ(r.contour_mg_m3[1], 10);
+  }
+  {
     // Unknown molecular weight: no units menu, mg/m3 only; 999 at the
     // number of contours goes back to the exposure limits.
     Option1Run run({"", "1", "999", "1", "8"});

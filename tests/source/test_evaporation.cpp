@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/number_format.h"
 #include "source/evaporation.h"
 #include "source/release_amounts.h"
 
@@ -88,6 +89,17 @@ TEST(ShownRate, PoundsTakeTwoThreeOrFourDecimalsKilogramsTwo) {
     EXPECT_NEAR(evaporation_rate_shown_pounds(c.grams_per_minute), c.pounds, 1e-6f) << c.grams_per_minute;
     EXPECT_NEAR(evaporation_rate_shown_kilograms(c.grams_per_minute), c.kilograms, 1e-6f) << c.grams_per_minute;
   }
+}
+
+// A pool of 3.4E+38 sq m evaporated 6.46E+36 g/min, shown as "INF KG/MIN":
+// its hundredths overflow, and the rate is whole in kilograms already.
+TEST(ShownRate, KilogramsOfARateTooLargeForHundredthsAreTheRateItself) {
+  for (const float grams : {6.46e36f, 3.4e37f, std::numeric_limits<float>::max()}) {
+    const float shown = evaporation_rate_shown_kilograms(grams);
+    EXPECT_TRUE(std::isfinite(shown)) << grams;
+    EXPECT_FLOAT_EQ(shown, grams / 1000) << grams;
+  }
+  EXPECT_FLOAT_EQ(evaporation_rate_shown_kilograms(3e36f), whole_part(3e35f) / 100);  // the last that scales
 }
 
 TEST(UsableRate, UndefinedRatesTakeTheLimitNegativeRatesAreZero) {

@@ -103,6 +103,19 @@ TEST(StackqDialogue, MetricStackWithItsRefusals) {
   EXPECT_EQ(run.asked("DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "), 3);
 }
 
+// A weight so large that pressure times weight overflows gave a ppm factor
+// of 0, and every ppm level an infinite mg/m3 on the map: refused with the
+// beep like a weight of 0.
+TEST(StackqDialogue, MolecularWeightWithoutAPpmFactorIsAskedAgain) {
+  StackRun run({"Y", "1e38", "3.4E+38", "44", "2", "Y", "50", "150", "600"});
+  EXPECT_EQ(run.run(), StageId::Dispout);
+  EXPECT_EQ(run.console.beeps(), 2);
+  EXPECT_EQ(run.asked("MOLECULAR WEIGHT? "), 3);
+  EXPECT_EQ(run.record().stack_molecular_weight, 44.0f);
+  EXPECT_GT(run.record().ppm_per_mg_m3, 0.0f);
+  EXPECT_EQ(run.report().front(), "MOLECULAR WEIGHT = 44 ");
+}
+
 // A gas at or below absolute zero is colder than any air: the stage's own
 // check refuses it first, with its message, and the refused value stays in
 // the report (a beep alone refused it before the check).

@@ -1,20 +1,30 @@
 // Every answer of every case road, and of a few more roads that reach the
 // questions the golden roads pass by, in turn replaced by each extreme
 // answer: 0, -0, the smallest floats, the largest, one beyond any float and
-// three that are no number.  Whatever the dialogue does with it (refuse it,
-// bound it or work with it), no INF, NAN or exponent beyond E+38 or E-38 may
-// reach KRV.DAT, CONCXY.DAT, PRINTER.TXT or the screen.
+// three that are no number; and the same for every answer of every case
+// file (the roads', the shipped examples' and a few more).  Whatever the
+// dialogue does with it (refuse it, bound it or work with it), no INF, NAN
+// or exponent beyond E+38 or E-38 may reach KRV.DAT, CONCXY.DAT,
+// PRINTER.TXT, RESULTS.JSON, HAZARD.GEOJSON, HAZARD.KML or the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "case_files/case_runner.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
 
@@ -23,7 +33,8 @@ namespace {
 
 // KORVA_SWEEP_ANSWERS="1e-30;-1E+20" sweeps other answers by hand.
 std::vector<std::string> extreme_answers() {
-  std::vector<std::string> v = {"0", "-0", "1e-45", "1e-40", "1e+38", "-1e+38", "1e309", "abc", "1e", "."};
+  std::vector<std::string> v = {"0",  "-0",       "1e-45", "1e-40", "1e+38", "-1e+38",
+                                "3.4e+38", "-3.4e+38", "1e309", "abc",   "1e",    "."};
   if (const char* more = std::getenv("KORVA_SWEEP_ANSWERS"); more && *more) {
     v.clear();
     std::string item;
@@ -46,9 +57,11 @@ const char* kNone = " 2            1 \r\n";
 
 // Roads past the questions the golden roads do not ask: an unlisted liquid
 // with its weight and vapour pressure, poured out at once, with a pool
-// temperature typed; a special chemical's pool energy balance; an unlisted
-// gas and the change menu's scale; a finished stack in English units with
-// the point and maximum options; the worst-case corridor.
+// temperature typed; a listed liquid poured out at once at a metric station
+// (its evaporation in KG/MIN); a special chemical's pool energy balance; an
+// unlisted gas and the change menu's scale; a stack with its levels in ppm;
+// a finished stack in English units with the point and maximum options; the
+// worst-case corridor.
 const std::vector<Script>& sweep_roads() {
   static const std::vector<Script> roads = {
       {"unlisted_liquid_pool_temperature", "korva", kDay, kNone,
@@ -60,6 +73,14 @@ const std::vector<Script>& sweep_roads() {
         "1", "2000", "500",                        // 2000 LBS on 500 sq ft
         "Y", "80",                                 // the pool at 80 F
         "", "1", "10", "2", "1", "5",              // option 1 at 10 min, one contour of 5 ppm
+        "", "", ""}},
+      {"instantaneous_liquid_kilograms", "korva", kDay, kNone,
+       {"", "", "N", "5", "",                      // VALLEY FERTILIZER PLANT
+        "2", "10",                                 // instantaneous, BENZENE
+        "20", "270", "3", "", "8", "3", "", "", "",  // 20 C, 270 degrees, 3 m/s, overcast
+        "3", "",                                   // roughness 3 cm, source known
+        "3", "100", "",                            // 100 KG on the default area
+        "", "1", "", "",                           // option 1 at 10 min, the STEL
         "", "", ""}},
       {"hydrazine_pool_energy_balance", "korva", kDay, kNone,
        {"", "", "N", "5", "",                      // VALLEY FERTILIZER PLANT
@@ -78,6 +99,13 @@ const std::vector<Script>& sweep_roads() {
         "", "1", "1", "1", "5", "",                // option 1, one contour of 5 mg/m3
         "Y", "7", "20",                            // the plot's scale changed to 20 km
         "", ""}},
+      {"stack_levels_in_ppm", "korva", "06-16-1992 05:30:00", kNone,  // 23:30 at LAKESIDE TERMINAL
+       {"", "", "N", "2", "", "3",                 // LAKESIDE TERMINAL, stack
+        "15", "90", "2", "", "6", "", "3", "", "", "", "",
+        "Y", "30", "0.5", "Y",                     // weight 30, 0.5 kg/min still emitted
+        "30", "150", "300",                        // 30 m, 150 C, 300 m3/min
+        "", "1", "2", "1", "0.005",                // option 1, one contour of 0.005 ppm
+        "", "", ""}},
       {"finished_stack_english_point_maximum", "korva", kDay, kNone,
        {"", "", "N", "1", "",
         "3",                                       // stack
@@ -137,6 +165,46 @@ std::optional<std::string> first_fault(const std::string& text, const std::set<s
   }
 }
 
+// The first fault of a JSON file (RESULTS.JSON, HAZARD.GEOJSON): a number
+// that is no finite float held to full precision, a string holding INF,
+// NAN or an absurd exponent (a list of levels in one string), or a file
+// that does not parse.
+std::optional<std::string> json_fault(const std::string& text, const std::set<std::string>& typed) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const std::exception& e) {
+    return std::string("no JSON: ") + e.what();
+  }
+  std::optional<std::string> found;
+  const auto walk = [&](const auto& self, const nlohmann::json& v) -> void {
+    if (found) return;
+    if (v.is_number_float()) {
+      const double d = v.get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > FLT_MAX || (d != 0 && std::fabs(d) < FLT_MIN)) found = v.dump();
+    } else if (v.is_string()) {
+      found = first_fault(v.get<std::string>(), typed);
+    } else if (v.is_structured()) {
+      for (const nlohmann::json& e : v) self(self, e);
+    }
+  };
+  walk(walk, doc);
+  return found;
+}
+
+// Every fault of the files a run left in the folder, one line each.
+std::vector<std::string> file_faults(const Workspace& w, const std::set<std::string>& typed) {
+  std::vector<std::string> faults;
+  for (const char* file : {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT", "HAZARD.KML"}) {
+    if (const auto bad = first_fault(w.read(file), typed)) faults.push_back(std::string(file) + " holds \"" + *bad + "\"");
+  }
+  for (const char* file : {"RESULTS.JSON", "HAZARD.GEOJSON"}) {
+    if (!w.exists(file)) continue;
+    if (const auto bad = json_fault(w.read(file), typed)) faults.push_back(std::string(file) + " holds " + *bad);
+  }
+  return faults;
+}
+
 struct SweepRoad {
   const Script* script;
 };
@@ -173,11 +241,7 @@ TEST_P(ExtremeAnswerSweep, NoInfinityNanOrAbsurdExponentReachesAFileOrTheScreen)
         continue;
       }
       const std::set<std::string> typed(answers.begin(), answers.end());
-      for (const char* file : {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT"}) {
-        if (const auto bad = first_fault(w.read(file), typed)) {
-          ADD_FAILURE() << where << ": " << file << " holds \"" << *bad << "\"\n" << w.read(file);
-        }
-      }
+      for (const std::string& fault : file_faults(w, typed)) ADD_FAILURE() << where << ": " << fault;
       if (const auto bad = first_fault(r.output, typed)) {
         ADD_FAILURE() << where << ": the screen shows \"" << *bad << "\"\n" << r.output;
       }
@@ -195,6 +259,173 @@ std::vector<SweepRoad> every_road() {
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, ExtremeAnswerSweep, ::testing::ValuesIn(every_road()),
                          [](const ::testing::TestParamInfo<SweepRoad>& info) { return info.param.script->name; });
+
+// The case-file sweep: each answer of a case file (each item of a list) in
+// turn replaced by each extreme, numbers as JSON numbers, the rest as
+// strings, run through korva --case's own runner.  A refused answer ends
+// the case (status 2) with nothing written; any other end but 0 is a fault.
+struct SweepCase {
+  std::string name;
+  nlohmann::json doc;
+  std::string clock;
+  std::string device;
+};
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
+nlohmann::json read_case(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return nlohmann::json::parse(in);
+}
+
+// Cases past what the roads' and examples' files reach: a listed liquid
+// poured out at once at a metric station (evaporation in KG/MIN), a stack
+// with its levels in ppm, an English pool of an unlisted liquid with its
+// temperature typed.
+std::vector<SweepCase> more_sweep_cases() {
+  return {
+      {"instantaneous_liquid_kilograms",
+       {{"station", 5}, {"release.type", 2}, {"chemical", 10}, {"weather.temperature", 20},
+        {"weather.wind_direction", 270}, {"weather.wind_speed", 3}, {"weather.cloud_cover", 8},
+        {"weather.cloud_type", 3}, {"weather.spill_roughness", 3}, {"source.amount_units", 3},
+        {"source.amount", 100}, {"source.spill_area", 50}, {"dispersion.option", 1},
+        {"dispersion.elapsed_time", 10}},
+       kDay, kNone},
+      {"stack_levels_in_ppm",
+       {{"station", 2}, {"release.type", 3}, {"weather.temperature", 15}, {"weather.wind_direction", 90},
+        {"weather.wind_speed", 2}, {"weather.sd", 6}, {"weather.cloud_cover", 3}, {"stack.mw_known", "Y"},
+        {"stack.molecular_weight", 30}, {"stack.emission_rate", 0.5}, {"stack.still_emitted", "Y"},
+        {"stack.height", 30}, {"stack.gas_temperature", 150}, {"stack.flow_rate", 300},
+        {"dispersion.option", 1}, {"dispersion.units", 2}, {"dispersion.contours", 1},
+        {"dispersion.level_1", 0.005}},
+       "06-16-1992 05:30:00", kNone},
+      {"english_unlisted_pool_temperature",
+       {{"station", 1}, {"release.type", 2}, {"chemical.name", "MYSTERY LIQUID"}, {"chemical.mw_known", "Y"},
+        {"chemical.molecular_weight", 100}, {"chemical.phase", "L"}, {"chemical.vp_known", "Y"},
+        {"chemical.vapor_pressure", 50}, {"weather.temperature", 68}, {"weather.wind_direction", 270},
+        {"weather.wind_speed", 6}, {"weather.cloud_cover", 4}, {"weather.cloud_type", 2},
+        {"source.amount_units", 1}, {"source.amount", 2000}, {"source.spill_area", 500},
+        {"source.pool_temperature_known", "Y"}, {"source.pool_temperature", 80}, {"dispersion.option", 1},
+        {"dispersion.elapsed_time", 10}, {"dispersion.units", 2}, {"dispersion.contours", 1},
+        {"dispersion.level_1", 5}},
+       kDay, kNone},
+  };
+}
+
+std::vector<SweepCase> every_case_file() {
+  std::vector<SweepCase> v;
+  const std::filesystem::path source(KORVA_SOURCE_DIR);
+  for (const auto& r : road_scripts()) {
+    if (r.program != "korva") continue;
+    v.push_back({r.name, read_case(source / "tests/case_files/roads" / (r.name + ".json")), r.clock, r.device});
+  }
+  std::vector<std::filesystem::path> examples;
+  for (const auto& e : std::filesystem::directory_iterator(source / "data/examples"))
+    if (e.path().extension() == ".json") examples.push_back(e.path());
+  std::sort(examples.begin(), examples.end());
+  for (const auto& e : examples) v.push_back({"example_" + e.stem().string(), read_case(e), kDay, kNone});
+  for (auto& c : more_sweep_cases()) v.push_back(std::move(c));
+  return v;
+}
+
+// The extreme as a case file's answer: a number where it is one.
+nlohmann::json extreme_value(const std::string& text) {
+  if (text == "1e309" || !is_number_item(text)) return text;
+  return nlohmann::json::parse(text);
+}
+
+// Every place of an answer in a case: a key's value, or one item of a list.
+struct AnswerPlace {
+  std::string key;
+  std::optional<std::size_t> item;
+};
+std::vector<AnswerPlace> answer_places(const nlohmann::json& doc) {
+  std::vector<AnswerPlace> v;
+  for (const auto& item : doc.items()) {
+    if (item.key() == "id" || item.key() == "comment") continue;
+    if (item.value().is_array()) {
+      for (std::size_t i = 0; i < item.value().size(); ++i) v.push_back({item.key(), i});
+    } else {
+      v.push_back({item.key(), std::nullopt});
+    }
+  }
+  return v;
+}
+
+// The answers of a case as the console is given them.
+std::set<std::string> answer_texts(const nlohmann::json& doc) {
+  std::set<std::string> typed;
+  const auto add = [&](const nlohmann::json& v) {
+    if (v.is_string()) typed.insert(v.get<std::string>());
+    if (v.is_number()) typed.insert(v.dump());
+  };
+  for (const auto& item : doc.items()) {
+    if (item.value().is_array()) {
+      for (const nlohmann::json& v : item.value()) add(v);
+    } else {
+      add(item.value());
+    }
+  }
+  return typed;
+}
+
+CaseFileOutcome run_sweep_case(const Workspace& w, const SweepCase& c, const nlohmann::json& doc,
+                               std::string* screen) {
+  if (!c.device.empty()) w.write("DEVICE.DAT", c.device);
+  CaseSettings cs;
+  cs.settings.work_dir = w.path();
+  cs.settings.pause_ms_per_1000 = 0;
+  cs.settings.fixed_clock = c.clock;
+  cs.settings.console = ConsoleKind::Plain;
+  std::ostringstream transcript;
+  cs.transcript = &transcript;
+  CaseFileOutcome o = run_case(doc, cs);
+  *screen = transcript.str();
+  return o;
+}
+
+class CaseFileExtremeSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(CaseFileExtremeSweep, NoInfinityNanOrAbsurdExponentReachesAnyOutput) {
+  const SweepCase& c = GetParam();
+  {
+    // The case as written runs to its end with every key asked.
+    Workspace w;
+    std::string screen;
+    const CaseFileOutcome o = run_sweep_case(w, c, c.doc, &screen);
+    ASSERT_EQ(o.status, 0) << o.error_message;
+    EXPECT_TRUE(o.unused_keys.empty()) << o.unused_keys.front();
+  }
+  const std::vector<std::string> extremes = extreme_answers();
+  int runs = 0;
+  for (const AnswerPlace& place : answer_places(c.doc)) {
+    for (const std::string& extreme : extremes) {
+      nlohmann::json doc = c.doc;
+      nlohmann::json& answer = place.item ? doc[place.key][*place.item] : doc[place.key];
+      answer = extreme_value(extreme);
+      const std::string where = c.name + ", " + place.key + (place.item ? "[" + std::to_string(*place.item) + "]" : "") +
+                                " as " + answer.dump();
+      Workspace w;
+      std::string screen;
+      const CaseFileOutcome o = run_sweep_case(w, c, doc, &screen);
+      ++runs;
+      if (o.status != 0 && o.status != 2) {
+        ADD_FAILURE() << where << ": status " << o.status << ": " << o.error_message;
+        continue;
+      }
+      const std::set<std::string> typed = answer_texts(doc);
+      for (const std::string& fault : file_faults(w, typed)) ADD_FAILURE() << where << ": " << fault;
+      if (const auto bad = first_fault(screen, typed)) ADD_FAILURE() << where << ": the screen shows \"" << *bad << "\"";
+      if (const auto bad = first_fault(o.error_message, typed)) ADD_FAILURE() << where << ": the message holds \"" << *bad << "\"";
+      if (o.status == 0) {
+        if (const auto bad = json_fault(o.results.dump(), typed)) ADD_FAILURE() << where << ": the results hold " << *bad;
+      }
+    }
+  }
+  EXPECT_EQ(runs, static_cast<int>(answer_places(c.doc).size() * extremes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaseFile, CaseFileExtremeSweep, ::testing::ValuesIn(every_case_file()),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
 
 const Script& road_named(const std::string& name) {
   for (const auto& r : road_scripts())
@@ -283,6 +514,14 @@ TEST(ExtremeAnswerSweepCheck, FindsInfinityNanAndExponentsBeyondAFloat) {
   EXPECT_FALSE(first_fault("AT 3.402823E+38 M AND 1.175494E-38 KG", typed));
   EXPECT_FALSE(first_fault("TIME: 1e309 LST", typed));  // the operator's own text
   EXPECT_FALSE(first_fault("INFORMATION ON SOURCE, A NANOGRAM", typed));
+  // JSON: numbers beyond a float or under its full precision, strings of
+  // INF and lists of levels in one string; the typed text may stand.
+  EXPECT_EQ(json_fault(R"({"p":{"unreached_levels_mg_m3":"inf"}})", typed), "inf");
+  EXPECT_EQ(json_fault(R"({"p":["5","1.4e+37,inf"]})", typed), "inf");
+  EXPECT_EQ(json_fault(R"({"x_km":1e-40})", typed), "1e-40");
+  EXPECT_EQ(json_fault(R"({"rate":1e+39})", typed), "1e+39");
+  EXPECT_TRUE(json_fault(R"({"rate":)", typed));
+  EXPECT_FALSE(json_fault(R"({"rate":3.4e+38,"x":1.2e-38,"zero":0.0,"date":"1e309","n":[1,2]})", typed));
 }
 
 }  // namespace
