@@ -299,7 +299,7 @@ std::vector<SweepCase> more_sweep_cases() {
         {"dispersion.level_1", 0.005}},
        "06-16-1992 05:30:00", kNone},
       {"english_unlisted_pool_temperature",
-       {{"station", 1}, {"release.type", 2}, {"chemical.name", "MYSTERY LIQUID"}, {"chemical.mw_known", "Y"},
+       {{"station", 1}, {"release.type", 2}, {"chemical", nullptr}, {"chemical.name", "MYSTERY LIQUID"}, {"chemical.mw_known", "Y"},
         {"chemical.molecular_weight", 100}, {"chemical.phase", "L"}, {"chemical.vp_known", "Y"},
         {"chemical.vapor_pressure", 50}, {"weather.temperature", 68}, {"weather.wind_direction", 270},
         {"weather.wind_speed", 6}, {"weather.cloud_cover", 4}, {"weather.cloud_type", 2},
@@ -383,9 +383,9 @@ CaseFileOutcome run_sweep_case(const Workspace& w, const SweepCase& c, const nlo
   return o;
 }
 
-class CaseFileExtremeSweep : public ::testing::TestWithParam<SweepCase> {};
+class CaseFileExtremeAnswerSweep : public ::testing::TestWithParam<SweepCase> {};
 
-TEST_P(CaseFileExtremeSweep, NoInfinityNanOrAbsurdExponentReachesAnyOutput) {
+TEST_P(CaseFileExtremeAnswerSweep, NoInfinityNanOrAbsurdExponentReachesAnyOutput) {
   const SweepCase& c = GetParam();
   {
     // The case as written runs to its end with every key asked.
@@ -424,7 +424,7 @@ TEST_P(CaseFileExtremeSweep, NoInfinityNanOrAbsurdExponentReachesAnyOutput) {
   EXPECT_EQ(runs, static_cast<int>(answer_places(c.doc).size() * extremes.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCaseFile, CaseFileExtremeSweep, ::testing::ValuesIn(every_case_file()),
+INSTANTIATE_TEST_SUITE_P(EveryCaseFile, CaseFileExtremeAnswerSweep, ::testing::ValuesIn(every_case_file()),
                          [](const ::testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
 
 const Script& road_named(const std::string& name) {
