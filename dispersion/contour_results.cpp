@@ -13,7 +13,9 @@ float table_ppm_value(const CaseRecord& r, int i) {
   float ppm = r.contour_mg_m3[i] * r.ppm_per_mg_m3;
   const float typed = r.contour_ppm[i];
   if (r.limit_units == 2 && typed != 0 && std::fabs(ppm - typed) <= 1e-5f * std::fabs(typed)) ppm = typed;
-  if (ppm > 1) ppm = whole_part(ppm * 10 + 0.5f) / 10;
+  // Rounded to tenths; a value too large for its tenths is whole already (a
+  // level of 1E+38 mg/m3 was INF ppm).
+  if (ppm > 1 && std::isfinite(ppm * 10 + 0.5f)) ppm = whole_part(ppm * 10 + 0.5f) / 10;
   return ppm;
 }
 

@@ -293,6 +293,12 @@ DispoutStage::Step DispoutStage::contours() {
       r_.contour_ppm[i] = level;
       r_.contour_mg_m3[i] = mg;
     } else {
+      // The same for an mg/m3 level whose ppm value is no number (3.4E+38
+      // mg/m3 of a gas lighter than air), where the weight is known.
+      if (r_.mw_unknown != 1 && !std::isfinite(level * r_.ppm_per_mg_m3)) {
+        con_.beep();
+        continue;
+      }
       r_.contour_mg_m3[i] = level;
     }
     ++i;

@@ -42,7 +42,11 @@ PlumeRise plume_rise(float f, int stability_class, float wind_speed_10m, float a
   if (u <= kCalmWind) {
     p.rise = 5.0f * std::pow(f, 0.25f) / std::pow(s, 0.375f);
   } else {
-    p.rise = 2.6f * std::pow(f / (u * s), 0.3333333f);
+    const float ratio = f / (u * s);
+    // A flux so large that the ratio overflows (a flow of 1E+38 m3/min) has
+    // its cube root taken apart, which the ratio's own would make infinite.
+    p.rise = 2.6f * (std::isfinite(ratio) ? std::pow(ratio, 0.3333333f)
+                                          : std::pow(f, 0.3333333f) / std::pow(u * s, 0.3333333f));
   }
   p.distance = 2.07f * u / std::pow(s, 0.5f);
   return p;

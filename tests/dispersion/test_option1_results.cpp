@@ -80,6 +80,10 @@ TEST(Option1Results, TableLevelInPpmIsRoundedToOneDecimalAboveOne) {
     CaseRecord r = levels(1, c.mg);
     EXPECT_FLOAT_EQ(table_ppm_value(r, 1), c.ppm);
   }
+  // A level too large for its tenths: whole already, not INF.
+  CaseRecord huge = levels(1, 1e38f);
+  huge.ppm_per_mg_m3 = 1.4f;
+  EXPECT_FLOAT_EQ(table_ppm_value(huge, 1), 1.4e38f);
   // A typed ppm level comes back as typed, not as the float round trip.
   CaseRecord typed = levels(2, 1);
   typed.ppm_per_mg_m3 = 0.4077f;

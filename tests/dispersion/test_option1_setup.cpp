@@ -226,6 +226,19 @@ TEST(Option1Setup, ContourLevelsAreCheckedAndSorted) {
     EXPECT_EQ(r.contour_mg_m3[1], 10);
   }
   {
+    // So is an mg/m3 level whose ppm value is beyond any float, where the
+    // weight is known; with the weight unknown there is no ppm value.
+    for (const float mw_unknown : {0.0f, 1.0f}) {
+      Option1Run run(mw_unknown == 1 ? std::vector<std::string>{"", "1", "1", "3.4E+38", "5"}
+                                     : std::vector<std::string>{"", "1", "1", "1", "3.4E+38", "5"});
+      run.record().mw_unknown = mw_unknown;
+      run.record().ppm_per_mg_m3 = 2;
+      run_until_input_ends(run);
+      EXPECT_EQ(run.times_asked("  ENTER CONC. OF INTEREST IN MG/M3 "), mw_unknown == 1 ? 1 : 2) << mw_unknown;
+      EXPECT_EQ(run.record().contour_mg_m3[1], mw_unknown == 1 ? 3.4e38f : 5.0f) << mw_unknown;
+    }
+  }
+  {
     // Unknown molecular weight: no units menu, mg/m3 only; 999 at the
     // number of contours goes back to the exposure limits.
     Option1Run run({"", "1", "999", "1", "8"});

@@ -77,6 +77,19 @@ TEST(PlumeRise, StableFormsAndTheCalmFormula) {
   }
 }
 
+// A flow of 1E+38 m3/min: the flux over wind times s overflows a float, and
+// the rise came out infinite; its cube root is the cube roots' quotient.
+TEST(PlumeRise, StableRiseOfAFluxBeyondTheRatiosRangeIsFinite) {
+  const double t = 293.15;
+  const double s = 0.035 / t * 9.8;
+  for (const double f : {1.66e36, 3.0e38}) {
+    const PlumeRise p = plume_rise(static_cast<float>(f), 7, 2, static_cast<float>(t));
+    const double rise = 2.6 * std::cbrt(f) / std::cbrt(2 * s);
+    EXPECT_TRUE(std::isfinite(p.rise)) << f;
+    EXPECT_NEAR(p.rise, rise, 1e-4 * rise) << f;
+  }
+}
+
 TEST(StackPpmFactor, IsTheMolarVolumeOverTheMolecularWeight) {
   // An ideal gas at 1013 mb and 20 C takes 24.06 litres a mole: 24.06 / 44
   // ppm per mg/m3 for a weight of 44.
