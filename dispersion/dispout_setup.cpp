@@ -267,7 +267,8 @@ DispoutStage::Step DispoutStage::contours() {
                         : i == 2 ? "dispersion.level_2"
                                  : "dispersion.level_3",
                         ppm ? "  ENTER CONC. OF INTEREST IN PPM " : "  ENTER CONC. OF INTEREST IN MG/M3 ", false,
-                        accepts(Range::above(0), ppm ? "PPM" : "MG/M3"));
+                        accepts(Range::above(0), ppm ? "PPM" : "MG/M3")
+                            .and_also(ppm ? "ITS VALUE IN MG/M3 A NUMBER" : "ITS VALUE IN PPM A NUMBER"));
     if (level == kBackUp) return Step::Contours;
     if (level == 0) {
       con_.beep();

@@ -65,7 +65,8 @@ StageId run_stackq(Session& session) {
           con.line("");
           for (;;) {
             const Range weights = Range::above(0);
-            const float mw = ask_number(w, "stack.molecular_weight", "MOLECULAR WEIGHT? ", false, accepts(weights));
+            const float mw = ask_number(w, "stack.molecular_weight", "MOLECULAR WEIGHT? ", false,
+                                        accepts(weights).and_also("SMALL ENOUGH TO GIVE A PPM FACTOR"));
             r.stack_molecular_weight = mw;
             if (mw == kBackUp) break;
             // The ppm factor divides by the molecular weight: a weight of 0
