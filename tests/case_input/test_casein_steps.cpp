@@ -490,7 +490,8 @@ TEST(CaseinRoughness, HelpDefaultAndLimits) {
 // prompt stands a row higher: the answer is still typed right after it.
 TEST(CaseinRoughness, TheAnswerIsTypedAtTheEndOfThePrompt) {
   int rows[2] = {};
-  const char* clocks[2] = {"06-15-1992 14:30:00", "06-15-1992 23:30:00"};
+  // UTC: 14:30 and 23:30 at the fixture's stations, 6 hours behind Greenwich.
+  const char* clocks[2] = {"06-15-1992 20:30:00", "06-16-1992 05:30:00"};
   for (int i = 0; i < 2; ++i) {
     CaseinRun run(join({"1", "", "1", "1"}, metric_clear_weather()));
     run.session.settings.fixed_clock = clocks[i];
