@@ -84,6 +84,12 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
       if (!has_value) return refused("--batch needs a cases file");
       c.mode = CommandLine::Mode::Batch;
       c.cases_file = args[++i];
+    } else if (a == "--serve") {
+      c.mode = CommandLine::Mode::Serve;
+      if (has_value && !args[i + 1].empty() && args[i + 1][0] != '-') c.serve_dir = args[++i];
+    } else if (a == "--listen") {
+      if (!has_value || args[i + 1].empty()) return refused("--listen needs ADDRESS:PORT");
+      c.listen = args[++i];
     } else if (a == "--jobs") {
       if (!has_value) return refused("--jobs needs a number");
       const std::string& v = args[++i];
@@ -105,6 +111,7 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
   if (c.mode != CommandLine::Mode::Batch && jobs_given) return refused("--jobs belongs to --batch");
   if (c.mode != CommandLine::Mode::Batch && c.mode != CommandLine::Mode::Case && out_given)
     return refused("--out belongs to --case or --batch");
+  if (c.mode != CommandLine::Mode::Serve && !c.listen.empty()) return refused("--listen belongs to --serve");
   if (c.mode != CommandLine::Mode::Case && c.show_screen) return refused("--screen belongs to --case");
   return c;
 }
@@ -114,7 +121,8 @@ std::string help_text(std::string_view program, const std::filesystem::path& dat
   if (is_korva(program)) {
     s += "\n       korva --init\n       korva --case CASE.json [--out DIR] [--screen]"
          "\n       korva --record CASE.json"
-         "\n       korva --batch CASES.jsonl [--jobs N] [--out DIR]";
+         "\n       korva --batch CASES.jsonl [--jobs N] [--out DIR]"
+         "\n       korva --serve [DIR] [--listen ADDRESS:PORT]";
   }
   s += "\n\n" + std::string(program) + ": " + std::string(what_of(program)) + ".\n";
   s += "Without options the dialogue runs on the console, on the data files of the\n"
@@ -132,7 +140,10 @@ std::string help_text(std::string_view program, const std::filesystem::path& dat
          "  --batch FILE      run one case per line of FILE (JSON lines); one result line\n"
          "                    per case on standard output, in input order\n"
          "  --jobs N          cases run at the same time (default: one per processor)\n"
-         "  --out DIR         with --batch: keep each case's files in DIR/<id>/\n";
+         "  --out DIR         with --batch: keep each case's files in DIR/<id>/\n"
+         "  --serve [DIR]     show the case of DIR (default: the working folder) on a live\n"
+         "                    map in the browser, on http://127.0.0.1 (port KORVA_PORT)\n"
+         "  --listen A:P      with --serve: listen on address A, port P instead\n";
   }
   s += "  --help            this text\n"
        "  --version         the version\n";

@@ -1,5 +1,5 @@
 // The command line of the programs.  Every program answers --help and
-// --version; korva also takes --init, --case, --record and --batch.  Without options a program
+// --version; korva also takes --init, --case, --record, --batch and --serve.  Without options a program
 // runs its dialogue as before.
 #pragma once
 
@@ -12,13 +12,15 @@
 namespace korva {
 
 struct CommandLine {
-  enum class Mode { Dialogue, Help, Version, Init, Case, Record, Batch, Refused };
+  enum class Mode { Dialogue, Help, Version, Init, Case, Record, Batch, Serve, Refused };
   Mode mode = Mode::Dialogue;
   std::string case_file;    // --case CASE.json, or --record CASE.json (the file written)
   bool show_screen = false;  // --screen: the case's screen transcript on standard error
   std::string cases_file;  // --batch CASES.jsonl
   int jobs = 0;            // --jobs N; 0: one per processor
   std::string out_dir;     // --out DIR; empty: --batch keeps no case files, --case writes in the working folder
+  std::string serve_dir;    // --serve [DIR]; empty: the working folder
+  std::string listen;       // --listen ADDRESS:PORT; empty: 127.0.0.1
   std::string refusal;     // why the command line was refused (Mode::Refused)
 };
 

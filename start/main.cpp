@@ -7,6 +7,7 @@
 #include "start/init_files.h"
 #include "platform/printer.h"
 #include "start/program.h"
+#include "start/serve_command.h"
 
 int main(int argc, char** argv) {
   korva::ignore_file_size_signal();  // a file-size limit is a write failure like any other
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
                                      std::cout);
     case korva::CommandLine::Mode::Batch:
       return korva::run_batch_command(line);
+    case korva::CommandLine::Mode::Serve:
+      return korva::serve_command(line);
     case korva::CommandLine::Mode::Case:
       return korva::case_command(line.case_file, line.out_dir, line.show_screen);
     case korva::CommandLine::Mode::Record:
