@@ -116,6 +116,12 @@
         radius: k * unit, color: '#55606b', weight: 0.8, opacity: 0.7, fill: false, interactive: false,
         className: 'korva-ring'
       }).addTo(ringLayer);
+      if (k <= 12) {
+        // The label sits on the ring due north of the station.
+        var north = L.latLng(station.lat + (k * unit) / 111320, station.lon);
+        L.tooltip({ permanent: true, direction: 'center', className: 'ring-label', interactive: false })
+          .setLatLng(north).setContent(String(k) + (english ? ' mi' : ' km')).addTo(ringLayer);
+      }
     }
     ringNote = 'Rings around the station every ' + (english ? 'mile' : 'kilometre');
     showOrientation();
@@ -198,15 +204,16 @@
 
   function levelWhat(p) {
     // The map files may name what a level is (STEL, TWA, the operator's).
-    var w = p.level_kind || p.level_what || p.level_name || p.level_label;
-    return typeof w === 'string' ? w : '';
+    var w = p.level_kind;
+    return typeof w === 'string' && w ? '(' + w + ')' : '';
   }
 
   function showLegend(features, comp) {
     var list = document.getElementById('legend-levels');
     clear(list);
     var contours = features.filter(function (f) { return f.properties && f.properties.kind === 'contour'; });
-    contours.sort(function (a, b) { return (levelIndex(a.properties) || 9) - (levelIndex(b.properties) || 9); });
+    // The highest level first, as the colours go (red, orange, yellow).
+    contours.sort(function (a, b) { return (b.properties.level_mg_m3 || 0) - (a.properties.level_mg_m3 || 0); });
     contours.forEach(function (f) {
       var p = f.properties;
       var li = el('li', 'legend-level');
@@ -224,7 +231,8 @@
     if (comp && Array.isArray(comp.contours)) {
       comp.contours.forEach(function (c) {
         if (c.searched !== false && c.reached === false)
-          unreached.push(num(c.level_mg_m3, 7) + ' mg/m3 (' + num(c.level_ppm, 7) + ' ppm)');
+          unreached.push(num(c.level_mg_m3, 7) + ' mg/m3 (' + num(c.level_ppm, 7) + ' ppm)' +
+            (typeof c.level_kind === 'string' && c.level_kind ? ' ' + c.level_kind : ''));
       });
     } else {
       features.forEach(function (f) {
@@ -293,13 +301,15 @@
           num(mx.concentration_mg_m3, 4) + ' mg/m3 (' + num(mx.concentration_ppm, 4) + ' ppm) at ' + num(mx.distance_m, 5) + ' m');
       }
     }
-    // The time of the computation, when the map files carry one.
+    // Times the map files carry (ISO 8601 with the station's offset).
     var own = features.filter(function (f) { return comp && computationOf(f) === comp.number; });
-    for (var i = 0; i < own.length; i++) {
-      var p = own[i].properties || {};
-      var when = p.computed_at || p.computation_time || p.computation_time_iso;
-      if (typeof when === 'string') { row(t, 'Computed', when); break; }
-    }
+    var times = [['release_time', 'Release time'], ['valid_time', 'Valid at'], ['computed_at', 'Computed']];
+    times.forEach(function (t2) {
+      for (var i = 0; i < own.length; i++) {
+        var v = (own[i].properties || {})[t2[0]];
+        if (typeof v === 'string' && v) { row(t, t2[1], v); return; }
+      }
+    });
     body.appendChild(t);
   }
 
@@ -383,7 +393,13 @@
     if (state.fitted !== fitKey) {
       state.fitted = fitKey;
       if (selectedLayer && selectedLayer.getBounds().isValid() && reach > 1) {
-        map.fitBounds(selectedLayer.getBounds(), { padding: [30, 30], maxZoom: 17, animate: false });
+        // Centred on the station: the features' box and its mirror image
+        // through the station.
+        var fb = selectedLayer.getBounds();
+        var lat0 = station.lat, lon0 = station.lon;
+        var dLat = Math.max(Math.abs(fb.getNorth() - lat0), Math.abs(fb.getSouth() - lat0));
+        var dLon = Math.max(Math.abs(fb.getEast() - lon0), Math.abs(fb.getWest() - lon0));
+        map.fitBounds([[lat0 - dLat, lon0 - dLon], [lat0 + dLat, lon0 + dLon]], { padding: [20, 20], maxZoom: 17, animate: false });
       } else if (station) {
         map.setView([station.lat, station.lon], 14, { animate: false });
       }

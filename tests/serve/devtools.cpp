@@ -144,6 +144,9 @@ bool Browser::read_message(json& out, std::chrono::steady_clock::time_point unti
 }
 
 void Browser::handle_event(const json& m) {
+  // Only the open page's events count; a page closed before may still
+  // report its last moments.
+  if (m.value("sessionId", "") != session_) return;
   const std::string method = m.value("method", "");
   const json& p = m.contains("params") ? m["params"] : json::object();
   if (method == "Runtime.consoleAPICalled") {
@@ -192,12 +195,20 @@ void Browser::pump() {
 }
 
 void Browser::open(const std::string& url, std::chrono::milliseconds timeout) {
+  if (!target_.empty()) {
+    call("Target.closeTarget", {{"targetId", target_}}, timeout, true);
+    session_.clear();
+  }
   const json target = call("Target.createTarget", {{"url", "about:blank"}}, timeout, true);
+  target_ = target["targetId"];
   const json attached =
       call("Target.attachToTarget", {{"targetId", target["targetId"]}, {"flatten", true}}, timeout, true);
   session_ = attached["sessionId"];
   for (const char* domain : {"Runtime.enable", "Log.enable", "Network.enable", "Page.enable"}) call(domain);
   loaded_ = false;
+  errors_.clear();
+  requests_.clear();
+  messages_.clear();
   call("Page.navigate", {{"url", url}}, timeout);
   const auto until = std::chrono::steady_clock::now() + timeout;
   json m;

@@ -64,6 +64,7 @@ class Browser {
   std::string pending_;
   int next_id_ = 1;
   std::string session_;
+  std::string target_;
   std::vector<std::string> errors_;
   std::vector<std::string> requests_;
   std::vector<std::string> messages_;
