@@ -3,7 +3,9 @@
 // names from the data files stay text, and that it asks nothing of any
 // server but its own.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "serve/devtools.h"
@@ -76,6 +78,8 @@ class BrowserTest : public ::testing::Test {
   ServedFolder served;
   static Browser* browser_;
 };
+
+
 Browser* BrowserTest::browser_ = nullptr;
 
 TEST_F(BrowserTest, DrawsTheTypicalCase) {
@@ -223,6 +227,51 @@ TEST_F(BrowserTest, NamesFromTheDataFilesStayText) {
             true);
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('img, script:not([src])').length"), 0);
   expect_no_errors();  // no dialog opened, no script ran
+}
+
+TEST_F(BrowserTest, TilesComeFromTheTileServerOnly) {
+  // A tile server of its own on another port: a 1 x 1 PNG for every tile.
+  static const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                                      0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+                                      0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
+                                      0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
+                                      0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  httplib::Server tiles;
+  tiles.set_keep_alive_timeout(1);
+  std::atomic<int> served_tiles{0};
+  tiles.Get(R"(/tiles/\d+/\d+/\d+\.png)", [&](const httplib::Request&, httplib::Response& res) {
+    ++served_tiles;
+    res.set_content(std::string(reinterpret_cast<const char*>(png), sizeof png), "image/png");
+  });
+  const int tile_port = tiles.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(tile_port, 0);
+  std::thread tile_thread([&] { tiles.listen_after_bind(); });
+  const std::string tile_origin = "http://127.0.0.1:" + std::to_string(tile_port);
+
+  serve::ServeOptions options;
+  options.tiles = tile_origin + "/tiles/{z}/{x}/{y}.png";
+  options.tiles_attribution = "Tiles <b onmouseover=alert(3)>here</b>";
+  ServedFolder tiled(options);
+  const Case c = made_case("continuous_liquid_spill");
+  replace_file(tiled.dir().file("HAZARD.GEOJSON"), c.hazard.dump());
+  replace_file(tiled.dir().file("RESULTS.JSON"), c.results.dump());
+  tiled.start();
+  browser().open(tiled.url("/"));
+  const bool drawn = browser().wait_until("!!window.korvaMap && document.querySelectorAll('img.leaflet-tile-loaded').length > 0", 10s);
+  const json attribution = browser().evaluate("document.querySelector('.leaflet-control-attribution').textContent");
+  const json bold = browser().evaluate("document.querySelectorAll('.leaflet-control-attribution b').length");
+  browser().pump();
+  tiles.stop();
+  tile_thread.join();
+  ASSERT_TRUE(drawn) << "no tile was drawn";
+  EXPECT_GT(served_tiles, 0);
+  for (const std::string& url : browser().requests())
+    EXPECT_TRUE(url.rfind(tiled.url("/"), 0) == 0 || url.rfind(tile_origin + "/tiles/", 0) == 0 ||
+                url.rfind("data:", 0) == 0)
+        << url;
+  EXPECT_EQ(attribution, "Tiles <b onmouseover=alert(3)>here</b>");
+  EXPECT_EQ(bold, 0);
+  expect_no_errors();
 }
 
 }  // namespace
