@@ -148,7 +148,7 @@ TEST_F(BrowserTest, DrawsTheTypicalCase) {
   fs::create_directories("serve-artefacts");
   replace_file("serve-artefacts/typical-case.png", png);
   if (const char* update = std::getenv("KORVA_UPDATE_DOCS_PICTURE"); update && std::string(update) == "1")
-    replace_file(fs::path(KORVA_SOURCE_DIR) / "docs" / "map-page.png", png);
+    replace_file(fs::path(KORVA_SOURCE_DIR) / "docs" / "images" / "map-page.png", png);
 
   // The print view: map, legend and results on one page, no buttons.
   browser().call("Emulation.setEmulatedMedia", {{"media", "print"}});

@@ -34,6 +34,9 @@ TEST(CommandLine, ModesAndRefusals) {
       {"korva", {"--batch", "c.jsonl"}, Mode::Batch},
       {"korva", {"--batch", "c.jsonl", "--jobs", "8", "--out", "o"}, Mode::Batch},
       {"korva", {"--record", "c.json"}, Mode::Record},
+      {"korva", {"--serve"}, Mode::Serve},
+      {"korva", {"--serve", "case"}, Mode::Serve},
+      {"korva", {"--serve", "--listen", "0.0.0.0:8470"}, Mode::Serve},
       // Only korva takes the case options.
       {"dispout", {"--init"}, Mode::Refused},
       {"korva", {"--bogus"}, Mode::Refused},
@@ -47,6 +50,9 @@ TEST(CommandLine, ModesAndRefusals) {
       {"korva", {"--record"}, Mode::Refused},
       {"korva", {"--record", "c.json", "--out", "o"}, Mode::Refused},
       {"korva", {"--record", "c.json", "--screen"}, Mode::Refused},
+      {"korva", {"--listen", "0.0.0.0:8470"}, Mode::Refused},
+      {"korva", {"--serve", "--listen"}, Mode::Refused},
+      {"stnedit", {"--serve"}, Mode::Refused},
   };
   for (const Row& r : rows) {
     const CommandLine c = parse_command_line(r.program, r.args);
@@ -57,6 +63,10 @@ TEST(CommandLine, ModesAndRefusals) {
   EXPECT_EQ(c.cases_file, "c.jsonl");
   EXPECT_EQ(c.jobs, 8);
   EXPECT_EQ(c.out_dir, "o");
+  const CommandLine serve = parse_command_line("korva", {"--serve", "case", "--listen", "0.0.0.0:8470"});
+  EXPECT_EQ(serve.serve_dir, "case");
+  EXPECT_EQ(serve.listen, "0.0.0.0:8470");
+  EXPECT_EQ(parse_command_line("korva", {"--serve", "--listen", "0.0.0.0:8470"}).serve_dir, "");
 }
 
 TEST(CommandLine, HelpNamesTheProgramAndItsOptions) {
