@@ -2,7 +2,7 @@
 # prefixed names on PATH, the stage programs apart, every program stripped),
 # runs the installed korva --init, --version and --help, and builds and runs
 # an outside project against the installed package.
-# -D BUILD_DIR, SOURCE_DIR, SCRATCH, GENERATOR, COMPILER, FLAGS, READELF
+# -D BUILD_DIR, SOURCE_DIR, SCRATCH, GENERATOR, COMPILER, FLAGS, READELF, SERVE
 file(REMOVE_RECURSE ${SCRATCH})
 set(prefix ${SCRATCH}/prefix)
 
@@ -32,6 +32,17 @@ foreach(f ${programs} share/korva/SD.DAT share/korva/CH.DAT
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+# The map server and its page, when it was built.
+if(SERVE)
+  foreach(f libexec/korva/korvamap share/korva/web/index.html share/korva/web/korva-map.js
+            share/korva/web/korva-map.css share/korva/web/leaflet/leaflet.js share/korva/web/leaflet/leaflet.css)
+    if(NOT EXISTS ${prefix}/${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+  run(${prefix}/libexec/korva/korvamap --help)
+  list(APPEND programs libexec/korva/korvamap)
+endif()
 # Every example case is shipped.
 file(GLOB examples RELATIVE ${SOURCE_DIR}/data ${SOURCE_DIR}/data/examples/*)
 foreach(f ${examples})
