@@ -175,6 +175,9 @@ TEST_F(BrowserTest, ANewComputationShowsWithinASecond) {
   served.start();
   open_page();
   EXPECT_EQ(browser().evaluate("window.korvaMap.computations"), 1);
+  // An English station: rings every mile, the scale in miles and feet.
+  EXPECT_EQ(browser().evaluate("document.querySelector('.ring-label').textContent"), "1 mi");
+  EXPECT_EQ(browser().evaluate("/(mi|ft)$/.test(document.querySelector('.leaflet-control-scale-line').textContent)"), true);
   browser().evaluate("window.notReloaded = true");
 
   const long long written = epoch_ms();
@@ -199,6 +202,25 @@ TEST_F(BrowserTest, ANewComputationShowsWithinASecond) {
   ASSERT_TRUE(browser().wait_until("window.korvaMap.computations === 1 && window.korvaMap.selected === 1", 5s));
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-contour').length"), 3);
   EXPECT_EQ(browser().evaluate("document.getElementById('title').textContent"), "KORVA hazard map: VALLEY FERTILIZER PLANT");
+  expect_no_errors();
+}
+
+TEST_F(BrowserTest, PointResultsHaveMarkersWithTheirFigures) {
+  write_case(made_case("concentration_at_point"));
+  served.start();
+  open_page();
+  // Option 2 at two elapsed times: a receptor each, the latest in full.
+  EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-point').length"), 2);
+  EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-point.korva-latest').length"), 1);
+  browser().evaluate(
+      "document.querySelector('path.korva-point.korva-latest').dispatchEvent(new MouseEvent('click', {bubbles: true}))");
+  ASSERT_TRUE(browser().wait_until("!!document.querySelector('.leaflet-popup-content')", 5s));
+  const std::string popup = browser().evaluate("document.querySelector('.leaflet-popup-content').textContent");
+  EXPECT_NE(popup.find("concentration_mg_m3"), std::string::npos) << popup;
+  EXPECT_NE(popup.find("x_m1000"), std::string::npos) << popup;
+  EXPECT_NE(browser().evaluate("document.getElementById('results-body').textContent").get<std::string>().find(
+                "Concentration there"),
+            std::string::npos);
   expect_no_errors();
 }
 
