@@ -1,6 +1,7 @@
 // Waits for files of one folder to be replaced, with inotify: a rename into
 // the folder (the atomic replacement every KORVA file gets), a file closed
-// after writing, a file removed.  The thread sleeps in poll() between
+// after writing, a file removed or moved away (a new start puts the last
+// case's files aside).  The thread sleeps in poll() between
 // events, so an idle watch costs no processor time.
 #pragma once
 

@@ -298,7 +298,7 @@ TEST_F(ServerTest, AReconnectingPageCatchesUp) {
   EXPECT_EQ(e->data["hazard"], json::parse(typical_case().hazard));
 }
 
-TEST_F(ServerTest, AFileNotYetWholeIsNotSent) {
+TEST_F(ServerTest, AFileNotYetWholeIsNotSentAndOneGoneIsGone) {
   EventReader events(served.port());
   ASSERT_TRUE(events.next(5s));
   // Written in place, half a file at first: no event until it is whole.
@@ -313,6 +313,12 @@ TEST_F(ServerTest, AFileNotYetWholeIsNotSent) {
   ASSERT_TRUE(gone);
   EXPECT_TRUE(gone->data["hazard"].is_null());
   EXPECT_EQ(http_get(served.port(), "/HAZARD.GEOJSON").status, 404);
+  // Moved aside (as a new start keeps the last case): gone from the page too.
+  std::filesystem::create_directory(served.dir().file("kept"));
+  std::filesystem::rename(served.dir().file("RESULTS.JSON"), served.dir().file("kept") / "RESULTS.JSON");
+  const auto moved = events.next(5s);
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(moved->data["results"].is_null());
 }
 
 TEST(ServeOptions, CommandLineAndSettings) {
