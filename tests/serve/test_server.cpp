@@ -188,6 +188,25 @@ TEST(ServerAddress, BindsLoopbackOnlyUnlessTold) {
   if (fd >= 0) close(fd);
 }
 
+TEST(ServerAddress, ASecondServerDoesNotShareATakenPort) {
+  ServedFolder first;
+  first.start();
+  ScratchDir dir;
+  serve::ServeOptions options;
+  options.folder = dir.path();
+  options.web_folder = built_web_folder();
+  options.port = first.port();
+  options.free_port_when_taken = false;  // as with --listen
+  serve::MapServer told(options);
+  EXPECT_THROW(told.bind(), serve::ServeError);
+  options.free_port_when_taken = true;
+  serve::MapServer other(options);
+  std::string note;
+  const int port = other.bind(&note);
+  EXPECT_NE(port, first.port());
+  EXPECT_EQ(note, "PORT " + std::to_string(first.port()) + " IS TAKEN; USING PORT " + std::to_string(port));
+}
+
 // Reads the events of one raw connection to /events.
 class EventReader {
  public:
