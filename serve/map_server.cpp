@@ -267,7 +267,11 @@ int MapServer::bind(std::string* note) {
 }
 
 void MapServer::run() {
-  run_called_ = true;
+  {
+    std::lock_guard lock(run_mutex_);
+    if (stop_requested_) return;
+    run_called_ = true;
+  }
   server_->listen_after_bind();
   run_ended_ = true;
 }
@@ -275,14 +279,22 @@ void MapServer::run() {
 void MapServer::stop() {
   feed_.shut_down();
   if (!server_) return;
-  // A stop that comes while run() is starting waits for it to listen, or
-  // the listening would begin after the stop and never end.
-  if (run_called_) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server_->is_running() && !run_ended_ && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::lock_guard lock(run_mutex_);
+    stop_requested_ = true;
+    if (!run_called_) return;  // run() will not listen now
   }
-  server_->stop();
+  // run() may not be listening yet: the library's stop() does nothing
+  // before it is, so wait for it, stop it once, and wait for its end.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool stopped = false;
+  while (!run_ended_ && std::chrono::steady_clock::now() < until) {
+    if (!stopped && server_->is_running()) {
+      server_->stop();
+      stopped = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace korva::serve

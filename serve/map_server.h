@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -55,8 +56,11 @@ class MapServer {
   // Binds the address; gives the port.  `note` tells when a taken port gave
   // way to a free one.  Throws ServeError when it cannot bind.
   int bind(std::string* note = nullptr);
-  // Serves until stop(); call after bind().
+  // Serves until stop(); call after bind().  Gives at once when stop()
+  // came first.
   void run();
+  // Ends run() (from any thread, also before run() has begun) and every
+  // event stream.
   void stop();
 
   const CaseFeed& feed() const { return feed_; }
@@ -73,7 +77,9 @@ class MapServer {
   std::string policy_;
   CaseFeed feed_;
   std::atomic<int> streams_{0};
-  std::atomic<bool> run_called_{false};
+  std::mutex run_mutex_;
+  bool run_called_ = false;
+  bool stop_requested_ = false;
   std::atomic<bool> run_ended_{false};
   std::unique_ptr<httplib::Server> server_;
   std::unique_ptr<class FolderWatch> watch_;

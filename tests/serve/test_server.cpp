@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -205,6 +206,33 @@ TEST(ServerAddress, ASecondServerDoesNotShareATakenPort) {
   const int port = other.bind(&note);
   EXPECT_NE(port, first.port());
   EXPECT_EQ(note, "PORT " + std::to_string(first.port()) + " IS TAKEN; USING PORT " + std::to_string(port));
+}
+
+TEST(ServerAddress, AStopThatComesBeforeTheServerListensEndsIt) {
+  // Stopped at once after its thread starts, again and again: each run()
+  // must end, whether the stop came before it began listening or after.
+  ScratchDir dir;
+  serve::ServeOptions options;
+  options.folder = dir.path();
+  options.web_folder = built_web_folder();
+  options.port = 0;
+  for (int i = 0; i < 40; ++i) {
+    serve::MapServer server(options);
+    server.bind();
+    std::promise<void> ended;
+    auto done = ended.get_future();
+    std::thread t([&] {
+      server.run();
+      ended.set_value();
+    });
+    if (i % 2) std::this_thread::sleep_for(std::chrono::microseconds(200 * i));
+    server.stop();
+    if (done.wait_for(10s) != std::future_status::ready) {
+      ADD_FAILURE() << "run() did not end after stop(), round " << i;
+      std::_Exit(1);  // the thread cannot be joined: end here rather than hang
+    }
+    t.join();
+  }
 }
 
 // Reads the events of one raw connection to /events.
