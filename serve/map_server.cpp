@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <httplib.h>
@@ -75,7 +76,27 @@ void widen_backlog(int port) {
   }
 }
 
+bool is_loopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "::1" || address == "localhost";
+}
+
 }  // namespace
+
+bool host_allowed(const std::string& host, const std::string& address) {
+  // Served on a network address, the names it is reached by are the site's.
+  if (!is_loopback(address)) return true;
+  if (host.empty()) return true;  // no Host header: not a browser's request
+  std::string name = host;
+  if (name.front() == '[') {
+    const auto close = name.find(']');
+    if (close == std::string::npos) return false;
+    name = name.substr(1, close - 1);
+  } else if (const auto colon = name.rfind(':'); colon != std::string::npos) {
+    name = name.substr(0, colon);
+  }
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return is_loopback(name);
+}
 
 const WebFile kWebFiles[5] = {
     {"/", "index.html", "text/html; charset=utf-8"},
@@ -170,6 +191,15 @@ void MapServer::add_routes() {
       res.set_header("Allow", "GET, HEAD");
       res.set_header("Connection", "close");
       res.set_content("405\n", "text/plain; charset=utf-8");
+      return R::Handled;
+    }
+    // On loopback only a page of this machine's own names is answered, so a
+    // page elsewhere whose name was made to point here (DNS rebinding)
+    // cannot read the case.
+    if (!host_allowed(req.get_header_value("Host"), options_.address)) {
+      res.status = 403;
+      res.set_header("Connection", "close");
+      res.set_content("403\n", "text/plain; charset=utf-8");
       return R::Handled;
     }
     // A GET carries no body; one that says it does is refused unread.

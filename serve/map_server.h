@@ -40,6 +40,11 @@ extern const WebFile kWebFiles[5];
 // the install prefix; empty when there is none.
 std::filesystem::path find_web_folder(const std::filesystem::path& program);
 
+// Whether a request's Host header names the server: on a loopback address
+// only 127.0.0.1, localhost and [::1] (with any port); on another address
+// any name.
+bool host_allowed(const std::string& host, const std::string& address);
+
 // The Content-Security-Policy of every response: the server's own scripts,
 // styles, data and images, and the tile server's images when one is set.
 std::string content_security_policy(const std::string& tiles);

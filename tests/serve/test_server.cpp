@@ -98,7 +98,7 @@ TEST_F(ServerTest, OnlyGetAndHead) {
     EXPECT_EQ(reply.status, 405);
     EXPECT_EQ(reply.header("Allow"), "GET, HEAD");
   }
-  const HttpReply head = http_raw(served.port(), "HEAD /RESULTS.JSON HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const HttpReply head = http_raw(served.port(), "HEAD /RESULTS.JSON HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(head.status, 200);
   EXPECT_EQ(head.header("Content-Length"), std::to_string(typical_case().results.size()));
   EXPECT_TRUE(head.body.empty());
@@ -108,17 +108,17 @@ TEST_F(ServerTest, OversizedRequestsAreRefused) {
   const auto started = std::chrono::steady_clock::now();
   // A body is never read: refused at once, not after 10 MB.
   const HttpReply body = http_raw(served.port(),
-                                  "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\nConnection: close\r\n\r\n", 5s);
+                                  "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10000000\r\nConnection: close\r\n\r\n", 5s);
   EXPECT_EQ(body.status, 413);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
   const HttpReply chunked = http_raw(
-      served.port(), "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n", 5s);
+      served.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n", 5s);
   EXPECT_EQ(chunked.status, 413);
   const HttpReply uri = http_get(served.port(), "/" + std::string(20000, 'a'), 5s);
   EXPECT_GE(uri.status, 400);
   EXPECT_LT(uri.status, 500);
   const HttpReply header = http_raw(
-      served.port(), "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'b') + "\r\nConnection: close\r\n\r\n", 5s);
+      served.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + std::string(20000, 'b') + "\r\nConnection: close\r\n\r\n", 5s);
   EXPECT_NE(header.status, 200);
   // The server is still there for the next one.
   EXPECT_EQ(http_get(served.port(), "/").status, 200);
@@ -145,7 +145,7 @@ TEST_F(ServerTest, ClientsThatNeverReadHoldUpNoOne) {
   // Each asks for Leaflet forty times over and reads nothing: the server's
   // writes to them block, with their socket buffers full.
   std::string pipelined;
-  for (int i = 0; i < 40; ++i) pipelined += "GET /leaflet/leaflet.js HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (int i = 0; i < 40; ++i) pipelined += "GET /leaflet/leaflet.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   std::vector<int> stuck;
   for (int i = 0; i < 12; ++i) {
     const int fd = connect_to("127.0.0.1", served.port());
@@ -158,7 +158,7 @@ TEST_F(ServerTest, ClientsThatNeverReadHoldUpNoOne) {
   // And event streams that are never read.
   for (int i = 0; i < 4; ++i) {
     const int fd = connect_to("127.0.0.1", served.port());
-    const std::string get = "GET /events HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string get = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
     stuck.push_back(fd);
   }
@@ -187,6 +187,24 @@ TEST(ServerAddress, BindsLoopbackOnlyUnlessTold) {
   const int fd = connect_to("127.0.0.2", served.port());
   EXPECT_GE(fd, 0);
   if (fd >= 0) close(fd);
+}
+
+// A page elsewhere whose name was made to resolve to 127.0.0.1 sends its own
+// name as Host: on loopback only the machine's own names are answered.
+TEST(ServerAddress, OnLoopbackOnlyTheMachinesOwnNamesAreAnswered) {
+  ServedFolder served;
+  served.start();
+  auto status_for = [&](const std::string& host) {
+    return http_raw(served.port(), "GET /RESULTS.JSON HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n").status;
+  };
+  const std::string port = std::to_string(served.port());
+  for (const std::string& host : std::vector<std::string>{"127.0.0.1:" + port, "localhost:" + port, "LOCALHOST", "[::1]:" + port})
+    EXPECT_NE(status_for(host), 403) << host;
+  for (const std::string& host : std::vector<std::string>{"attacker.example:" + port, "attacker.example", "127.0.0.1.attacker.example", "[::1"})
+    EXPECT_EQ(status_for(host), 403) << host;
+  // Served on a network address, any name the site gives it is answered.
+  EXPECT_TRUE(serve::host_allowed("korva.site.example:8470", "0.0.0.0"));
+  EXPECT_FALSE(serve::host_allowed("korva.site.example:8470", "127.0.0.1"));
 }
 
 TEST(ServerAddress, ASecondServerDoesNotShareATakenPort) {
@@ -240,7 +258,7 @@ class EventReader {
  public:
   EventReader(int port, const std::string& last_event_id = "") {
     fd_ = connect_to("127.0.0.1", port);
-    std::string get = "GET /events HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n";
+    std::string get = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n";
     if (!last_event_id.empty()) get += "Last-Event-ID: " + last_event_id + "\r\n";
     get += "\r\n";
     if (fd_ >= 0) send(fd_, get.data(), get.size(), MSG_NOSIGNAL);
