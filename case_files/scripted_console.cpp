@@ -147,6 +147,15 @@ std::optional<std::string> ScriptedConsole::read_line() {
   }
   const bool paging = is_paging_key(key) && last_answer_.text.empty();
   if (key == last_key_ && !paging) refuse();
+  if (hook_) {
+    if (std::optional<std::string> text = hook_(key)) {
+      last_key_ = key;
+      last_answer_ = CaseAnswers::Answer{std::move(*text), true, false};
+      since_answer_.clear();
+      beeped_ = false;
+      return last_answer_.text;
+    }
+  }
   if (++asks_[key] > kMaxAsks) {
     // The questions asked since this one was asked last form the loop.
     std::string loop;

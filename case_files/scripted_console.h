@@ -21,6 +21,8 @@
 // in a loop (a "N" to a confirmation sends the dialogue back for ever).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,6 +39,16 @@ class ScriptedConsole : public PlainConsole {
 
   // `transcript` receives the plain screen transcript; nullptr: nowhere.
   ScriptedConsole(CaseAnswers& answers, std::ostream* transcript);
+
+  // Answers asked before the case file: a hook that returns a text answers
+  // the question (as a case-file answer, checked for refusal the same way);
+  // nullopt leaves it to the case file.  Hook answers do not count towards
+  // the loop limit, so a case can go on answering changes for as long as
+  // the hook has them.
+  using AnswerHook = std::function<std::optional<std::string>(const std::string& key)>;
+  void set_answer_hook(AnswerHook hook) { hook_ = std::move(hook); }
+  // Starts the loop counts afresh (a new round of changes begins).
+  void forget_counts() { asks_.clear(); }
 
  protected:
   void on_clear() override;
@@ -57,6 +69,7 @@ class ScriptedConsole : public PlainConsole {
   std::istringstream no_input_;
   std::ostream nowhere_{nullptr};
   CaseAnswers& answers_;
+  AnswerHook hook_;
 
   // The question answered last (continue prompts aside) and its answer.
   std::string last_key_;

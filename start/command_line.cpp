@@ -78,6 +78,11 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
       if (!has_value) return refused("--record needs the case file to write");
       c.mode = CommandLine::Mode::Record;
       c.case_file = args[++i];
+    } else if (a == "--follow") {
+      if (!has_value || args[i + 1].empty()) return refused("--follow needs a feed (a file, or - for standard input)");
+      c.follow_feed = args[++i];
+    } else if (a == "--once") {
+      c.once = true;
     } else if (a == "--screen") {
       c.show_screen = true;
     } else if (a == "--batch") {
@@ -113,6 +118,8 @@ CommandLine parse_command_line(std::string_view program, const std::vector<std::
     return refused("--out belongs to --case or --batch");
   if (c.mode != CommandLine::Mode::Serve && !c.listen.empty()) return refused("--listen belongs to --serve");
   if (c.mode != CommandLine::Mode::Case && c.show_screen) return refused("--screen belongs to --case");
+  if (c.mode != CommandLine::Mode::Case && !c.follow_feed.empty()) return refused("--follow belongs to --case");
+  if (c.follow_feed.empty() && c.once) return refused("--once belongs to --follow");
   return c;
 }
 
@@ -135,6 +142,11 @@ std::string help_text(std::string_view program, const std::filesystem::path& dat
          "  --out DIR         with --case: write the case's files in DIR (default: the\n"
          "                    working folder)\n"
          "  --screen          with --case: the screen transcript on standard error\n"
+         "  --follow FEED     with --case: after each computation apply the next weather\n"
+         "                    observation of FEED (JSON lines or CSV; - standard input)\n"
+         "                    and compute again; one JSON line per computation on\n"
+         "                    standard output; SIGINT or SIGTERM ends it\n"
+         "  --once            with --follow: read FEED to its end and stop\n"
          "  --record FILE     run the dialogue as usual and, when it ends, write its\n"
          "                    answers to FILE as a case file that --case replays\n"
          "  --batch FILE      run one case per line of FILE (JSON lines); one result line\n"

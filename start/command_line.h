@@ -1,5 +1,5 @@
 // The command line of the programs.  Every program answers --help and
-// --version; korva also takes --init, --case, --record, --batch and --serve.  Without options a program
+// --version; korva also takes --init, --case (with --follow), --record, --batch and --serve.  Without options a program
 // runs its dialogue as before.
 #pragma once
 
@@ -16,6 +16,8 @@ struct CommandLine {
   Mode mode = Mode::Dialogue;
   std::string case_file;    // --case CASE.json, or --record CASE.json (the file written)
   bool show_screen = false;  // --screen: the case's screen transcript on standard error
+  std::string follow_feed;   // --follow FEED (with --case): the weather feed, "-" standard input
+  bool once = false;         // --once (with --follow): read the feed to its end and stop
   std::string cases_file;  // --batch CASES.jsonl
   int jobs = 0;            // --jobs N; 0: one per processor
   std::string out_dir;     // --out DIR; empty: --batch keeps no case files, --case writes in the working folder

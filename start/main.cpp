@@ -3,6 +3,7 @@
 #include "batch/batch_command.h"
 #include "case_files/case_recorder.h"
 #include "case_files/case_runner.h"
+#include "follow/follower.h"
 #include "start/command_line.h"
 #include "start/init_files.h"
 #include "platform/printer.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     case korva::CommandLine::Mode::Serve:
       return korva::serve_command(line);
     case korva::CommandLine::Mode::Case:
+      if (!line.follow_feed.empty())
+        return korva::follow::follow_command(line.case_file, line.follow_feed, line.out_dir, line.once,
+                                             line.show_screen);
       return korva::case_command(line.case_file, line.out_dir, line.show_screen);
     case korva::CommandLine::Mode::Record:
       return korva::record_command(line.case_file);
