@@ -292,22 +292,25 @@ class Follower {
     if (o_.on_published) o_.on_published();
   }
 
+  // A float as the short decimal that reads back as it.
+  static double shown(float v) { return std::stod(results::shortest_text(v)); }
+
   void summary() {
     if (!o_.summaries || session_.results.computations.empty()) return;
     const results::Computation& c = session_.results.computations.back();
     nlohmann::json levels = nlohmann::json::array();
     for (const results::ContourLevel& l : c.contours)
-      levels.push_back({{"level_mg_m3", l.level_mg_m3},
+      levels.push_back({{"level_mg_m3", shown(l.level_mg_m3)},
                         {"reached", l.reached},
-                        {"max_distance_m", l.reached ? nlohmann::json(l.max_distance_m) : nlohmann::json(nullptr)}});
+                        {"max_distance_m", l.reached ? nlohmann::json(shown(l.max_distance_m)) : nlohmann::json(nullptr)}});
     nlohmann::json s = {{"computation", c.number},
                         {"time", current_.time.empty() ? nlohmann::json(nullptr) : nlohmann::json(current_.time)},
-                        {"wind_from_deg", c.wind_from_deg},
-                        {"wind_speed_m_s", c.wind_speed_m_s},
+                        {"wind_from_deg", shown(c.wind_from_deg)},
+                        {"wind_speed_m_s", shown(c.wind_speed_m_s)},
                         {"levels", levels},
-                        {"corridor_length_m", c.corridor ? nlohmann::json(c.corridor->length_m) : nlohmann::json(nullptr)},
+                        {"corridor_length_m", c.corridor ? nlohmann::json(shown(c.corridor->length_m)) : nlohmann::json(nullptr)},
                         {"corridor_bearing_deg",
-                         c.corridor ? nlohmann::json(c.corridor->bearing_deg) : nlohmann::json(nullptr)},
+                         c.corridor ? nlohmann::json(shown(c.corridor->bearing_deg)) : nlohmann::json(nullptr)},
                         {"kept_fields", current_.kept_fields}};
     *o_.summaries << s.dump() << "\n" << std::flush;
   }
