@@ -150,6 +150,9 @@ class Follower {
     const CaseRecord& r = session_.record;
     station_.units = r.station_units == 1 ? 1 : 2;
     station_.gmt_minus_lst = r.gmt_minus_lst;
+    station_.latitude = r.latitude;
+    station_.longitude = r.longitude;
+    station_.pi = r.pi;
     if (r.release_duration != kStillLeaking) release_start_ = release_lst_minutes(r.release_date, r.release_time);
     source_.emplace(o_.feed, o_.once, o_.stop_fd);
   }

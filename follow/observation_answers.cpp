@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "case_input/release_time.h"
+#include "case_input/sun_position.h"
 #include "common/units.h"
 
 namespace korva::follow {
@@ -173,12 +175,18 @@ std::variant<AppliedObservation, FeedFault> apply_observation(const Observation&
   } else {
     a.kept_fields.emplace_back("cloud_type");
   }
+  const std::int64_t lst = lst_minutes(o.time_utc_s, station.gmt_minus_lst);
   // By day with cloud the category is asked: without one the dialogue would
   // refuse the empty answer.
   const std::optional<float> cover = as_number(w, kCloudCover);
   const std::optional<float> type = as_number(w, kCloudType);
-  if (cover && *cover > 0 && !(type && *type >= 1 && *type <= 3))
-    return FeedFault{"cloud_type", "needed with a cloud cover above 0, and none was given before"};
+  if (cover && *cover > 0 && !(type && *type >= 1 && *type <= 3)) {
+    const float hour_gmt = release_hour_gmt(lst_time(lst), station.gmt_minus_lst);
+    const SunPosition sun = sun_position(station.latitude, station.longitude,
+                                         day_of_year(date_parts(lst_date(lst))), hour_gmt, station.pi);
+    if (sun.is_daytime)
+      return FeedFault{"cloud_type", "needed by day with a cloud cover above 0, and none was given before"};
+  }
   if (o.inversion_given) {
     if (o.inversion_base_m) {
       w[kInversion] = "Y";
@@ -191,7 +199,6 @@ std::variant<AppliedObservation, FeedFault> apply_observation(const Observation&
     a.kept_fields.emplace_back("inversion_base_m");
   }
 
-  const std::int64_t lst = lst_minutes(o.time_utc_s, station.gmt_minus_lst);
   if (release_start_lst_min) {
     const std::int64_t elapsed = lst - *release_start_lst_min;
     if (elapsed <= 0) return FeedFault{"time", o.time_text + " is not after the release began"};

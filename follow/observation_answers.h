@@ -37,6 +37,10 @@ WeatherTexts weather_texts_of_case(const nlohmann::json& case_doc);
 struct StationView {
   int units = 1;             // 1 metric, 2 English
   float gmt_minus_lst = 0;   // hours
+  // For the day-or-night decision (the cloud category is asked by day).
+  float latitude = 0;        // north positive
+  float longitude = 0;       // west positive
+  float pi = 3.141593f;      // as the case record carries it
 };
 
 struct AppliedObservation {

@@ -180,6 +180,11 @@ TEST(ObservationAnswers, RefusedValuesLeaveTheWeatherAsItWas) {
   o.cloud_cover_eighths = 8.9f;
   o.wind_speed_m_s = 0;
   EXPECT_TRUE(std::holds_alternative<AppliedObservation>(apply_observation(o, {1, 0}, w, std::nullopt, kT0)));
+  // By night the cloud category is not asked, so none is needed.
+  WeatherTexts night;
+  Observation dark = observed(kT0 - 12 * 3600);
+  dark.cloud_cover_eighths = 2;
+  EXPECT_TRUE(std::holds_alternative<AppliedObservation>(apply_observation(dark, {1, 0}, night, std::nullopt, std::nullopt)));
   // No elapsed time at or before the release's start.
   const auto start = release_lst_minutes("06-15-1992", "1430");
   const auto r = apply_observation(observed(kT0), {1, 0}, w, start, std::nullopt);
