@@ -14,6 +14,10 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <valijson/adapters/nlohmann_json_adapter.hpp>
+#include <valijson/schema.hpp>
+#include <valijson/schema_parser.hpp>
+#include <valijson/validator.hpp>
 
 #include "support/test_support.h"
 
@@ -125,6 +129,27 @@ void expect_whole(const fs::path& out) {
   }
 }
 
+// The complaints of the shipped RESULTS.JSON schema; empty when valid.
+std::string schema_problems(const nlohmann::json& doc) {
+  const nlohmann::json schema_doc =
+      nlohmann::json::parse(read_file(fs::path(KORVA_SOURCE_DIR) / "results" / "results.schema.json"));
+  valijson::Schema schema;
+  valijson::SchemaParser parser;
+  valijson::adapters::NlohmannJsonAdapter schema_adapter(schema_doc);
+  parser.populateSchema(schema_adapter, schema);
+  valijson::Validator validator;
+  valijson::ValidationResults results;
+  valijson::adapters::NlohmannJsonAdapter adapter(doc);
+  if (validator.validate(schema, adapter, &results)) return {};
+  std::string out;
+  valijson::ValidationResults::Error error;
+  while (results.popError(error)) {
+    for (const std::string& c : error.context) out += c;
+    out += ": " + error.description + "\n";
+  }
+  return out;
+}
+
 class FollowProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -192,6 +217,7 @@ TEST_F(FollowProcess, FollowsAFileAsItIsWrittenAndEndsWholeOnSigterm) {
   EXPECT_EQ(r["computations"].back()["observation_time"], "1992-06-15T13:50:00Z");
   EXPECT_EQ(r["computations"].back()["wind_from_deg"], 300);
   EXPECT_EQ(r["weather_stale"], false);
+  EXPECT_EQ(schema_problems(r), "");
   // One summary line per computation, the last with the last observation.
   std::vector<std::string> lines;
   std::istringstream s(read_file(dir.file("stdout.txt")));
