@@ -132,7 +132,7 @@ class Follower {
  private:
   std::optional<std::string> after_computation() {
     if (ending_) return std::string("N");
-    if (!source_) start();
+    if (!followed_) start();
     tag_new_computations();
     if (elapsed_due_) {
       // The same observation's elapsed time, as change code 4.
@@ -154,8 +154,14 @@ class Follower {
     station_.longitude = r.longitude;
     station_.pi = r.pi;
     if (r.release_duration != kStillLeaking) release_start_ = release_lst_minutes(r.release_date, r.release_time);
-    source_.emplace(o_.feed, o_.once, o_.stop_fd);
   }
+
+ public:
+  // Opened before the case runs, so a feed that cannot be read stops it
+  // before it writes anything.
+  void open_feed() { source_.emplace(o_.feed, o_.once, o_.stop_fd); }
+
+ private:
 
   void tag_new_computations() {
     for (const results::Computation& c : session_.results.computations)
@@ -393,6 +399,11 @@ FollowOutcome run_follow(const FollowOptions& o) {
     Session session(console, s);
     session.data_set = data.get();
     Follower follower(o, console, session, scratch.path(), target);
+    try {
+      follower.open_feed();
+    } catch (const std::runtime_error& e) {
+      return fault(2, e.what());
+    }
     console.set_answer_hook([&](const std::string& key) { return follower.answer(key); });
     try {
       run_chain(session, all_stages(), StageId::Korva);

@@ -278,6 +278,14 @@ TEST_F(FollowProcess, RefusesACaseWithoutAHazardComputation) {
                                           out.string()});
   EXPECT_EQ(wait_for(korva, 20s), 2);
   EXPECT_NE(read_file(dir.file("stderr.txt")).find("without a hazard computation"), std::string::npos);
+
+  // A feed that cannot be read stops the case before it writes anything.
+  const fs::path out2 = dir.file("out2");
+  const pid_t missing = start(dir, kKorva, {"--case", kCase.string(), "--follow", dir.file("none.jsonl").string(),
+                                            "--once", "--out", out2.string()});
+  EXPECT_EQ(wait_for(missing, 20s), 2);
+  EXPECT_NE(read_file(dir.file("stderr.txt")).find("none.jsonl: the feed cannot be read"), std::string::npos);
+  EXPECT_TRUE(!fs::exists(out2) || fs::is_empty(out2));
 }
 
 TEST_F(FollowProcess, AKillAtAnyMomentLeavesEveryFileWhole) {
