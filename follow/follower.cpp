@@ -24,6 +24,7 @@
 #include "follow/feed_source.h"
 #include "follow/observation_answers.h"
 #include "results/file_text.h"
+#include "results/publish.h"
 #include "start/program.h"
 
 namespace korva::follow {
@@ -282,6 +283,9 @@ class Follower {
   }
 
   void publish() {
+    // A level out of reach asks the change question inside the computation,
+    // before the stage has written its results.
+    publish_results(session_);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(scratch_)) {
       const std::string name = e.path().filename().string();

@@ -195,3 +195,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, FollowedAsTyped, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace korva::follow
+
+namespace korva::follow {
+namespace {
+
+// A level that goes out of reach asks its own change question in the middle
+// of the computation: the follower answers it and the published files hold
+// that computation too.
+TEST(FollowedLevelOutOfReach, IsFollowedAndPublished) {
+  ScratchDir dir;
+  korva::testing::copy_data_files(dir);
+  const nlohmann::json doc = parse_case_text(
+      korva::testing::read_file(korva::testing::source_path("data/examples/instantaneous_release.json")));
+  // The cloud passes: an hour on, neither level is reached any more.
+  dir.write("feed.jsonl",
+            "{\"time\":\"1992-06-15T14:40:00-07:00\"}\n{\"time\":\"1992-06-15T15:30:00-07:00\"}\n"
+            "{\"time\":\"1992-06-15T15:35:00-07:00\",\"wind_from_deg\":200}\n");
+  FollowOptions o;
+  o.case_doc = doc;
+  o.feed = dir.file("feed.jsonl").string();
+  o.once = true;
+  o.settings = dir.settings();
+  o.out_dir = dir.file("out");
+  std::ostringstream summaries;
+  o.summaries = &summaries;
+  // What the output folder holds each time the files are published.
+  std::vector<std::size_t> published;
+  o.on_published = [&] {
+    published.push_back(
+        nlohmann::json::parse(korva::testing::read_file(dir.file("out") / "RESULTS.JSON"))["computations"].size());
+  };
+  const FollowOutcome f = run_follow(o);
+  ASSERT_EQ(f.status, 0) << f.message;
+  EXPECT_EQ(f.observations_applied, 3);
+  EXPECT_EQ(published, (std::vector<std::size_t>{1, 3, 5, 7, 7}));
+  const std::string report = korva::testing::read_file(dir.file("out") / "KRV.DAT");
+  EXPECT_NE(report.find("IS TOO HIGH"), std::string::npos);
+  std::string last;
+  std::istringstream lines(summaries.str());
+  for (std::string l; std::getline(lines, l);) last = l;
+  const nlohmann::json r = nlohmann::json::parse(korva::testing::read_file(dir.file("out") / "RESULTS.JSON"));
+  // Each observation: code 1, then code 4 with the elapsed time.
+  EXPECT_EQ(r["computations"].size(), 7u);
+  EXPECT_EQ(nlohmann::json::parse(last)["computation"], 7);
+  EXPECT_EQ(r["computations"].back()["elapsed_time_min"], 65);
+  EXPECT_EQ(r["computations"].back()["observation_time"], "1992-06-15T15:35:00-07:00");
+  EXPECT_EQ(r["computations"].back()["wind_from_deg"], 200);
+}
+
+}  // namespace
+}  // namespace korva::follow
