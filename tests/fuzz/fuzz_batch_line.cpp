@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto message = error->find("message");
   if (key == error->end() || !(key->is_null() || key->is_string())) std::abort();
   if (message == error->end() || !message->is_string()) std::abort();
-  if (message->get<std::string>().rfind("KORVA STOPPED", 0) == 0) std::abort();
+  // An internal failure has no key; a refused key may itself read "KORVA
+  // STOPPED..." and is named at the start of its message.
+  if (key->is_null() && message->get<std::string>().rfind("KORVA STOPPED", 0) == 0) std::abort();
   return 0;
 }
