@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "case_files/case_answers.h"
@@ -24,7 +25,8 @@
 #include "follow/feed_source.h"
 #include "follow/observation_answers.h"
 #include "results/file_text.h"
-#include "results/publish.h"
+#include "maps/map_files.h"
+#include "results/results_json.h"
 #include "start/program.h"
 
 namespace korva::follow {
@@ -244,34 +246,62 @@ class Follower {
     return it->second.time;
   }
 
-  std::string augmented_results(const std::string& text) const {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return text;
+  std::string results_text() const {
+    nlohmann::json j = results::results_to_json(session_.results);
     const nlohmann::json state = weather_state();
     for (const auto& [k, v] : state.items()) j[k] = v;
-    if (j.contains("computations") && j["computations"].is_array()) {
-      for (nlohmann::json& c : j["computations"]) {
-        const int n = c.value("number", 0);
-        c["observation_time"] = tag_json(n);
-        const auto it = tags_.find(n);
-        c["kept_fields"] = it == tags_.end() ? nlohmann::json::array() : nlohmann::json(it->second.kept_fields);
-      }
+    for (nlohmann::json& c : j["computations"]) {
+      const int n = c.value("number", 0);
+      c["observation_time"] = tag_json(n);
+      const auto it = tags_.find(n);
+      c["kept_fields"] = it == tags_.end() ? nlohmann::json::array() : nlohmann::json(it->second.kept_fields);
     }
     return j.dump(1) + "\n";
   }
 
-  std::string augmented_geojson(const std::string& text) const {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.contains("features")) return text;
-    const nlohmann::json state = weather_state();
-    for (nlohmann::json& f : j["features"]) {
-      nlohmann::json& p = f["properties"];
-      const nlohmann::json n = p.value("computation", nlohmann::json(nullptr));
-      p["observation_time"] = n.is_number_integer() ? tag_json(n.get<int>()) : nlohmann::json(nullptr);
-      p["weather_age_min"] = state["weather_age_min"];
-      p["weather_stale"] = state["weather_stale"];
+  // The map features of every computation so far.  A computation's features
+  // depend on it alone, so each is placed once and kept, with the release
+  // date and time it was computed for (code 1 sets them to the
+  // observation's; the stages' own map files would give every computation
+  // the last one).
+  const std::vector<maps::Feature>& map_features() {
+    results::CaseResults& r = session_.results;
+    std::vector<results::Computation> all;
+    all.swap(r.computations);
+    try {
+      for (const results::Computation& c : all) {
+        if (featured_.count(c.number)) continue;
+        r.computations = {c};
+        std::vector<maps::Feature> f = maps::map_features(r);
+        features_.insert(features_.end(), std::make_move_iterator(f.begin()), std::make_move_iterator(f.end()));
+        featured_.insert(c.number);
+      }
+    } catch (...) {
+      r.computations.swap(all);
+      throw;
     }
-    return j.dump() + "\n";
+    r.computations.swap(all);
+    return features_;
+  }
+
+  // The features with the weather's age, for HAZARD.GEOJSON.
+  std::vector<maps::Feature> aged(const std::vector<maps::Feature>& features) const {
+    const nlohmann::json state = weather_state();
+    const double age = state["weather_age_min"].get<double>();
+    const bool stale = state["weather_stale"].get<bool>();
+    std::vector<maps::Feature> out = features;
+    for (maps::Feature& f : out) {
+      maps::PropertyValue when;
+      for (const maps::Property& p : f.properties)
+        if (p.name == "computation" && std::holds_alternative<int>(p.value)) {
+          const nlohmann::json t = tag_json(std::get<int>(p.value));
+          if (t.is_string()) when = t.get<std::string>();
+        }
+      f.properties.push_back({"observation_time", when});
+      f.properties.push_back({"weather_age_min", age});
+      f.properties.push_back({"weather_stale", stale});
+    }
+    return out;
   }
 
   void put(const std::string& name, const std::string& contents) {
@@ -283,25 +313,20 @@ class Follower {
   }
 
   void publish() {
-    // A level out of reach asks the change question inside the computation,
-    // before the stage has written its results.
-    publish_results(session_);
-    std::vector<std::string> names;
+    // The results and the map are made here from the case's numbers, once
+    // for each observation (the stages' own writing of them is off).
+    // HAZARD.GEOJSON first (what a watcher redraws), RESULTS.JSON last (a
+    // reader that sees its new computation finds the other files new too).
+    const bool maps = o_.settings.results_file && o_.settings.map_files;
+    const std::vector<maps::Feature>* features = maps ? &map_features() : nullptr;
+    if (features) put("HAZARD.GEOJSON", maps::geojson_text(aged(*features)));
     for (const auto& e : fs::directory_iterator(scratch_)) {
       const std::string name = e.path().filename().string();
       if (!e.is_regular_file() || name.find(".copy-") != std::string::npos) continue;
-      names.push_back(name);
+      put(name, read_all(scratch_ / name));
     }
-    // The map first: it is what a watcher redraws.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-      return (a != "HAZARD.GEOJSON") < (b != "HAZARD.GEOJSON") || ((a != "HAZARD.GEOJSON") == (b != "HAZARD.GEOJSON") && a < b);
-    });
-    for (const std::string& name : names) {
-      std::string contents = read_all(scratch_ / name);
-      if (name == "RESULTS.JSON") contents = augmented_results(contents);
-      else if (name == "HAZARD.GEOJSON") contents = augmented_geojson(contents);
-      put(name, contents);
-    }
+    if (features) put("HAZARD.KML", maps::kml_text(*features));
+    if (o_.settings.results_file) put("RESULTS.JSON", results_text());
     if (o_.on_published) o_.on_published();
   }
 
@@ -350,6 +375,8 @@ class Follower {
   Tag current_;
   std::map<int, Tag> tags_;
   std::map<std::string, std::string> published_;
+  std::vector<maps::Feature> features_;
+  std::set<int> featured_;
   Clock::time_point last_arrival_;
 };
 
@@ -399,6 +426,7 @@ FollowOutcome run_follow(const FollowOptions& o) {
     if (print_file.is_relative() && fs::exists(target / print_file))
       fs::copy_file(target / print_file, scratch.path() / print_file, fs::copy_options::overwrite_existing);
     s.work_dir = scratch.path();
+    s.results_file = false;  // the follower writes them, once an observation
     ScriptedConsole console(*answers, o.transcript);
     Session session(console, s);
     session.data_set = data.get();

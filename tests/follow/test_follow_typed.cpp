@@ -167,15 +167,27 @@ TEST_P(FollowedAsTyped, SameFilesByteForByte) {
   EXPECT_TRUE(t.unused_keys.empty());
 
   int compared = 0;
-  for (const char* name : {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT"}) {
+  for (const char* name : {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT", "HAZARD.KML"}) {
     const bool in_typed = fs::exists(dir.file("typed") / name);
     ASSERT_EQ(fs::exists(dir.file("followed") / name), in_typed) << name;
     if (!in_typed) continue;
     ++compared;
-    EXPECT_EQ(korva::testing::read_file(dir.file("followed") / name), korva::testing::read_file(dir.file("typed") / name))
-        << name;
+    // The map keeps each computation's own release time (and so its valid
+    // time); the typed case's gives them all the last one.  Everything
+    // else is the same.
+    const auto comparable = [&](const fs::path& p) {
+      std::string kept;
+      std::istringstream in(korva::testing::read_file(p));
+      for (std::string l; std::getline(in, l);)
+        if (std::string_view(name) != "HAZARD.KML" ||
+            (l.find("<when>") == std::string::npos && l.find("\"release_time") == std::string::npos &&
+             l.find("\"release_date") == std::string::npos && l.find("\"valid_time") == std::string::npos))
+          kept += l + "\n";
+      return kept;
+    };
+    EXPECT_EQ(comparable(dir.file("followed") / name), comparable(dir.file("typed") / name)) << name;
   }
-  EXPECT_EQ(compared, 2);  // the report (KRV.DAT or the print file) and CONCXY.DAT
+  EXPECT_EQ(compared, 3);  // the report (KRV.DAT or the print file), CONCXY.DAT and the map
   // The report holds each observation's time.
   const std::string report = korva::testing::read_file(dir.file("followed") / (c.printer ? "PRINTER.TXT" : "KRV.DAT"));
   EXPECT_NE(report.find("TIME: " + times.back() + " LST"), std::string::npos);
