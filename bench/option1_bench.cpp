@@ -16,6 +16,7 @@
 #include "bench_floor.h"
 #include "common/case_record.h"
 #include "dispersion/concentration_at.h"
+#include "dispersion/dispersion_sigmas.h"
 #include "dispersion/corridor.h"
 #include "dispersion/dispersion_state.h"
 #include "dispersion/hazard_search.h"
@@ -40,9 +41,10 @@ struct Totals {
 Totals compute(CaseRecord& r) {
   DispersionState state;
   Totals t;
-  const float scan_km = preliminary_scan_km(r, state, r.contour_mg_m3[1]);
+  const EngineInput input = stage_input(r, state);
+  const float scan_km = preliminary_scan_km(input, state, r.contour_mg_m3[1]);
   float plot_scale = plot_scale_from_scan(scan_km, r.station_units);
-  CaseField field(r, state);
+  CaseField field(input, state);
   float previous = 0;
   const int n = static_cast<int>(r.contour_count);
   for (int i = 1; i <= n; ++i) {
@@ -61,8 +63,8 @@ Totals compute(CaseRecord& r) {
       benchmark::DoNotOptimize(peaks.data());
       if (r.release_duration != kStillLeaking) {
         const CorridorMarch m = r.release_duration <= kInstantaneous
-                                    ? instantaneous_march(r, state, r.lowest_contour_mg_m3)
-                                    : finite_march(r, state, r.lowest_contour_mg_m3, plot_scale);
+                                    ? instantaneous_march(input, state, r.lowest_contour_mg_m3)
+                                    : finite_march(input, state, r.lowest_contour_mg_m3, plot_scale);
         t.evaluations += m.evaluations;
         benchmark::DoNotOptimize(corridor_floor_km(m.distance_km, max_distance, r.station_units));
       }

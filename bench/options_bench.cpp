@@ -9,6 +9,7 @@
 #include "bench_floor.h"
 #include "common/case_record.h"
 #include "dispersion/concentration_at.h"
+#include "dispersion/dispersion_sigmas.h"
 #include "dispersion/dispersion_state.h"
 #include "dispersion/maximum_search.h"
 
@@ -30,8 +31,9 @@ void run_search(benchmark::State& state, CaseRecord r) {
   for (auto _ : state) {
     // Each search starts as the option starts it after a point result.
     DispersionState s;
+    const EngineInput input = stage_input(r, s);
     const MaximumSearchResult found = search_maximum(in, [&](float x_km) {
-      return 1000.0f * concentration_at(r, s, kMaximumOption, x_km, 0.0f, false);
+      return 1000.0f * concentration_at(input, s, kMaximumOption, x_km, 0.0f, false);
     });
     benchmark::DoNotOptimize(found);
     evaluations = found.evaluations;

@@ -41,12 +41,12 @@ float vertical_term(float h, float sz) {
 
 // A, V, I and the well-mixed decision for one distance.
 void make_puff_values(PuffDistanceValues& pv, float q, float sx, float sy, float sz, float z,
-                      float h, float lid) {
+                      float h, bool has_lid, float lid) {
   pv.a = q / (sz * sy * sx) * kInverseTwoPiToThreeHalves;
   pv.v = vertical_term(z - h, sz) + vertical_term(z + h, sz);
   pv.i = 0.0f;
   pv.well_mixed = false;
-  if (lid != kNoInversion) {
+  if (has_lid) {
     bool converged = false;
     for (int n = 1; n <= kImageTerms; ++n) {
       const float two_nl = 2.0f * static_cast<float>(n) * lid;
@@ -148,7 +148,7 @@ float sum_kept_mixed(const std::vector<double>& kept, long long n, float lid, fl
 
 }  // namespace
 
-int puffs_per_minute(const CaseRecord& r, int option, float x_km) {
+int puffs_per_minute(const EngineInput& in, int option, float x_km) {
   int n;
   if (option == 2 || option == 3) {
     n = 20;
@@ -156,40 +156,53 @@ int puffs_per_minute(const CaseRecord& r, int option, float x_km) {
     n = 4;
     if (x_km < 0.3f) n = 20;
     if (x_km >= 3.0f) n = 3;
-    const float u = r.wind_speed_10m;
+    const float u = in.wind_speed_m_s;
     if (u > 4.0f) {
       // A wind far beyond any real one must not overflow the count.
       const double scaled = std::floor(static_cast<double>(static_cast<float>(n) * u * 0.25f));
       n = scaled > 1.0e6 ? 1000000 : static_cast<int>(scaled);
     }
   }
-  if (r.release_duration == kInstantaneous) n = 4;
+  if (in.release == ReleaseKind::Instantaneous) n = 4;
   return n;
 }
 
-bool uses_plume(const CaseRecord& r, int option, float sigma_z) {
-  const float t = r.elapsed_time;
-  const float tr = r.release_duration;
-  const float lid = r.inversion_height;
-  if ((option == 2 || option == 3) && t <= tr && 0.47f * lid > sigma_z) return true;
-  if (t > tr || lid != kNoInversion) return false;
+int puffs_per_minute(const CaseRecord& record, int option, float x_km) {
+  return puffs_per_minute(engine_input(record), option, x_km);
+}
+
+bool uses_plume(const EngineInput& in, int option, float sigma_z) {
+  const float t = in.elapsed_time_min;
+  const float tr = in.release_duration_min;
+  // Without an inversion the lid is never the reason for the puffs.
+  if ((option == 2 || option == 3) && t <= tr && (!in.has_inversion || 0.47f * in.inversion_height_m > sigma_z))
+    return true;
+  if (t > tr || in.has_inversion) return false;
   return true;
 }
 
-float virtual_distance_km(CaseRecord& r, DispersionState& s) {
-  sigma_setup(r, s);
-  const float w = r.source_diameter;
+bool uses_plume(const CaseRecord& record, int option, float sigma_z) {
+  return uses_plume(engine_input(record), option, sigma_z);
+}
+
+float virtual_distance_km(const EngineInput& in, DispersionState& s) {
+  use_input(in, s);
+  const float w = in.source_diameter_m;
   if (!(w > 0.0f)) return 0.0f;  // no initial size: the source is a point
   const float x1 = w / 10000.0f;
   const float x2 = w / 1000.0f;
-  const float s1 = dispersion_sigmas(r, s, x1, x1).sigma_y;
-  const float s2 = dispersion_sigmas(r, s, x2, x2).sigma_y;
+  const float s1 = dispersion_sigmas(in, s, x1, x1).sigma_y;
+  const float s2 = dispersion_sigmas(in, s, x2, x2).sigma_y;
   if (!(s1 > 0.0f) || !(s2 > 0.0f)) return 0.0f;
   const float b = std::log(s1 / s2) / std::log(x1 / x2);
   const float ln_a = std::log(s1) - b * std::log(x1);
   const float s0 = w * 0.2325581f;
   const float vd = std::exp((std::log(s0) - ln_a) / b);
   return std::isfinite(vd) && vd > 0.0f ? vd : 0.0f;
+}
+
+float virtual_distance_km(CaseRecord& record, DispersionState& s) {
+  return virtual_distance_km(stage_input(record, s), s);
 }
 
 namespace {
@@ -201,7 +214,7 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   const float k = q_rate / (120.0f * pi * u * sy * sz);
   const float e1 = -0.5f * ((z - h) / sz) * ((z - h) / sz);
   const float e2 = -0.5f * ((z + h) / sz) * ((z + h) / sz);
-  pl = {false, z, h, q_rate, pi, u, 0.0f};
+  pl = {false, z, 0.0f};
   const float g1 = exp_of(e1);
   const float g2 = exp_of(e2);
   pl.factor = (g1 + g2) * k;
@@ -211,16 +224,16 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
 
 // Step 6: the puff series at x_km, y_m with the distance's sigmas and the
 // crosswind factor gy.  Apart from the plume's path, which it would crowd.
-[[gnu::noinline]] float puff_series_at(const CaseRecord& r, DispersionState& s, int option, float x_km,
+[[gnu::noinline]] float puff_series_at(const EngineInput& r, DispersionState& s, int option, float x_km,
                                        float y_m, float sy, float sz, float sx, float gy) {
-  const float u = r.wind_speed_10m;
-  const float q_rate = r.emission_rate;
-  const float z = r.height_of_interest;
-  const float h = r.release_height;
-  const float lid = r.inversion_height;
-  const float t = r.elapsed_time;
+  const float u = r.wind_speed_m_s;
+  const float q_rate = r.emission_rate_g_per_min;
+  const float z = r.height_of_interest_m;
+  const float h = r.release_height_m;
+  const float lid = r.inversion_height_m;
+  const float t = r.elapsed_time_min;
   float c = 0.0f;
-  const float release = r.release_duration == kStillLeaking ? t : r.release_duration;
+  const float release = r.release == ReleaseKind::StillLeaking ? t : r.release_duration_min;
   float ts = 60.0f * t;
   const int n = puffs_per_minute(r, option, x_km);
   const double puffs = std::floor(static_cast<double>(release) * n + 0.5);
@@ -259,9 +272,8 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
 
   PuffDistanceValues& pv = s.puff_values;
   if (!(pv.valid && pv.x_km == x_km && pv.sigma_y == sy && pv.sigma_z == sz &&
-        pv.sigma_x == sx && pv.puff_mass == q && pv.height_of_interest == z &&
-        pv.release_height == h && pv.inversion_height == lid)) {
-    make_puff_values(pv, q, sx, sy, sz, z, h, lid);
+        pv.sigma_x == sx && pv.puff_mass == q && pv.height_of_interest == z)) {
+    make_puff_values(pv, q, sx, sy, sz, z, h, r.has_inversion, lid);
     pv.series_valid = false;
     pv.x_km = x_km;
     pv.sigma_y = sy;
@@ -269,8 +281,6 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
     pv.sigma_x = sx;
     pv.puff_mass = q;
     pv.height_of_interest = z;
-    pv.release_height = h;
-    pv.inversion_height = lid;
     pv.valid = true;
   }
 
@@ -322,18 +332,17 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
 
 }  // namespace
 
-float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km, float y_m,
+float concentration_at(const EngineInput& r, DispersionState& s, int option, float x_km, float y_m,
                        bool same_distance) {
-  // Step 2: the virtual distance (its first computation also runs the
-  // dispersion-coefficient set-up).
+  use_input(r, s);
+  // Step 2: the virtual distance.
   if (!s.virtual_distance_valid) {
     s.virtual_distance = virtual_distance_km(r, s);
     s.virtual_distance_valid = true;
     s.last_sigmas_valid = false;
   }
-  sigma_setup(r, s);
 
-  const float u = r.wind_speed_10m;
+  const float u = r.wind_speed_m_s;
   // A receptor at or behind the source, or no wind to carry the chemical,
   // has no defined concentration in these formulas: 0.
   if (!finite_positive(x_km) || !(u > 0.0f) || !std::isfinite(y_m)) {
@@ -342,11 +351,10 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
   }
 
   // Step 3: sigmas, reused only at the very distance of the previous call;
-  // from the kept constants while the case's inputs are unchanged.
+  // from the kept constants of the input.
   if (!(same_distance && s.last_sigmas_valid && s.last_x_km == x_km)) {
     const float dy = x_km + s.virtual_distance;
-    const Sigmas sg = dy > 0.0f && sigma_constants_current(r, s) ? sigmas_from_kept(s, dy, x_km)
-                                                                 : dispersion_sigmas(r, s, dy, x_km);
+    const Sigmas sg = dy > 0.0f && s.pieces_valid ? sigmas_from_kept(s, dy, x_km) : dispersion_sigmas(r, s, dy, x_km);
     s.sigma_y = sg.sigma_y;
     s.sigma_z = sg.sigma_z;
     s.sigma_x = sg.sigma_y;
@@ -365,19 +373,16 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
   if (uses_plume(r, option, sz)) {
     // Step 5: steady plume with ground reflection; Q per minute to per second.
     // Arrival: the plume front has not passed the receptor yet.
-    if (1000.0f * x_km + sy > 60.0f * u * r.elapsed_time) return 0.0f;
+    if (1000.0f * x_km + sy > 60.0f * u * r.elapsed_time_min) return 0.0f;
     // The vertical terms and the factor depend on the distance, not on y.
-    const float q_rate = r.emission_rate;
-    const float z = r.height_of_interest;
-    const float h = r.release_height;
+    const float z = r.height_of_interest_m;
     PlumeDistanceValues& pl = s.plume_values;
     float factor;
-    // Compared bit for bit in one test: the same bits make the same values.
-    if (pl.valid && (differ(pl.height_of_interest, z) | differ(pl.release_height, h) | differ(pl.emission_rate, q_rate) |
-                     differ(pl.pi, r.pi) | differ(pl.wind_speed, u)) == 0) {
+    // Compared bit for bit: the same bits make the same values.
+    if (pl.valid && differ(pl.height_of_interest, z) == 0) {
       factor = pl.factor;
     } else {
-      factor = make_plume_values(pl, sy, sz, z, h, q_rate, r.pi, u);
+      factor = make_plume_values(pl, sy, sz, z, r.release_height_m, r.emission_rate_g_per_min, r.pi, u);
     }
     c = factor * exp_of(ey);
   } else {
@@ -386,6 +391,11 @@ float concentration_at(CaseRecord& r, DispersionState& s, int option, float x_km
 
   // Step 8 (the virtual distance stays valid: step 2 made it so).
   return finite_spread(c);
+}
+
+float concentration_at(CaseRecord& record, DispersionState& s, int option, float x_km, float y_m,
+                       bool same_distance) {
+  return concentration_at(stage_input(record, s), s, option, x_km, y_m, same_distance);
 }
 
 }  // namespace korva

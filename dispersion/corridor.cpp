@@ -7,6 +7,7 @@
 #include "common/line.h"
 #include "common/units.h"
 #include "dispersion/concentration_at.h"
+#include "dispersion/dispersion_sigmas.h"
 
 namespace korva {
 
@@ -25,37 +26,24 @@ float corridor_angle_degrees(const CaseRecord& r) {
 
 namespace {
 
-// Sets the record's elapsed time for the march and puts it back at the end.
-class MarchTime {
- public:
-  explicit MarchTime(CaseRecord& r) : r_(r), kept_(r.elapsed_time) {}
-  ~MarchTime() { r_.elapsed_time = kept_; }
-  MarchTime(const MarchTime&) = delete;
-  MarchTime& operator=(const MarchTime&) = delete;
-
- private:
-  CaseRecord& r_;
-  float kept_;
-};
-
 // The concentration on the axis at x km and t min.  A march that stays at
 // one distance while the time moves on reuses that distance's sigmas (they
 // do not depend on the time).
 class AxisMarch {
  public:
-  AxisMarch(CaseRecord& r, DispersionState& state, int& evaluations)
-      : r_(r), state_(state), evaluations_(evaluations) {}
+  AxisMarch(const EngineInput& in, DispersionState& state, int& evaluations)
+      : in_(in), state_(state), evaluations_(evaluations) {}
   float at(float x_km, float t) {
-    r_.elapsed_time = t;
+    in_.elapsed_time_min = t;
     ++evaluations_;
     const bool same = evaluated_ && x_km == last_x_;
     evaluated_ = true;
     last_x_ = x_km;
-    return 1000.0f * concentration_at(r_, state_, 1, x_km, 0, same);
+    return 1000.0f * concentration_at(in_, state_, 1, x_km, 0, same);
   }
 
  private:
-  CaseRecord& r_;
+  EngineInput in_;  // at the march's time
   DispersionState& state_;
   int& evaluations_;
   bool evaluated_ = false;
@@ -64,11 +52,10 @@ class AxisMarch {
 
 }  // namespace
 
-CorridorMarch instantaneous_march(CaseRecord& r, DispersionState& state, float level) {
-  MarchTime keep(r);
+CorridorMarch instantaneous_march(const EngineInput& r, DispersionState& state, float level) {
   CorridorMarch m;
-  const float u = r.wind_speed_10m;
-  const float t0 = r.elapsed_time;
+  const float u = r.wind_speed_m_s;
+  const float t0 = r.elapsed_time_min;
   float t = t0;
   bool before_above = false;
   AxisMarch axis(r, state, m.evaluations);
@@ -92,11 +79,10 @@ CorridorMarch instantaneous_march(CaseRecord& r, DispersionState& state, float l
   return m;
 }
 
-CorridorMarch finite_march(CaseRecord& r, DispersionState& state, float level, float plot_scale) {
-  MarchTime keep(r);
+CorridorMarch finite_march(const EngineInput& r, DispersionState& state, float level, float plot_scale) {
   CorridorMarch m;
-  const float T = r.release_duration;
-  const float u = r.wind_speed_10m;
+  const float T = r.release_duration_min;
+  const float u = r.wind_speed_m_s;
   float x = plot_scale > 0.1f ? 0.1f : 0.01f;
   float t = std::max(T, 1.0f);
   const int patience = t < 90 ? 5 : (t < 150 ? 4 : (t < 210 ? 3 : 2));
@@ -136,6 +122,14 @@ CorridorMarch finite_march(CaseRecord& r, DispersionState& state, float level, f
   m.time_min = t - dt * static_cast<float>(k);
   m.distance_km = x;
   return m;
+}
+
+CorridorMarch instantaneous_march(CaseRecord& record, DispersionState& state, float level) {
+  return instantaneous_march(stage_input(record, state), state, level);
+}
+
+CorridorMarch finite_march(CaseRecord& record, DispersionState& state, float level, float plot_scale) {
+  return finite_march(stage_input(record, state), state, level, plot_scale);
 }
 
 float continuous_corridor_km(float max_distance, float station_units) {

@@ -18,53 +18,7 @@ float fifth_root_factor(float numerator, float denominator) {
   return std::isfinite(f) ? f : 0.0f;
 }
 
-// The correction factors only change with their inputs; powers are made
-// again when one of them differs from the kept ones.
-void update_factors(const CaseRecord& r, DispersionState& s) {
-  if (s.factors_valid && s.factor_spill_roughness == r.spill_roughness &&
-      s.factor_wind_roughness == r.wind_roughness && s.factor_averaging_time == r.averaging_time &&
-      s.factor_sd_available == r.sd_available)
-    return;
-  s.factor_spill_roughness = r.spill_roughness;
-  s.factor_wind_roughness = r.wind_roughness;
-  s.factor_averaging_time = r.averaging_time;
-  s.factor_sd_available = r.sd_available;
-  s.sigma_y_factor =
-      fifth_root_factor(r.spill_roughness, 3.0f) * fifth_root_factor(r.averaging_time, 10.0f);
-  s.sigma_z_factor = r.sd_available == 2 ? fifth_root_factor(r.spill_roughness, r.wind_roughness)
-                                         : fifth_root_factor(r.spill_roughness, 3.0f);
-  s.factors_valid = true;
-}
-
 float finite_or_zero(float v) { return finite_spread(v); }
-
-}  // namespace
-
-void sigma_setup_work(CaseRecord& r, DispersionState& s) {
-  if (!s.sigma_setup_done) {
-    // Short averaging: the horizontal spread follows the vertical one.
-    if (r.averaging_time <= 1.0f) r.horizontal_stability = r.vertical_stability;
-    // Most stable without a measured wind-direction spread: longer averaging
-    // meanders the plume, so sigma-y uses neutral conditions.
-    if (r.sd_available != 2 && r.averaging_time > 1.0f && r.vertical_stability == kMostStable) {
-      r.horizontal_stability = kNeutral;
-      s.stability_lowered = true;
-    }
-    s.sigma_setup_done = true;
-  } else if (s.repeat_sigma_setup) {
-    // After an averaging-time change.  A measured wind-direction spread is
-    // kept here too: it must not be replaced by the neutral value.
-    if (r.sd_available != 2 && r.averaging_time > 1.0f && r.vertical_stability == kMostStable) {
-      r.horizontal_stability = kNeutral;
-      s.stability_lowered = true;
-    }
-  } else {
-    return;
-  }
-  s.sigma_y_coefficient = coefficient_for(r.horizontal_stability);
-}
-
-namespace {
 
 // sigma-z's stability parameter kept in the table's range, and the two
 // table indices and the weight it interpolates with.
@@ -95,8 +49,8 @@ float sigma_z_value(const DispersionState& s, const SigmaZPieces& pc, float valu
 }
 
 // The stability parameter of sigma-z, clamped; false when it is not a number.
-bool sigma_z_parameter(const CaseRecord& r, float& p) {
-  p = r.vertical_stability;
+bool sigma_z_parameter(const EngineInput& in, float& p) {
+  p = in.vertical_stability;
   if (std::isnan(p)) return false;
   // Keep the table indices in range for a parameter outside 0.5 .. 6.
   if (p < 0.5f) p = 0.5f;
@@ -104,20 +58,81 @@ bool sigma_z_parameter(const CaseRecord& r, float& p) {
   return true;
 }
 
+DispersionState::SigmaZPiece piece_of(int index) {
+  return {SigmaZTable::break_m(index), SigmaZTable::a(index), SigmaZTable::b(index), SigmaZTable::a(index + 7),
+          SigmaZTable::b(index + 7)};
+}
+
 }  // namespace
 
-float sigma_y_at(const CaseRecord& r, DispersionState& s, float dy_km) {
+void make_constants(const EngineInput& in, DispersionState& s) {
+  s.input = in;
+  s.input_valid = true;
+  s.sigma_y_coefficient = coefficient_for(in.horizontal_stability);
+  s.sigma_y_factor =
+      fifth_root_factor(in.spill_roughness_cm, 3.0f) * fifth_root_factor(in.averaging_time_min, 10.0f);
+  s.sigma_z_factor = in.spread_source == SpreadSource::MeasuredSigmaTheta
+                         ? fifth_root_factor(in.spill_roughness_cm, in.wind_roughness_cm)
+                         : fifth_root_factor(in.spill_roughness_cm, 3.0f);
+  float p;
+  s.pieces_valid = sigma_z_parameter(in, p);
+  if (s.pieces_valid) {
+    const SigmaZPieces pc = sigma_z_pieces(p);
+    s.piece_low = piece_of(pc.low);
+    s.piece_high = piece_of(pc.high);
+    s.two_pieces = pc.high != pc.low;
+    s.piece_weight = pc.weight;
+  }
+  s.virtual_distance_valid = false;
+  s.last_sigmas_valid = false;
+  s.puff_values.valid = false;
+  s.puff_values.series_valid = false;
+  s.plume_values.valid = false;
+}
+
+void sigma_setup_work(CaseRecord& r, DispersionState& s) {
+  if (!s.sigma_setup_done) {
+    // Short averaging: the horizontal spread follows the vertical one.
+    if (r.averaging_time <= 1.0f) r.horizontal_stability = r.vertical_stability;
+    // Most stable without a measured wind-direction spread: longer averaging
+    // meanders the plume, so sigma-y uses neutral conditions.
+    if (r.sd_available != 2 && r.averaging_time > 1.0f && r.vertical_stability == kMostStable) {
+      r.horizontal_stability = kNeutral;
+      s.stability_lowered = true;
+    }
+    s.sigma_setup_done = true;
+  } else if (s.repeat_sigma_setup) {
+    // After an averaging-time change.  A measured wind-direction spread is
+    // kept here too: it must not be replaced by the neutral value.
+    if (r.sd_available != 2 && r.averaging_time > 1.0f && r.vertical_stability == kMostStable) {
+      r.horizontal_stability = kNeutral;
+      s.stability_lowered = true;
+    }
+  } else {
+    return;
+  }
+  s.setup_horizontal_stability = r.horizontal_stability;
+}
+
+EngineInput stage_input(CaseRecord& r, DispersionState& s) {
+  sigma_setup(r, s);
+  EngineInput in = engine_input(r);
+  in.horizontal_stability = s.setup_horizontal_stability;
+  return in;
+}
+
+float sigma_y_at(const EngineInput& in, DispersionState& s, float dy_km) {
   if (!(dy_km > 0.0f)) return 0.0f;
-  update_factors(r, s);
+  use_input(in, s);
   const float x = 1000.0f * dy_km;
   return sigma_y_value(s, std::pow(x, 0.9f));
 }
 
-float sigma_z_at(const CaseRecord& r, DispersionState& s, float dz_km) {
+float sigma_z_at(const EngineInput& in, DispersionState& s, float dz_km) {
   if (!(dz_km > 0.0f)) return 0.0f;
   float p;
-  if (!sigma_z_parameter(r, p)) return 0.0f;
-  update_factors(r, s);
+  if (!sigma_z_parameter(in, p)) return 0.0f;
+  use_input(in, s);
   const float x = 1000.0f * dz_km;
   const SigmaZPieces pc = sigma_z_pieces(p);
   const int il = piece_index(pc.low, x);
@@ -131,37 +146,34 @@ float sigma_z_at(const CaseRecord& r, DispersionState& s, float dz_km) {
 }
 
 namespace {
-
-DispersionState::SigmaZPiece piece_of(int index) {
-  return {SigmaZTable::break_m(index), SigmaZTable::a(index), SigmaZTable::b(index), SigmaZTable::a(index + 7),
-          SigmaZTable::b(index + 7)};
+// The record's input without the set-up: the horizontal stability it
+// settled once it has run.
+EngineInput input_without_setup(const CaseRecord& r, const DispersionState& s) {
+  EngineInput in = engine_input(r);
+  if (s.sigma_setup_done) in.horizontal_stability = s.setup_horizontal_stability;
+  return in;
 }
-
-// The pieces of sigma-z for the record's vertical_stability (p, clamped),
-// made again when it differs from the one they were made for.
-void update_pieces(const CaseRecord& r, DispersionState& s, float p) {
-  if (s.pieces_valid && s.pieces_vertical_stability == r.vertical_stability) return;
-  const SigmaZPieces pc = sigma_z_pieces(p);
-  s.piece_low = piece_of(pc.low);
-  s.piece_high = piece_of(pc.high);
-  s.two_pieces = pc.high != pc.low;
-  s.piece_weight = pc.weight;
-  s.pieces_vertical_stability = r.vertical_stability;
-  s.pieces_valid = true;
-}
-
 }  // namespace
 
-Sigmas dispersion_sigmas(CaseRecord& r, DispersionState& s, float dy_km, float dz_km) {
-  sigma_setup(r, s);
-  float p;
-  if (!(dy_km > 0.0f) || !(dz_km > 0.0f) || !sigma_z_parameter(r, p))
-    return {sigma_y_at(r, s, dy_km), sigma_z_at(r, s, dz_km)};
+float sigma_y_at(const CaseRecord& r, DispersionState& s, float dy_km) {
+  return sigma_y_at(input_without_setup(r, s), s, dy_km);
+}
+
+float sigma_z_at(const CaseRecord& r, DispersionState& s, float dz_km) {
+  return sigma_z_at(input_without_setup(r, s), s, dz_km);
+}
+
+Sigmas dispersion_sigmas(const EngineInput& in, DispersionState& s, float dy_km, float dz_km) {
+  use_input(in, s);
+  if (!(dy_km > 0.0f) || !(dz_km > 0.0f) || !s.pieces_valid)
+    return {sigma_y_at(in, s, dy_km), sigma_z_at(in, s, dz_km)};
   // The usual case: the same operations as sigma_y_at and sigma_z_at, from
-  // the factors and pieces kept for the record's inputs.
-  update_factors(r, s);
-  update_pieces(r, s, p);
+  // the factors and pieces kept for the input.
   return sigmas_from_kept(s, dy_km, dz_km);
+}
+
+Sigmas dispersion_sigmas(CaseRecord& r, DispersionState& s, float dy_km, float dz_km) {
+  return dispersion_sigmas(stage_input(r, s), s, dy_km, dz_km);
 }
 
 }  // namespace korva

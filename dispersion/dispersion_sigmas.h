@@ -34,39 +34,27 @@ struct Sigmas {
   float sigma_z = 0;  // m
 };
 
-// The set-up of a stage run: runs on the first call (sigma_setup_done clear),
-// and on every call while state.repeat_sigma_setup is set.  Writes
-// horizontal_stability into the record when a rule replaces it.  The test
-// whether it is due is inline: every evaluation makes it.
+// The set-up of a stage run, over the record the dialogue keeps: runs on the
+// first call (sigma_setup_done clear), and on every call while
+// state.repeat_sigma_setup is set.  Writes horizontal_stability into the
+// record when a rule replaces it, and keeps the value settled in the state.
 void sigma_setup_work(CaseRecord& record, DispersionState& state);
 inline void sigma_setup(CaseRecord& record, DispersionState& state) {
   if (state.sigma_setup_done && !state.repeat_sigma_setup) return;
   sigma_setup_work(record, state);
 }
 
-// sigma-y at dy and sigma-z at dz (both km downwind), in metres, from the
-// record's stability parameters, averaging_time, spill_roughness,
-// wind_roughness and sd_available.  Runs the set-up first when it is due.
-// A distance of 0 or below, or an input that would give no finite spread,
-// gives 0 for that sigma (never NaN or infinity).
-Sigmas dispersion_sigmas(CaseRecord& record, DispersionState& state, float dy_km, float dz_km);
+// The engine's input for one computation of the stage: the set-up when it
+// is due, then the record's values with the settled horizontal stability.
+EngineInput stage_input(CaseRecord& record, DispersionState& state);
 
-// The usual evaluation, inline for the engine's inner loop: true when the
-// factors and sigma-z pieces kept in the state were made from the record's
-// present inputs (dispersion_sigmas makes them), so that sigmas_from_kept
-// gives what dispersion_sigmas gives, with the set-up done.
-// The inputs are compared bit for bit, all in one test: the same bits give
-// the same constants (a value the pieces were never made for, such as one
-// that is not a number, never matches).
-inline bool sigma_constants_current(const CaseRecord& r, const DispersionState& s) {
-  const auto differ = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b); };
-  const std::uint32_t d = differ(s.pieces_vertical_stability, r.vertical_stability) |
-                          differ(s.factor_spill_roughness, r.spill_roughness) |
-                          differ(s.factor_wind_roughness, r.wind_roughness) |
-                          differ(s.factor_averaging_time, r.averaging_time) |
-                          differ(s.factor_sd_available, r.sd_available);
-  return s.factors_valid && s.pieces_valid && d == 0;
-}
+// sigma-y at dy and sigma-z at dz (both km downwind), in metres, from the
+// input's stability parameters, averaging time, roughnesses and spread
+// source.  A distance of 0 or below, or an input that would give no finite
+// spread, gives 0 for that sigma (never NaN or infinity).
+Sigmas dispersion_sigmas(const EngineInput& in, DispersionState& state, float dy_km, float dz_km);
+// The same for the record: stage_input first.
+Sigmas dispersion_sigmas(CaseRecord& record, DispersionState& state, float dy_km, float dz_km);
 
 // True for a finite number above 0: its bits less one lie below the bits of
 // the largest float, where 0, negatives, infinities and not-a-numbers do
@@ -77,7 +65,7 @@ inline bool finite_positive(float v) { return std::bit_cast<std::uint32_t>(v) - 
 inline float finite_spread(float v) { return finite_positive(v) ? v : 0.0f; }
 
 // dispersion_sigmas for dy_km and dz_km above 0 from the kept constants
-// (sigma_constants_current true): the three powers side by side, so that
+// (use_input done, pieces_valid): the three powers side by side, so that
 // they can be worked out at the same time.
 inline Sigmas sigmas_from_kept(const DispersionState& s, float dy_km, float dz_km) {
   const float xy = 1000.0f * dy_km;
@@ -96,7 +84,11 @@ inline Sigmas sigmas_from_kept(const DispersionState& s, float dy_km, float dz_k
   return {finite_spread(s.sigma_y_coefficient * power_y * s.sigma_y_factor), finite_spread(sz * s.sigma_z_factor)};
 }
 
-// The two pieces without the set-up, for callers that need one of them.
+// The two pieces, for callers that need one of them.
+float sigma_y_at(const EngineInput& in, DispersionState& state, float dy_km);
+float sigma_z_at(const EngineInput& in, DispersionState& state, float dz_km);
+// The same for the record, without running the set-up (the horizontal
+// stability it settled, once it has run).
 float sigma_y_at(const CaseRecord& record, DispersionState& state, float dy_km);
 float sigma_z_at(const CaseRecord& record, DispersionState& state, float dz_km);
 

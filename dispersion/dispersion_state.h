@@ -1,18 +1,21 @@
 // What the dispersion stage keeps between concentration evaluations for one
 // run of the stage.  The stage owns one DispersionState and hands it to every
 // call by reference; a fresh object (or reset()) is the state at stage start.
+// Everything kept from an evaluation belongs to the input it was made for:
+// an evaluation with another input (same_case false) starts from nothing.
 #pragma once
 
 #include <vector>
 
 #include "common/case_record.h"
+#include "dispersion/engine_input.h"
 
 namespace korva {
 
 // Per-distance puff values: they depend on the distance (through the sigmas),
 // the puff mass and the heights, not on the puff age or the crosswind
-// distance.  Kept with the inputs they were made from; reused only while all
-// of these are unchanged.
+// distance.  Kept with what they were made from within the state's input;
+// reused only while all of these are unchanged.
 struct PuffDistanceValues {
   bool valid = false;
   // Inputs the values were made from.
@@ -22,8 +25,6 @@ struct PuffDistanceValues {
   float sigma_x = 0;
   float puff_mass = 0;          // g
   float height_of_interest = 0; // m
-  float release_height = 0;     // m
-  float inversion_height = 0;   // m
   // The values.
   float a = 0;                  // (2 pi)^-3/2 q / (sx sy sz); 0 below 1E-30
   float v = 0;                  // direct and ground-reflected terms
@@ -47,20 +48,21 @@ struct PuffDistanceValues {
 };
 
 // Per-distance plume values: the vertical terms and the factor before the
-// crosswind term, kept with the inputs they were made from, so a crosswind
+// crosswind term, kept with the height they were made for, so a crosswind
 // walk at one distance costs one exponential a point.  Valid only for the
 // kept sigmas: made again whenever the sigmas are.
 struct PlumeDistanceValues {
   bool valid = false;
-  float height_of_interest = 0, release_height = 0;
-  float emission_rate = 0, pi = 0, wind_speed = 0;
+  float height_of_interest = 0;
   float factor = 0;  // (g1 + g2) k
 };
 
 struct DispersionState {
-  // Dispersion-coefficient set-up (dispersion_sigmas.h).
+  // Dispersion-coefficient set-up of the stage run (dispersion_sigmas.h):
+  // the rules it applied to the record and the horizontal stability it
+  // settled, which every input of the run carries.
   bool sigma_setup_done = false;
-  float sigma_y_coefficient = 0;
+  float setup_horizontal_stability = 0;
   // Set when the set-up replaced horizontal_stability by 3.5; stays set for
   // the stage run.  The change menu reads it.
   bool stability_lowered = false;
@@ -68,27 +70,26 @@ struct DispersionState {
   // is picked: every sigma evaluation repeats the 3.5 rule and the coefficient.
   bool repeat_sigma_setup = false;
 
-  // Roughness and averaging-time factors of sigma-y and sigma-z, kept with the
-  // inputs they were made from so an unchanged case costs no powers.
-  bool factors_valid = false;
-  float factor_spill_roughness = 0;
-  float factor_wind_roughness = 0;
-  float factor_averaging_time = 0;
-  float factor_sd_available = 0;
+  // The input everything below was made for.
+  bool input_valid = false;
+  EngineInput input;
+
+  // sigma-y's coefficient from the input's horizontal stability, and the
+  // roughness and averaging-time factors of sigma-y and sigma-z.
+  float sigma_y_coefficient = 0;
   float sigma_y_factor = 0;     // roughness and averaging-time factors of sigma-y
   float sigma_z_factor = 0;     // roughness factor of sigma-z
 
-  // sigma-z's table pieces for the record's vertical_stability, made with
-  // the factors above and kept with that input (never valid for a value that
-  // is not a number): the two classes interpolated between, each with its
-  // constants before and beyond its break distance, and the weight.
+  // sigma-z's table pieces for the input's vertical_stability (never valid
+  // for a value that is not a number): the two classes interpolated between,
+  // each with its constants before and beyond its break distance, and the
+  // weight.
   struct SigmaZPiece {
     float break_m = 0;
     float a_near = 0, b_near = 0;  // up to break_m
     float a_far = 0, b_far = 0;    // beyond it
   };
   bool pieces_valid = false;
-  float pieces_vertical_stability = 0;
   SigmaZPiece piece_low, piece_high;
   bool two_pieces = false;  // the high class differs from the low one
   float piece_weight = 0;
@@ -110,6 +111,13 @@ struct DispersionState {
 
   void reset() { *this = DispersionState{}; }
 };
+
+// Makes the state serve `in`: when it was made for another case, everything
+// kept is made again from `in` (the set-up's flags stay).
+void make_constants(const EngineInput& in, DispersionState& state);
+inline void use_input(const EngineInput& in, DispersionState& state) {
+  if (!state.input_valid || !same_case(state.input, in)) make_constants(in, state);
+}
 
 // Option menu, change menu, and after each point result: the next evaluation
 // computes the virtual distance again.

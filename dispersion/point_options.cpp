@@ -9,6 +9,7 @@
 #include "common/report.h"
 #include "common/units.h"
 #include "dispersion/concentration_at.h"
+#include "dispersion/dispersion_sigmas.h"
 #include "dispersion/location_result.h"
 #include "dispersion/maximum_search.h"
 #include "results/publish.h"
@@ -242,7 +243,8 @@ OptionExit run_location_option(DispoutContext& ctx) {
         break;
 
       case Step::Compute: {
-        const float c = 1000.0f * concentration_at(r, ctx.dispersion, kLocationOption, ctx.receptor_x_km,
+        const EngineInput input = stage_input(r, ctx.dispersion);
+        const float c = 1000.0f * concentration_at(input, ctx.dispersion, kLocationOption, ctx.receptor_x_km,
                                                    ctx.receptor_y_m, false);
         c_mg_m3 = cut_location_shown(c);
         ppm = cut_location_shown(c * r.ppm_per_mg_m3);
@@ -343,8 +345,9 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         con.end_line();
         s.report_line(kReportRule);
         ctx.receptor_y_m = 0;
+        const EngineInput input = stage_input(r, ctx.dispersion);
         found = search_maximum(in, [&](float x_km) {
-          return 1000.0f * concentration_at(r, ctx.dispersion, kMaximumOption, x_km, 0.0f, false);
+          return 1000.0f * concentration_at(input, ctx.dispersion, kMaximumOption, x_km, 0.0f, false);
         });
         ctx.receptor_x_km = found.x_max_km;
         switch (found.outcome) {

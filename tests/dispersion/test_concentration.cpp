@@ -225,24 +225,24 @@ TEST(Concentration, VirtualDistanceGivesSourceSizeAsSigmaY) {
   EXPECT_EQ(virtual_distance_km(point, s), 0.0f);
 }
 
-TEST(Concentration, VirtualDistanceKeptUntilDiscarded) {
+TEST(Concentration, VirtualDistanceFollowsTheSource) {
   CaseRecord r = continuous_case();
   DispersionState s;
   const float small_source = concentration_at(r, s, 1, 0.5f, 0, false);
   EXPECT_TRUE(s.virtual_distance_valid);
   const float kept = s.virtual_distance;
 
-  // A new diameter is not seen while the virtual distance is valid ...
+  // A new diameter is seen at once, without a discard: the wider source
+  // dilutes the axis value.
   r.source_diameter = 100;
-  EXPECT_EQ(concentration_at(r, s, 1, 0.5f, 0, false), small_source);
-  EXPECT_EQ(s.virtual_distance, kept);
-
-  // ... and is after the discard: the wider source dilutes the axis value.
-  discard_virtual_distance(s);
   const float wide_source = concentration_at(r, s, 1, 0.5f, 0, false);
   EXPECT_GT(s.virtual_distance, kept);
   EXPECT_LT(wide_source, 0.9f * small_source);
   EXPECT_EQ(wide_source, fresh_concentration(r, 1, 0.5f, 0));
+
+  // A discard makes the same value again.
+  discard_virtual_distance(s);
+  EXPECT_EQ(concentration_at(r, s, 1, 0.5f, 0, false), wide_source);
 }
 
 TEST(Concentration, SameDistanceReusesSigmasOnlyAtThatDistance) {
