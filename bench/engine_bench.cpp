@@ -31,12 +31,12 @@ CaseRecord spill_case() { return class_d_release(5, 2, 2, 10, 10); }
 // every call builds its sigmas and per-distance puff values afresh.
 void alternate_distances(benchmark::State& state, CaseRecord& r, int option, float x_km) {
   DispersionState s;
-  const EngineInput in = stage_input(r, s);
+  CaseEvaluator in(stage_input(r, s), s);
   const float xs[2] = {x_km, x_km + 0.001f};
   int k = 0;
   const bench::Figures figures;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(concentration_at(in, s, option, xs[k], 0.0f, false));
+    benchmark::DoNotOptimize(in.at(option, xs[k], 0.0f, false));
     k ^= 1;
   }
   figures.report(state, 1);
@@ -50,11 +50,11 @@ void alternate_distances(benchmark::State& state, CaseRecord& r, int option, flo
 void BM_PlumeEvaluation(benchmark::State& state) {
   CaseRecord r = class_d_release(5, 2, state.range(0) == 0 ? 2.0f : 3.0f, 10, 10);
   DispersionState s;
-  const EngineInput in = stage_input(r, s);
+  CaseEvaluator in(stage_input(r, s), s);
   float x = 0.5f;
   const bench::Figures figures;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(concentration_at(in, s, kHazardOption, x, 20.0f, false));
+    benchmark::DoNotOptimize(in.at(kHazardOption, x, 20.0f, false));
     x = x < 5.0f ? x + 0.01f : 0.5f;
   }
   figures.report(state, 1);
@@ -99,11 +99,11 @@ void BM_PlumeSearchTrace(benchmark::State& state) {
   int reused = 0;
   for (const auto& c : rec.calls) reused += c.same ? 1 : 0;
   DispersionState s;
-  const EngineInput engine_in = stage_input(r, s);
+  CaseEvaluator engine_in(stage_input(r, s), s);
   const bench::Figures figures;
   for (auto _ : state)
     for (const auto& c : rec.calls)
-      benchmark::DoNotOptimize(concentration_at(engine_in, s, kHazardOption, c.x, c.y, c.same));
+      benchmark::DoNotOptimize(engine_in.at(kHazardOption, c.x, c.y, c.same));
   figures.report(state, static_cast<double>(rec.calls.size()));
   state.counters["calls"] = static_cast<double>(rec.calls.size());
   state.counters["same_x"] = static_cast<double>(reused);
@@ -181,13 +181,13 @@ void BM_CrosswindSweepSameDistance(benchmark::State& state) {
     r.elapsed_time = 65;
   }
   DispersionState s;
-  const EngineInput in = stage_input(r, s);
+  CaseEvaluator in(stage_input(r, s), s);
   constexpr int kPoints = 100;
   float x = 2.0f;
   const bench::Figures figures;
   for (auto _ : state) {
     for (int i = 0; i < kPoints; ++i)
-      benchmark::DoNotOptimize(concentration_at(in, s, kHazardOption, x, 10.0f * static_cast<float>(i), i > 0));
+      benchmark::DoNotOptimize(in.at(kHazardOption, x, 10.0f * static_cast<float>(i), i > 0));
     x = x < 3.0f ? x + 0.01f : 2.0f;
   }
   figures.report(state, kPoints);

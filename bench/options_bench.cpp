@@ -31,9 +31,9 @@ void run_search(benchmark::State& state, CaseRecord r) {
   for (auto _ : state) {
     // Each search starts as the option starts it after a point result.
     DispersionState s;
-    const EngineInput input = stage_input(r, s);
+    CaseEvaluator evaluator(stage_input(r, s), s);
     const MaximumSearchResult found = search_maximum(in, [&](float x_km) {
-      return 1000.0f * concentration_at(input, s, kMaximumOption, x_km, 0.0f, false);
+      return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false);
     });
     benchmark::DoNotOptimize(found);
     evaluations = found.evaluations;

@@ -332,9 +332,11 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
 
 }  // namespace
 
-float concentration_at(const EngineInput& r, DispersionState& s, int option, float x_km, float y_m,
-                       bool same_distance) {
-  use_input(r, s);
+namespace {
+
+// The evaluation on a state that serves the input already.
+float concentration_served(const EngineInput& r, DispersionState& s, int option, float x_km, float y_m,
+                           bool same_distance) {
   // Step 2: the virtual distance.
   if (!s.virtual_distance_valid) {
     s.virtual_distance = virtual_distance_km(r, s);
@@ -391,6 +393,22 @@ float concentration_at(const EngineInput& r, DispersionState& s, int option, flo
 
   // Step 8 (the virtual distance stays valid: step 2 made it so).
   return finite_spread(c);
+}
+
+}  // namespace
+
+float concentration_at(const EngineInput& input, DispersionState& s, int option, float x_km, float y_m,
+                       bool same_distance) {
+  use_input(input, s);
+  return concentration_served(input, s, option, x_km, y_m, same_distance);
+}
+
+float CaseEvaluator::at(int option, float x_km, float y_m, bool same_distance) {
+  if (!state_.input_valid || state_.inputs_served != served_) {
+    use_input(input_, state_);
+    served_ = state_.inputs_served;
+  }
+  return concentration_served(input_, state_, option, x_km, y_m, same_distance);
 }
 
 float concentration_at(CaseRecord& record, DispersionState& s, int option, float x_km, float y_m,

@@ -32,19 +32,18 @@ namespace {
 class AxisMarch {
  public:
   AxisMarch(const EngineInput& in, DispersionState& state, int& evaluations)
-      : in_(in), state_(state), evaluations_(evaluations) {}
+      : evaluator_(in, state), evaluations_(evaluations) {}
   float at(float x_km, float t) {
-    in_.elapsed_time_min = t;
+    evaluator_.set_time(t);
     ++evaluations_;
     const bool same = evaluated_ && x_km == last_x_;
     evaluated_ = true;
     last_x_ = x_km;
-    return 1000.0f * concentration_at(in_, state_, 1, x_km, 0, same);
+    return 1000.0f * evaluator_.at(1, x_km, 0, same);
   }
 
  private:
-  EngineInput in_;  // at the march's time
-  DispersionState& state_;
+  CaseEvaluator evaluator_;  // at the march's time
   int& evaluations_;
   bool evaluated_ = false;
   float last_x_ = 0;

@@ -68,6 +68,7 @@ DispersionState::SigmaZPiece piece_of(int index) {
 void make_constants(const EngineInput& in, DispersionState& s) {
   s.input = in;
   s.input_valid = true;
+  ++s.inputs_served;
   s.sigma_y_coefficient = coefficient_for(in.horizontal_stability);
   s.sigma_y_factor =
       fifth_root_factor(in.spill_roughness_cm, 3.0f) * fifth_root_factor(in.averaging_time_min, 10.0f);

@@ -70,9 +70,11 @@ struct DispersionState {
   // is picked: every sigma evaluation repeats the 3.5 rule and the coefficient.
   bool repeat_sigma_setup = false;
 
-  // The input everything below was made for.
+  // The input everything below was made for, and a count of the inputs
+  // served so far (an evaluator bound to one of them sees that another came).
   bool input_valid = false;
   EngineInput input;
+  unsigned inputs_served = 0;
 
   // sigma-y's coefficient from the input's horizontal stability, and the
   // roughness and averaging-time factors of sigma-y and sigma-z.

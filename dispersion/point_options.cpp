@@ -345,9 +345,9 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         con.end_line();
         s.report_line(kReportRule);
         ctx.receptor_y_m = 0;
-        const EngineInput input = stage_input(r, ctx.dispersion);
+        CaseEvaluator evaluator(stage_input(r, ctx.dispersion), ctx.dispersion);
         found = search_maximum(in, [&](float x_km) {
-          return 1000.0f * concentration_at(input, ctx.dispersion, kMaximumOption, x_km, 0.0f, false);
+          return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false);
         });
         ctx.receptor_x_km = found.x_max_km;
         switch (found.outcome) {

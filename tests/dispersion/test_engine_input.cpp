@@ -103,6 +103,29 @@ TEST(EngineInput, EveryFieldChangesTheValueAtTheSameDistance) {
   }
 }
 
+TEST(EngineInput, EvaluatorsOfTwoCasesOnOneStateKeepTheirOwnValues) {
+  const EngineInput plume = plume_case();
+  const EngineInput puffs = puff_case();
+  DispersionState fresh;
+  const float plume_value = concentration_at(plume, fresh, 1, 2.0f, 50.0f, false);
+  const float puff_value = concentration_at(puffs, fresh, 1, 2.0f, 50.0f, false);
+  ASSERT_NE(plume_value, puff_value);
+
+  DispersionState shared;
+  CaseEvaluator a(plume, shared);
+  CaseEvaluator b(puffs, shared);
+  EXPECT_EQ(a.at(1, 2.0f, 50.0f, false), plume_value);
+  // Each at the distance of the other's last call, stepping there.
+  EXPECT_EQ(b.at(1, 2.0f, 50.0f, true), puff_value);
+  EXPECT_EQ(a.at(1, 2.0f, 50.0f, true), plume_value);
+
+  // The moment moves without leaving the case.
+  CaseEvaluator c(puffs, shared);
+  c.set_time(36);
+  DispersionState later;
+  EXPECT_EQ(c.at(1, 2.0f, 50.0f, false), concentration_at(puffs.at_time(36), later, 1, 2.0f, 50.0f, false));
+}
+
 TEST(EngineInput, FromTheRecordsCodes) {
   CaseRecord r;
   r.release_duration = kStillLeaking;
