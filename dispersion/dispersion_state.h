@@ -111,7 +111,13 @@ struct DispersionState {
   PuffDistanceValues puff_values;
   PlumeDistanceValues plume_values;
 
-  void reset() { *this = DispersionState{}; }
+  // The count goes on, so that an evaluator bound before does not take a
+  // later input for its own.
+  void reset() {
+    const unsigned served = inputs_served;
+    *this = DispersionState{};
+    inputs_served = served;
+  }
 };
 
 // Makes the state serve `in`: when it was made for another case, everything

@@ -118,6 +118,10 @@ TEST(EngineInput, EvaluatorsOfTwoCasesOnOneStateKeepTheirOwnValues) {
   // Each at the distance of the other's last call, stepping there.
   EXPECT_EQ(b.at(1, 2.0f, 50.0f, true), puff_value);
   EXPECT_EQ(a.at(1, 2.0f, 50.0f, true), plume_value);
+  // Also across a reset of the state (the stage's start).
+  shared.reset();
+  EXPECT_EQ(b.at(1, 2.0f, 50.0f, false), puff_value);
+  EXPECT_EQ(a.at(1, 2.0f, 50.0f, true), plume_value);
 
   // The moment moves without leaving the case.
   CaseEvaluator c(puffs, shared);
