@@ -135,7 +135,7 @@ const std::vector<std::string_view>& feed_field_names() {
 
 std::optional<std::int64_t> parse_iso_time(std::string_view s) {
   std::size_t p = 0;
-  int y, mo, d, h, mi, sec = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
   if (!digits(s, p, 4, y) || p >= s.size() || s[p++] != '-' || !digits(s, p, 2, mo) || p >= s.size() ||
       s[p++] != '-' || !digits(s, p, 2, d))
     return std::nullopt;
@@ -159,7 +159,7 @@ std::optional<std::int64_t> parse_iso_time(std::string_view s) {
     ++p;
   } else if (s[p] == '+' || s[p] == '-') {
     const int sign = s[p++] == '-' ? -1 : 1;
-    int oh, om = 0;
+    int oh = 0, om = 0;
     if (!digits(s, p, 2, oh)) return std::nullopt;
     if (p < s.size() && s[p] == ':') {
       ++p;
