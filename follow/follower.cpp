@@ -23,6 +23,7 @@
 #include "common/session.h"
 #include "common/stage_chain.h"
 #include "follow/feed_source.h"
+#include "follow/follow_texts.h"
 #include "follow/observation_answers.h"
 #include "results/file_text.h"
 #include "maps/map_files.h"
@@ -102,11 +103,6 @@ void replace_without_sync(const fs::path& target, std::string_view contents) {
   }
   throw OutputError(target.filename().string() + " CANNOT BE WRITTEN");
 }
-
-struct Tag {
-  std::string time;  // the observation's time as the feed gave it; empty: the case's own weather
-  std::vector<std::string> kept_fields;
-};
 
 class Follower {
  public:
@@ -233,30 +229,9 @@ class Follower {
     }
   }
 
-  nlohmann::json weather_state() const {
+  WeatherState weather_state() const {
     const double age = age_min();
-    return {{"weather_age_min", std::round(age * 10) / 10},
-            {"weather_stale", age >= o_.stale_min},
-            {"weather_observed_at", current_.time.empty() ? nlohmann::json(nullptr) : nlohmann::json(current_.time)}};
-  }
-
-  nlohmann::json tag_json(int number) const {
-    const auto it = tags_.find(number);
-    if (it == tags_.end() || it->second.time.empty()) return nullptr;
-    return it->second.time;
-  }
-
-  std::string results_text() const {
-    nlohmann::json j = results::results_to_json(session_.results);
-    const nlohmann::json state = weather_state();
-    for (const auto& [k, v] : state.items()) j[k] = v;
-    for (nlohmann::json& c : j["computations"]) {
-      const int n = c.value("number", 0);
-      c["observation_time"] = tag_json(n);
-      const auto it = tags_.find(n);
-      c["kept_fields"] = it == tags_.end() ? nlohmann::json::array() : nlohmann::json(it->second.kept_fields);
-    }
-    return j.dump(1) + "\n";
+    return {std::round(age * 10) / 10, age >= o_.stale_min, current_.time};
   }
 
   // The map features of every computation so far.  A computation's features
@@ -264,52 +239,29 @@ class Follower {
   // date and time it was computed for (code 1 sets them to the
   // observation's; the stages' own map files would give every computation
   // the last one).
-  const std::vector<maps::Feature>& map_features() {
+  void place_new_features() {
     results::CaseResults& r = session_.results;
     std::vector<results::Computation> all;
     all.swap(r.computations);
     try {
       for (const results::Computation& c : all) {
-        if (featured_.count(c.number)) continue;
+        if (map_texts_.has(c.number)) continue;
         r.computations = {c};
-        std::vector<maps::Feature> f = maps::map_features(r);
-        features_.insert(features_.end(), std::make_move_iterator(f.begin()), std::make_move_iterator(f.end()));
-        featured_.insert(c.number);
+        map_texts_.add(c.number, maps::map_features(r), tags_);
       }
     } catch (...) {
       r.computations.swap(all);
       throw;
     }
     r.computations.swap(all);
-    return features_;
   }
 
-  // The features with the weather's age, for HAZARD.GEOJSON.
-  std::vector<maps::Feature> aged(const std::vector<maps::Feature>& features) const {
-    const nlohmann::json state = weather_state();
-    const double age = state["weather_age_min"].get<double>();
-    const bool stale = state["weather_stale"].get<bool>();
-    std::vector<maps::Feature> out = features;
-    for (maps::Feature& f : out) {
-      maps::PropertyValue when;
-      for (const maps::Property& p : f.properties)
-        if (p.name == "computation" && std::holds_alternative<int>(p.value)) {
-          const nlohmann::json t = tag_json(std::get<int>(p.value));
-          if (t.is_string()) when = t.get<std::string>();
-        }
-      f.properties.push_back({"observation_time", when});
-      f.properties.push_back({"weather_age_min", age});
-      f.properties.push_back({"weather_stale", stale});
-    }
-    return out;
-  }
-
-  void put(const std::string& name, const std::string& contents) {
+  void put(const std::string& name, std::string contents) {
     std::string& last = published_[name];
     if (last == contents && fs::exists(target_ / name)) return;
     if (o_.sync) replace_file(target_ / name, contents);
     else replace_without_sync(target_ / name, contents);
-    last = contents;
+    last = std::move(contents);
   }
 
   void publish() {
@@ -317,16 +269,21 @@ class Follower {
     // for each observation (the stages' own writing of them is off).
     // HAZARD.GEOJSON first (what a watcher redraws), RESULTS.JSON last (a
     // reader that sees its new computation finds the other files new too).
+    // Each computation's share of a file is made once (follow_texts); the
+    // file is the join, written whole.
     const bool maps = o_.settings.results_file && o_.settings.map_files;
-    const std::vector<maps::Feature>* features = maps ? &map_features() : nullptr;
-    if (features) put("HAZARD.GEOJSON", maps::geojson_text(aged(*features)));
+    const WeatherState weather = weather_state();
+    if (maps) {
+      place_new_features();
+      put("HAZARD.GEOJSON", map_texts_.geojson(weather));
+    }
     for (const auto& e : fs::directory_iterator(scratch_)) {
       const std::string name = e.path().filename().string();
       if (!e.is_regular_file() || name.find(".copy-") != std::string::npos) continue;
       put(name, read_all(scratch_ / name));
     }
-    if (features) put("HAZARD.KML", maps::kml_text(*features));
-    if (o_.settings.results_file) put("RESULTS.JSON", results_text());
+    if (maps) put("HAZARD.KML", map_texts_.kml());
+    if (o_.settings.results_file) put("RESULTS.JSON", results_texts_.text(session_.results, tags_, weather));
     if (o_.on_published) o_.on_published();
   }
 
@@ -373,10 +330,10 @@ class Follower {
   int applied_ = 0;
   int skipped_ = 0;
   Tag current_;
-  std::map<int, Tag> tags_;
+  Tags tags_;
   std::map<std::string, std::string> published_;
-  std::vector<maps::Feature> features_;
-  std::set<int> featured_;
+  MapTexts map_texts_;
+  ResultsTexts results_texts_;
   Clock::time_point last_arrival_;
 };
 

@@ -228,14 +228,18 @@ std::string geojson_text(const std::vector<Feature>& features) {
   return collection.dump() + "\n";
 }
 
-std::string kml_text(const std::vector<Feature>& features) {
-  pugi::xml_document doc;
+namespace {
+
+// The declaration, the document's name, the styles for which `used` says
+// yes and the property schema, with no placemark yet.
+template <class Used>
+void kml_head(pugi::xml_document& doc, pugi::xml_node& document, Used used) {
   pugi::xml_node decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";
   pugi::xml_node kml = doc.append_child("kml");
   kml.append_attribute("xmlns") = "http://www.opengis.net/kml/2.2";
-  pugi::xml_node document = kml.append_child("Document");
+  document = kml.append_child("Document");
   document.append_child("name").text().set("HAZARD");
   for (const Style s : {Style::Source, Style::LevelRed, Style::LevelOrange, Style::LevelYellow, Style::Corridor,
                         Style::Point}) {
@@ -243,10 +247,7 @@ std::string kml_text(const std::vector<Feature>& features) {
     // cut at the antimeridian, whose outline feature draws the edge).
     for (const bool outline : {true, false}) {
       // Only the styles a placemark uses.
-      const bool used = std::any_of(features.begin(), features.end(), [&](const Feature& f) {
-        return f.style == s && f.geometry.seamless_edge.empty() == outline;
-      });
-      if (!used) continue;
+      if (!used(s, outline)) continue;
       pugi::xml_node style = document.append_child("Style");
       style.append_attribute("id") = (std::string(style_id(s)) + (outline ? "" : "-fill")).c_str();
       if (s == Style::Source || s == Style::Point) {
@@ -271,49 +272,111 @@ std::string kml_text(const std::vector<Feature>& features) {
     field.append_attribute("name") = field_def.name;
     field.append_attribute("type") = kml_type(field_def.type);
   }
-  for (const Feature& f : features) {
-    pugi::xml_node mark = document.append_child("Placemark");
-    mark.append_attribute("id") = xml_text(f.id).c_str();
-    mark.append_child("name").text().set(xml_text(f.name).c_str());
-    if (f.when) mark.append_child("TimeStamp").append_child("when").text().set(f.when->c_str());
-    const char* variant = f.geometry.seamless_edge.empty() ? "" : "-fill";
-    mark.append_child("styleUrl").text().set((std::string("#") + style_id(f.style) + variant).c_str());
-    pugi::xml_node data = mark.append_child("ExtendedData").append_child("SchemaData");
-    data.append_attribute("schemaUrl") = "#HAZARD";
-    for (const Property& p : f.properties) {
-      if (std::holds_alternative<std::monostate>(p.value)) continue;
-      pugi::xml_node d = data.append_child("SimpleData");
-      d.append_attribute("name") = p.name.c_str();
-      d.text().set(xml_text(kml_value(p.value)).c_str());
-    }
-    switch (f.geometry.kind) {
-      case Geometry::Kind::Point: {
-        std::string c;
-        append_degrees(c, f.geometry.point.lon);
-        c.push_back(',');
-        append_degrees(c, f.geometry.point.lat);
-        mark.append_child("Point").append_child("coordinates").text().set(c.c_str());
-        break;
-      }
-      case Geometry::Kind::Polygon: add_polygon(mark, f.geometry.rings.front()); break;
-      case Geometry::Kind::MultiPolygon: {
-        pugi::xml_node multi = mark.append_child("MultiGeometry");
-        for (const Ring& r : f.geometry.rings) add_polygon(multi, r);
-        break;
-      }
-      case Geometry::Kind::MultiLineString: {
-        pugi::xml_node multi = mark.append_child("MultiGeometry");
-        for (const Ring& r : f.geometry.rings)
-          multi.append_child("LineString").append_child("coordinates").text().set(coordinates(r).c_str());
-        break;
-      }
-      case Geometry::Kind::None: break;
-    }
+}
+
+void add_placemark(pugi::xml_node document, const Feature& f) {
+  pugi::xml_node mark = document.append_child("Placemark");
+  mark.append_attribute("id") = xml_text(f.id).c_str();
+  mark.append_child("name").text().set(xml_text(f.name).c_str());
+  if (f.when) mark.append_child("TimeStamp").append_child("when").text().set(f.when->c_str());
+  const char* variant = f.geometry.seamless_edge.empty() ? "" : "-fill";
+  mark.append_child("styleUrl").text().set((std::string("#") + style_id(f.style) + variant).c_str());
+  pugi::xml_node data = mark.append_child("ExtendedData").append_child("SchemaData");
+  data.append_attribute("schemaUrl") = "#HAZARD";
+  for (const Property& p : f.properties) {
+    if (std::holds_alternative<std::monostate>(p.value)) continue;
+    pugi::xml_node d = data.append_child("SimpleData");
+    d.append_attribute("name") = p.name.c_str();
+    d.text().set(xml_text(kml_value(p.value)).c_str());
   }
+  switch (f.geometry.kind) {
+    case Geometry::Kind::Point: {
+      std::string c;
+      append_degrees(c, f.geometry.point.lon);
+      c.push_back(',');
+      append_degrees(c, f.geometry.point.lat);
+      mark.append_child("Point").append_child("coordinates").text().set(c.c_str());
+      break;
+    }
+    case Geometry::Kind::Polygon: add_polygon(mark, f.geometry.rings.front()); break;
+    case Geometry::Kind::MultiPolygon: {
+      pugi::xml_node multi = mark.append_child("MultiGeometry");
+      for (const Ring& r : f.geometry.rings) add_polygon(multi, r);
+      break;
+    }
+    case Geometry::Kind::MultiLineString: {
+      pugi::xml_node multi = mark.append_child("MultiGeometry");
+      for (const Ring& r : f.geometry.rings)
+        multi.append_child("LineString").append_child("coordinates").text().set(coordinates(r).c_str());
+      break;
+    }
+    case Geometry::Kind::None: break;
+  }
+}
+
+std::string saved(const pugi::xml_document& doc, std::size_t reserve) {
   StringWriter out;
-  out.text.reserve(64 * 1024);
+  out.text.reserve(reserve);
   doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
   return std::move(out.text);
+}
+
+// The document's closing lines, after its last placemark.
+constexpr std::string_view kKmlTail = " </Document>\n</kml>\n";
+
+std::size_t style_bit(Style s, bool outline) { return static_cast<std::size_t>(s) * 2 + (outline ? 0 : 1); }
+
+}  // namespace
+
+std::string kml_text(const std::vector<Feature>& features) {
+  pugi::xml_document doc;
+  pugi::xml_node document;
+  kml_head(doc, document, [&](Style s, bool outline) {
+    return std::any_of(features.begin(), features.end(),
+                       [&](const Feature& f) { return f.style == s && f.geometry.seamless_edge.empty() == outline; });
+  });
+  for (const Feature& f : features) add_placemark(document, f);
+  return saved(doc, 64 * 1024);
+}
+
+std::string geojson_feature_text(const Feature& f) {
+  json properties = json::object();
+  properties["name"] = f.name;
+  for (const Property& p : f.properties) properties[p.name] = property_json(p.value);
+  add_simplestyle(properties, f.style, f.geometry);
+  const json feature = {{"type", "Feature"},
+                        {"id", f.id},
+                        {"properties", std::move(properties)},
+                        {"geometry", geometry_json(f.geometry)}};
+  return feature.dump();
+}
+
+void KmlStyles::add(const Feature& f) { used_ |= std::uint32_t{1} << style_bit(f.style, f.geometry.seamless_edge.empty()); }
+
+std::string kml_placemark_text(const Feature& f) {
+  pugi::xml_document doc;
+  pugi::xml_node document = doc.append_child("kml").append_child("Document");
+  add_placemark(document, f);
+  const std::string text = saved(doc, 16 * 1024);
+  // The placemark's lines, at the depth the whole document has them.
+  const std::size_t open = text.find("<Document>\n") + std::string_view("<Document>\n").size();
+  const std::size_t close = text.rfind(kKmlTail);
+  return text.substr(open, close - open);
+}
+
+std::string kml_join(const KmlStyles& styles, const std::vector<std::string_view>& placemark_texts) {
+  pugi::xml_document doc;
+  pugi::xml_node document;
+  kml_head(doc, document, [&](Style s, bool outline) { return (styles.used_ >> style_bit(s, outline)) & 1U; });
+  std::string out = saved(doc, 16 * 1024);
+  // The head's own closing lines give way to the placemarks.
+  out.resize(out.rfind(kKmlTail));
+  std::size_t size = out.size() + kKmlTail.size();
+  for (const std::string_view t : placemark_texts) size += t.size();
+  out.reserve(size);
+  for (const std::string_view t : placemark_texts) out += t;
+  out += kKmlTail;
+  return out;
 }
 
 void write_map_files(const Settings& settings, const results::CaseResults& results) {

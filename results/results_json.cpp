@@ -15,6 +15,8 @@ json number(float value) {
   return shortest_double(value);
 }
 
+json valid_time_json(const CaseResults& r, const Computation& c);
+
 namespace {
 
 json optional_number(const std::optional<float>& v) { return v ? number(*v) : json(nullptr); }
@@ -90,10 +92,7 @@ json computation_json(const CaseResults& r, const Computation& c, bool english) 
             {"averaging_time_min", number(c.averaging_time_min)},
             {"steady_state", c.elapsed_time_min == kSteadyState},
             {"elapsed_time_min", c.elapsed_time_min == kSteadyState ? json(nullptr) : number(c.elapsed_time_min)},
-            {"valid_time", c.elapsed_time_min == kSteadyState
-                               ? json(nullptr)
-                               : iso(maps::iso_time(r.release_date, r.release_time_lst, r.station.gmt_minus_lst_h,
-                                                    c.elapsed_time_min))},
+            {"valid_time", valid_time_json(r, c)},
             {"release_duration_min", duration(c.release_duration_min)},
             {"wind_from_deg", number(c.wind_from_deg)},
             {"wind_speed_m_s", number(c.wind_speed_m_s)},
@@ -137,7 +136,24 @@ json computation_json(const CaseResults& r, const Computation& c, bool english) 
 
 }  // namespace
 
+json valid_time_json(const CaseResults& r, const Computation& c) {
+  if (c.worst_case || c.elapsed_time_min == kSteadyState) return nullptr;
+  return iso(maps::iso_time(r.release_date, r.release_time_lst, r.station.gmt_minus_lst_h, c.elapsed_time_min));
+}
+
+json computation_to_json(const CaseResults& r, const Computation& c) {
+  return computation_json(r, c, r.station.units == 2);
+}
+
 json results_to_json(const CaseResults& r) {
+  json j = results_head_to_json(r);
+  json computations = json::array();
+  for (const Computation& c : r.computations) computations.push_back(computation_json(r, c, r.station.units == 2));
+  j["computations"] = std::move(computations);
+  return j;
+}
+
+json results_head_to_json(const CaseResults& r) {
   json j;
   j["format"] = "korva-results";
   j["format_version"] = 1;
@@ -196,9 +212,7 @@ json results_to_json(const CaseResults& r) {
                        {"rise_distance_m", number(s.rise_distance_m)}};
   }
   j["stages"] = std::move(stages);
-  json computations = json::array();
-  for (const Computation& c : r.computations) computations.push_back(computation_json(r, c, r.station.units == 2));
-  j["computations"] = std::move(computations);
+  j["computations"] = json::array();
   return j;
 }
 

@@ -12,6 +12,14 @@ namespace korva::results {
 
 nlohmann::json results_to_json(const CaseResults& results);
 
+// Its parts: all but the computations (an empty list), and one computation
+// as the list holds it.
+nlohmann::json results_head_to_json(const CaseResults& results);
+nlohmann::json computation_to_json(const CaseResults& results, const Computation& computation);
+// A computation's "valid_time": the release's date and time of the case
+// plus its elapsed time (null at steady state).
+nlohmann::json valid_time_json(const CaseResults& results, const Computation& computation);
+
 // A float as the shortest decimal that reads back as the same float (0.1f
 // is written 0.1, not 0.10000000149011612); null when it is no number.
 nlohmann::json number(float value);
