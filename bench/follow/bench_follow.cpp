@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@ namespace {
 struct Figures {
   double median_ms, p95_ms, max_ms;
   double first100_median_ms, last100_median_ms;  // the files grow with each computation
+  std::uintmax_t geojson_bytes, kml_bytes, results_bytes;  // at the end
 };
 
 double median_of(std::vector<double> v) {
@@ -125,13 +127,17 @@ Figures run(const fs::path& base, bool sync, int count) {
   if (write(stop[1], &c, 1) != 1) std::abort();
   follower.join();
   close(watch);
+  std::error_code ec;
+  const std::uintmax_t geojson = fs::file_size(dir / "out/HAZARD.GEOJSON", ec), kml = fs::file_size(dir / "out/HAZARD.KML", ec),
+                       results = fs::file_size(dir / "out/RESULTS.JSON", ec);
   fs::remove_all(dir);
-  if (ms.empty()) return {0, 0, 0, 0, 0};
+  if (ms.empty()) return {0, 0, 0, 0, 0, 0, 0, 0};
   const std::size_t k = std::min<std::size_t>(100, ms.size());
   const double first = median_of({ms.begin(), ms.begin() + static_cast<long>(k)});
   const double last = median_of({ms.end() - static_cast<long>(k), ms.end()});
   std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back(), first, last};
+  return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back(), first, last, geojson, kml,
+          results};
 }
 
 }  // namespace
@@ -142,6 +148,8 @@ int main(int argc, char** argv) {
   std::printf("without the flush (memory file system): median %.2f ms, p95 %.2f ms, max %.2f ms over %d;"
               " median of the first 100 %.2f ms, of the last 100 %.2f ms\n",
               shm.median_ms, shm.p95_ms, shm.max_ms, count, shm.first100_median_ms, shm.last100_median_ms);
+  std::printf("files at the end: HAZARD.GEOJSON %ju bytes, HAZARD.KML %ju bytes, RESULTS.JSON %ju bytes\n",
+              shm.geojson_bytes, shm.kml_bytes, shm.results_bytes);
   const Figures disk = run(fs::temp_directory_path(), true, count);
   std::printf("with the flush (disk):                  median %.2f ms, p95 %.2f ms, max %.2f ms over %d;"
               " median of the first 100 %.2f ms, of the last 100 %.2f ms\n",
