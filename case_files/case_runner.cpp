@@ -45,40 +45,6 @@ bool is_numbered_plot(const std::string& name) {
   return true;
 }
 
-// The scratch folder of one case, removed with everything in it at the end.
-// Its name carries the process id, so that the next run can tell the
-// leftover of a killed one.
-class Scratch {
- public:
-  explicit Scratch(const fs::path& parent) {
-    // Never the current set of a folder that --out wrote into.
-    remove_leftovers(parent, ".korva-case-", current_generation(parent));
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::ostringstream name;
-      name << ".korva-case-" << ::getpid() << '-' << std::hex << rd() << rd();
-      const fs::path p = parent / name.str();
-      std::error_code ec;
-      if (fs::create_directory(p, ec)) {
-        path_ = p;
-        return;
-      }
-      if (ec) break;
-    }
-    throw OutputError("A SCRATCH FOLDER CANNOT BE CREATED IN " + parent.string());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // Puts the output folder's print file into the scratch folder, so the case
 // appends to it, and empty stand-ins for its numbered plots, so a printout
 // takes the next free number.  Returns the stand-ins.
@@ -149,7 +115,7 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     // case go elsewhere.
     std::shared_ptr<const DataSet> own_data;
     if (!cs.data_set) own_data = load_data_set(cs.settings.work_dir);
-    std::optional<Scratch> scratch;
+    std::optional<ScratchFolder> scratch;
     std::optional<OutputSet> set;
     std::vector<std::string> stand_ins;
     if (cs.keep_files && cs.in_place) {
@@ -158,7 +124,11 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
       set.emplace(target, s.print_file);
       s.work_dir = set->folder();
     } else {
-      scratch.emplace(cs.keep_files ? target : fs::temp_directory_path());
+      // The scratch folder of one case; the leftovers of killed runs go
+      // first (never the current set of a folder that --out wrote into).
+      const fs::path parent = cs.keep_files ? target : fs::temp_directory_path();
+      remove_leftovers(parent, ".korva-case-", current_generation(parent));
+      scratch.emplace(parent, ".korva-case-");
       if (cs.keep_files) stand_ins = seed_scratch(target, scratch->path(), s);
       s.work_dir = scratch->path();
     }

@@ -302,4 +302,25 @@ void remove_leftovers(const std::filesystem::path& folder, const std::string& pr
   }
 }
 
+ScratchFolder::ScratchFolder(const std::filesystem::path& parent, const std::string& prefix) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tail[40];
+    std::snprintf(tail, sizeof tail, "%ld-%08x%08x", static_cast<long>(::getpid()), rd(), rd());
+    const std::filesystem::path p = parent / (prefix + tail);
+    std::error_code ec;
+    if (std::filesystem::create_directory(p, ec)) {
+      path_ = p;
+      return;
+    }
+    if (ec) break;
+  }
+  throw OutputError("A SCRATCH FOLDER CANNOT BE CREATED IN " + parent.string());
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
 }  // namespace korva

@@ -114,6 +114,22 @@ bool owner_gone(long pid);
 void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix,
                       const std::string& keep = {});
 
+// A scratch folder "<prefix><pid>-<random>" in `parent`, made new (never an
+// existing name) and removed with everything in it when it goes.  Its name
+// carries the owner's process id, so the next run can tell the leftover of
+// a killed one (remove_leftovers).  Throws OutputError when none can be made.
+class ScratchFolder {
+ public:
+  ScratchFolder(const std::filesystem::path& parent, const std::string& prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Failure points for tests: the next replacements fail at this step until
 // it is set back to None.
 enum class ReplaceFault { None, Write, Sync, Rename };

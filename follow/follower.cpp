@@ -44,36 +44,6 @@ std::string read_all(const fs::path& p) {
   return s.str();
 }
 
-// The case's own folder of work files inside the output folder, removed at
-// the end (a kill leaves it behind; the published files stay whole).
-class Scratch {
- public:
-  explicit Scratch(const fs::path& parent) {
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::ostringstream name;
-      name << ".korva-follow-" << std::hex << rd() << rd();
-      std::error_code ec;
-      if (fs::create_directory(parent / name.str(), ec)) {
-        path_ = parent / name.str();
-        return;
-      }
-      if (ec) break;
-    }
-    throw OutputError("A SCRATCH FOLDER CANNOT BE CREATED IN " + parent.string());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // Replaces a file whole without flushing it to disk: a work file beside it,
 // created exclusively (never written through a link), renamed over it.
 void replace_without_sync(const fs::path& target, std::string_view contents) {
@@ -377,7 +347,10 @@ FollowOutcome run_follow(const FollowOptions& o) {
     fs::create_directories(target, ec);
     if (ec) return fault(4, "the output folder " + target.string() + " cannot be created: " + ec.message());
     std::shared_ptr<const DataSet> data = load_data_set(o.settings.work_dir);
-    Scratch scratch(target);
+    // The case's own work folder inside the output folder (the published
+    // files stay whole whatever happens to it); a killed run's goes first.
+    remove_leftovers(target, ".korva-follow-");
+    ScratchFolder scratch(target, ".korva-follow-");
     Settings s = o.settings;
     const fs::path print_file(s.print_file);
     if (print_file.is_relative() && fs::exists(target / print_file))

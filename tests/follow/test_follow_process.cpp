@@ -258,6 +258,14 @@ TEST_F(FollowProcess, StaleWeatherIsToldUntilTheNextObservation) {
 }
 
 TEST_F(FollowProcess, OnceReadsStandardInputToItsEnd) {
+  // A killed follower's work folder goes; a running one's stays.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const fs::path dead = out / (".korva-follow-" + std::to_string(ended) + "-0123abcd");
+  const fs::path live = out / (".korva-follow-" + std::to_string(getpid()) + "-0123abcd");
+  fs::create_directories(dead);
+  fs::create_directories(live);
   dir.write("feed.csv", "time,wind_from_deg,temperature_c\n1992-06-15T13:35:00Z,280,21\n"
                         "1992-06-15T13:40:00Z,290,99\n1992-06-15T13:45:00Z,300,22");  // no newline at the end
   const pid_t korva = start(dir, kKorva, {"--case", kCase.string(), "--follow", "-", "--once", "--out", out.string()},
@@ -269,6 +277,8 @@ TEST_F(FollowProcess, OnceReadsStandardInputToItsEnd) {
   EXPECT_EQ(r["computations"][2]["kept_fields"],
             nlohmann::json({"wind_speed_m_s", "wind_sd_deg", "cloud_cover_eighths", "cloud_type", "inversion_base_m"}));
   EXPECT_NE(read_file(dir.file("stderr.txt")).find("-: line 3: temperature_c:"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
 }
 
 TEST_F(FollowProcess, RefusesACaseWithoutAHazardComputation) {
