@@ -150,6 +150,18 @@ void drop_repeats(Ring& ring) {
              ring.end());
 }
 
+// The meridian an unwrapped ring goes past: 180 east, -180 west, 0 none.
+double crossed_antimeridian(const Ring& unwrapped) {
+  double lo = 0;
+  double hi = 0;
+  for (const LonLat& p : unwrapped) {
+    lo = std::min(lo, p.lon);
+    hi = std::max(hi, p.lon);
+  }
+  if (hi <= 180 && lo >= -180) return 0;
+  return hi > 180 ? 180.0 : -180.0;
+}
+
 // The part of a closed ring on one side of the meridian m (west: lon <= m).
 Ring clip(const Ring& ring, double m, bool west) {
   Ring out;
@@ -171,14 +183,8 @@ Ring clip(const Ring& ring, double m, bool west) {
 }  // namespace
 
 std::vector<Ring> cut_at_antimeridian(const Ring& unwrapped) {
-  double lo = 0;
-  double hi = 0;
-  for (const LonLat& p : unwrapped) {
-    lo = std::min(lo, p.lon);
-    hi = std::max(hi, p.lon);
-  }
-  if (hi <= 180 && lo >= -180) return {unwrapped};
-  const double m = hi > 180 ? 180.0 : -180.0;
+  const double m = crossed_antimeridian(unwrapped);
+  if (m == 0) return {unwrapped};
   std::vector<Ring> out;
   for (const bool west : {true, false}) {
     Ring part = clip(unwrapped, m, west);
@@ -233,14 +239,8 @@ std::optional<std::string> iso_time(const std::string& date, const std::string& 
 }
 
 std::vector<Ring> edge_cut_at_antimeridian(const Ring& unwrapped) {
-  double lo = 0;
-  double hi = 0;
-  for (const LonLat& p : unwrapped) {
-    lo = std::min(lo, p.lon);
-    hi = std::max(hi, p.lon);
-  }
-  if (hi <= 180 && lo >= -180) return {};
-  const double m = hi > 180 ? 180.0 : -180.0;
+  const double m = crossed_antimeridian(unwrapped);
+  if (m == 0) return {};
   const auto beyond = [&](const LonLat& p) { return m > 0 ? p.lon > m : p.lon < m; };
   std::vector<Ring> pieces(1);
   for (std::size_t i = 0; i < unwrapped.size(); ++i) {

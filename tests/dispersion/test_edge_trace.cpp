@@ -12,6 +12,7 @@
 
 #include "common/case_record.h"
 #include "dispersion/hazard_search.h"
+#include "dispersion/steady_search_input.h"
 
 namespace korva {
 namespace {
@@ -39,18 +40,6 @@ class DrawnPoints : public SearchObserver {
   std::vector<Drawn> drawn;
 };
 
-ContourSearchInput steady_input(float level, float plot_scale) {
-  ContourSearchInput in;
-  in.level_mg_m3 = level;
-  in.lowest_level_mg_m3 = level;
-  in.elapsed_time = kSteadyState;
-  in.release_duration = kStillLeaking;
-  in.wind_speed = 2;
-  in.station_units = 1;
-  in.plot_scale = plot_scale;
-  return in;
-}
-
 TEST(EdgeTrace, TipIsNotDrawnAndTheFirstEdgePointKeepsItsStep) {
   // Above 10 from 0.445 km on, widening by 100 m per km; a plot scale of
   // 1 km walks in 0.01 km steps.  Reached at 0.45: tip 0.44, edge points
@@ -60,7 +49,7 @@ TEST(EdgeTrace, TipIsNotDrawnAndTheFirstEdgePointKeepsItsStep) {
     return x > 0.445f && x < 1.2f && std::fabs(y) < 20 + 100 * (x - 0.445f) ? 20.0f : 1.0f;
   });
   DrawnPoints plot;
-  const ContourSearchResult r = search_contour(f, steady_input(10, 1), &plot);
+  const ContourSearchResult r = search_contour(f, steady_search_input(10, 1), &plot);
   ASSERT_EQ(r.outcome, ContourOutcome::Closed);
   ASSERT_GE(r.points.size(), 5u);
   EXPECT_NEAR(r.points[0].x_km, 0.44f, 1e-5f);
@@ -80,7 +69,7 @@ TEST(EdgeTrace, TipIsNotDrawnAndTheFirstEdgePointKeepsItsStep) {
   // applies from the second edge point on (there is no earlier one).
   FunctionField g([](float x, float y) { return x < 0.6f && std::fabs(y) < 20 + 100 * x ? 20.0f : 1.0f; });
   DrawnPoints first;
-  const ContourSearchResult s = search_contour(g, steady_input(10, 1), &first);
+  const ContourSearchResult s = search_contour(g, steady_search_input(10, 1), &first);
   ASSERT_EQ(s.outcome, ContourOutcome::Closed);
   ASSERT_GE(s.points.size(), 4u);
   EXPECT_NEAR(s.points[0].x_km, 0.1f, 1e-6f);

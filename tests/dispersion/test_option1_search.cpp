@@ -9,6 +9,7 @@
 
 #include "common/case_record.h"
 #include "dispersion/hazard_search.h"
+#include "dispersion/steady_search_input.h"
 
 namespace korva {
 namespace {
@@ -31,18 +32,6 @@ class FakeField : public ConcentrationField {
   std::function<float(float, float)> f_;
 };
 
-ContourSearchInput input(float level, float plot_scale = 10) {
-  ContourSearchInput in;
-  in.level_mg_m3 = level;
-  in.lowest_level_mg_m3 = level;
-  in.elapsed_time = kSteadyState;
-  in.release_duration = kStillLeaking;
-  in.wind_speed = 2;
-  in.station_units = 1;
-  in.plot_scale = plot_scale;
-  return in;
-}
-
 // Above the level (10) inside |y| < half_width(x) for x from 0 to end_km.
 FakeField area(std::function<float(float)> half_width, float end_km) {
   return FakeField([=](float x, float y) {
@@ -54,7 +43,7 @@ FakeField area(std::function<float(float)> half_width, float end_km) {
 TEST(HazardSearch, ConstantWidthAreaIsTracedAtTheFirstStepOutside) {
   // Width 35 m: the steps of 10 m stop at 40 m, the first y outside.
   FakeField f = area([](float) { return 35.0f; }, 1.05f);
-  const ContourSearchResult r = search_contour(f, input(10));
+  const ContourSearchResult r = search_contour(f, steady_search_input(10));
   ASSERT_EQ(r.outcome, ContourOutcome::Closed);
   // Reached already at x_start: no upwind tip, the first point is an edge.
   ASSERT_GE(r.points.size(), 3u);
@@ -70,7 +59,7 @@ TEST(HazardSearch, ConstantWidthAreaIsTracedAtTheFirstStepOutside) {
 
 TEST(HazardSearch, LevelFirstMetDownwindGivesAnUpwindTipOnTheAxis) {
   FakeField f([](float x, float y) { return x >= 0.45f && x < 0.75f && std::fabs(y) < 25 ? 20.0f : 1.0f; });
-  const ContourSearchResult r = search_contour(f, input(10));
+  const ContourSearchResult r = search_contour(f, steady_search_input(10));
   ASSERT_EQ(r.outcome, ContourOutcome::Closed);
   // Reached at 0.5: the tip one step upwind, then the trace from 0.5 on.
   ASSERT_GE(r.points.size(), 3u);
@@ -85,7 +74,7 @@ TEST(HazardSearch, LevelFirstMetDownwindGivesAnUpwindTipOnTheAxis) {
 TEST(HazardSearch, NarrowingAreaRecordsTheEdgeOneStepOut) {
   // Widest at 0.3 km, narrowing to nothing at 0.8 km.
   FakeField f = area([](float x) { return x < 0.3f ? 200 * x : 60 - 120 * (x - 0.3f); }, 0.8f);
-  const ContourSearchResult r = search_contour(f, input(10));
+  const ContourSearchResult r = search_contour(f, steady_search_input(10));
   ASSERT_EQ(r.outcome, ContourOutcome::Closed);
   for (std::size_t j = 0; j + 1 < r.points.size(); ++j) {
     const ContourPoint& p = r.points[j];
@@ -126,7 +115,7 @@ TEST(HazardSearch, FallingNearTheSourceRestartsOnceWithFineSteps) {
   // 2.5 at 0.2 km); the level 10 is met within 50 m, 7 m wide.
   const auto field = [](float x, float y) { return std::fabs(y) < 7 ? 0.5f / x : 1.0f; };
   FakeField f(field);
-  const ContourSearchResult r = search_contour(f, input(10));
+  const ContourSearchResult r = search_contour(f, steady_search_input(10));
   ASSERT_EQ(r.outcome, ContourOutcome::Closed);
   EXPECT_TRUE(r.fine_restart);
   EXPECT_FLOAT_EQ(r.plot_scale, 0.1f);  // the lowest level sets the scale
@@ -135,7 +124,7 @@ TEST(HazardSearch, FallingNearTheSourceRestartsOnceWithFineSteps) {
   EXPECT_FLOAT_EQ(r.points.front().y_m, 8);
   EXPECT_NEAR(r.points.back().x_km, 0.05f, 0.01f);
   // A higher level keeps the scale.
-  ContourSearchInput higher = input(10);
+  ContourSearchInput higher = steady_search_input(10);
   higher.lowest_level_mg_m3 = 5;
   FakeField g(field);
   EXPECT_FLOAT_EQ(search_contour(g, higher).plot_scale, 10);
@@ -149,12 +138,12 @@ TEST(HazardSearch, HigherLevelAfterAFineRestartAlsoRestartsNearTheSource) {
   // 0.01 km and traces it, rather than calling it too high.
   const auto field = [](float x, float y) { return std::fabs(y) < 7 ? 0.5f / x : 1.0f; };
   FakeField lowest(field);
-  const ContourSearchResult first = search_contour(lowest, input(10));
+  const ContourSearchResult first = search_contour(lowest, steady_search_input(10));
   ASSERT_EQ(first.outcome, ContourOutcome::Closed);
   EXPECT_FLOAT_EQ(first.plot_scale, 0.1f);
   EXPECT_FLOAT_EQ(first.points.front().x_km, 0.01f);
 
-  ContourSearchInput higher = input(20, first.plot_scale);
+  ContourSearchInput higher = steady_search_input(20, first.plot_scale);
   higher.lowest_level_mg_m3 = 10;
   FakeField f(field);
   const ContourSearchResult r = search_contour(f, higher);
@@ -173,7 +162,7 @@ TEST(HazardSearch, FineWalkFromTheFirstPointPastAPeakIsNotReached) {
   // from 0.1 km meets the fall past the peak; the restart from 0.01 km walks
   // up to the same peak and ends five steps past it.
   FakeField f([](float x, float) { return 8 - 40 * std::fabs(x - 0.15f); });
-  const ContourSearchResult r = search_contour(f, input(10, 1));
+  const ContourSearchResult r = search_contour(f, steady_search_input(10, 1));
   EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
   EXPECT_NEAR(r.peak_x_km, 0.15f, 1e-4f);
   EXPECT_NEAR(r.peak_mg_m3, 8, 1e-3f);
@@ -184,7 +173,7 @@ TEST(HazardSearch, NotReachedCasesGiveThePeakAndWhereItWas) {
   {
     // A fall already at 0.02 km after the fine restart: peak at 0.01 km.
     FakeField f([](float x, float) { return 5 - x; });
-    const ContourSearchResult r = search_contour(f, input(10));
+    const ContourSearchResult r = search_contour(f, steady_search_input(10));
     EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
     EXPECT_TRUE(r.fine_restart);
     EXPECT_NEAR(r.peak_x_km, 0.01f, 1e-6f);
@@ -194,7 +183,7 @@ TEST(HazardSearch, NotReachedCasesGiveThePeakAndWhereItWas) {
   {
     // Rising to 9 at 2 km, then falling: five steps past the peak.
     FakeField f([](float x, float) { return 9 - std::fabs(x - 2); });
-    const ContourSearchResult r = search_contour(f, input(10));
+    const ContourSearchResult r = search_contour(f, steady_search_input(10));
     EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
     EXPECT_NEAR(r.peak_x_km, 2, 1e-4f);
     EXPECT_NEAR(r.peak_mg_m3, 9, 1e-4f);
@@ -206,7 +195,7 @@ TEST(HazardSearch, NotReachedCasesGiveThePeakAndWhereItWas) {
     // and the peak it gives is the value met at the distance it gives.
     const auto rising = [](float x, float) { return 0.05f * x; };
     FakeField f(rising);
-    const ContourSearchResult r = search_contour(f, input(10));
+    const ContourSearchResult r = search_contour(f, steady_search_input(10));
     EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
     EXPECT_GT(r.stop_x_km, 100);
     EXPECT_NEAR(r.peak_x_km, 100, 0.11f);
@@ -215,7 +204,7 @@ TEST(HazardSearch, NotReachedCasesGiveThePeakAndWhereItWas) {
   {
     // Nothing anywhere: the walk gives up past 100 km with no peak.
     FakeField f([](float, float) { return 0.0f; });
-    const ContourSearchResult r = search_contour(f, input(10));
+    const ContourSearchResult r = search_contour(f, steady_search_input(10));
     EXPECT_EQ(r.outcome, ContourOutcome::NotReached);
     EXPECT_EQ(r.peak_mg_m3, 0);
     EXPECT_GT(r.stop_x_km, 100);
@@ -237,13 +226,13 @@ TEST(HazardSearch, EveryPathEndsBeyondOneHundredKilometres) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeField f(c.f);
-    const ContourSearchResult r = search_contour(f, input(10));
+    const ContourSearchResult r = search_contour(f, steady_search_input(10));
     EXPECT_EQ(r.outcome, ContourOutcome::Beyond100km);
     EXPECT_FLOAT_EQ(r.max_distance, 100);
     EXPECT_LT(f.calls.size(), 200000u);
   }
   // An English station gives the limit in miles.
-  ContourSearchInput english = input(10);
+  ContourSearchInput english = steady_search_input(10);
   english.station_units = 2;
   FakeField f([](float, float y) { return std::fabs(y) < 30 ? 20.0f : 1.0f; });
   EXPECT_NEAR(search_contour(f, english).max_distance, 62.137f, 1e-4f);
@@ -258,7 +247,7 @@ TEST(HazardSearch, SigmasAreReusedOnlyAtTheSameDistance) {
     if (x > 0.35f && x < 0.45f) return y < 55 ? 20.0f : 0.0f;
     return std::fabs(y) < 100 * x + 15 ? 20.0f : 1.0f;
   });
-  search_contour(f, input(10));
+  search_contour(f, steady_search_input(10));
   int reused = 0;
   for (std::size_t k = 1; k < f.calls.size(); ++k) {
     if (!f.calls[k].same) continue;
@@ -322,7 +311,7 @@ TEST(HazardSearch, OneKilogramPuffMeetsZeroAfterAnOutwardStepAndStillCloses) {
   const float scale = plot_scale_from_scan(preliminary_scan_km(r, state, 1), 1);
   CaseField field(r, state);
   RecordingField rec(field);
-  ContourSearchInput in = input(1, scale);
+  ContourSearchInput in = steady_search_input(1, scale);
   in.elapsed_time = 0.5f;
   in.release_duration = kInstantaneous;
   in.wind_speed = 1;
@@ -344,7 +333,7 @@ TEST(HazardSearch, OneKilogramPuffMeetsZeroAfterAnOutwardStepAndStillCloses) {
 TEST(HazardSearch, ContoursLongerThanFiveHundredPointsAreKeptWhole) {
   // Constant width: the step stays 0.1 km, so 90 km take about 900 points.
   FakeField f = area([](float) { return 45.0f; }, 90.0f);
-  const ContourSearchResult r = search_contour(f, input(10));
+  const ContourSearchResult r = search_contour(f, steady_search_input(10));
   ASSERT_EQ(r.outcome, ContourOutcome::Closed);
   EXPECT_GT(r.points.size(), 800u);
   EXPECT_NEAR(r.points.back().x_km, 90, 0.1f);
@@ -355,7 +344,7 @@ TEST(HazardSearch, ContoursLongerThanFiveHundredPointsAreKeptWhole) {
 TEST(HazardSearch, FinishedReleaseStartsNearTheCloudTail) {
   // 20 minutes after the end at 2 m/s: the tail is at 20 x 2 x 0.042 km.
   FakeField f([](float x, float y) { return x > 1.5f && x < 2.6f && std::fabs(y) < 25 ? 20.0f : 1.0f; });
-  ContourSearchInput in = input(10);
+  ContourSearchInput in = steady_search_input(10);
   in.elapsed_time = 50;
   in.release_duration = 30;
   search_contour(f, in);
@@ -366,7 +355,7 @@ TEST(HazardSearch, FinishedReleaseStartsNearTheCloudTail) {
 TEST(HazardSearch, DistanceThatIsNotANumberEndsTheWalk) {
   // A wind speed that overflowed puts the cloud's tail at no number.
   FakeField f([](float x, float) { return x > 0 ? 20.0f : 0.0f; });
-  ContourSearchInput in = input(10);
+  ContourSearchInput in = steady_search_input(10);
   in.elapsed_time = 50;
   in.release_duration = 30;
   in.wind_speed = std::nanf("");
