@@ -96,7 +96,6 @@ int run_batch_command(const CommandLine& line) {
   if (terminal && line.cases_file != "-") options.expected_cases = count_cases(line.cases_file);
   if (terminal) options.progress = &std::cerr;
 
-  fs::path scratch;
   if (!line.out_dir.empty()) {
     std::error_code ec;
     options.out_dir = line.out_dir;
@@ -105,19 +104,12 @@ int run_batch_command(const CommandLine& line) {
       std::cerr << "korva: the folder " << line.out_dir << " cannot be made\n";
       return 2;
     }
-  } else {
-    scratch = batch_scratch_folder();
-    options.scratch_dir = scratch;
   }
 
   std::ios::sync_with_stdio(false);
   mend_torn_tail(STDOUT_FILENO);
   const auto data = load_data_set(options.settings.work_dir);
   const std::size_t failed = run_batch(*in, std::cout, data, options, run_keyed_case);
-  if (!scratch.empty()) {
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
-  }
   std::cout.flush();
   return failed == 0 ? 0 : 1;
 }

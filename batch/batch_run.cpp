@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -21,6 +22,7 @@
 
 #include "batch/case_id.h"
 #include "common/atomic_file.h"
+#include "common/case_folder.h"
 
 namespace korva {
 
@@ -112,19 +114,6 @@ Written result_line(const json& id, const CaseOutcome& o) {
   return Written{"{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) + notes + "}", false};
 }
 
-// Empties a job's scratch folder for its next case.
-void clear_folder(const std::filesystem::path& folder, std::error_code& ec) {
-  std::vector<std::filesystem::directory_entry> entries;
-  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec))
-    entries.push_back(*it);
-  for (const auto& e : entries) {
-    std::error_code type_ec;
-    if (e.is_directory(type_ec)) std::filesystem::remove_all(e.path(), ec);
-    else std::filesystem::remove(e.path(), ec);
-  }
-}
-
 namespace fs = std::filesystem;
 
 // A finished folder keeps its case line and the notes of its run
@@ -169,82 +158,98 @@ Written place_refusal(const json& id, Place p, const fs::path& folder) {
   return failure(id, "id", "the folder " + folder.string() + " is already there and not empty");
 }
 
-// Puts a finished case's folder under its id: one rename that never
+// Puts a finished case's folder under its id: its CASE.JSON written, every
+// file and the folder flushed to disk together, then one rename that never
 // replaces anything, so of two runs that finish the same id only one gets
 // the folder.  An empty folder there (made beforehand) is taken.
-Written publish_case(const Checked& c, const json& whole, const fs::path& built, const fs::path& folder,
+Written publish_case(const Checked& c, const json& whole, const CaseFolder& built, const fs::path& folder,
                      const CaseOutcome& outcome) {
   std::error_code ec;
   try {
     const json stored = {{"case", whole}, {"notes", outcome.notes}};
-    replace_file(built / "CASE.JSON", dumped(stored) + "\n");
+    replace_file(built.folder() / "CASE.JSON", dumped(stored) + "\n");
   } catch (const OutputError& e) {
-    fs::remove_all(built, ec);
+    fs::remove_all(built.folder(), ec);
     return failure(c.id, nullptr, e.what());
   }
-  int err = rename_into_place(built, folder, true);
+  if (const int err = built.make_durable()) {
+    fs::remove_all(built.folder(), ec);
+    return failure(c.id, nullptr, "the files of the folder " + folder.string() + " cannot be flushed to disk: " +
+                                      std::strerror(err));
+  }
+  int err = rename_into_place(built.folder(), folder, true);
   if (err == EEXIST || err == ENOTEMPTY) {
     CaseOutcome ignored;
     if (place_of(folder, whole, ignored) == Place::Free && ::rmdir(folder.c_str()) == 0)
-      err = rename_into_place(built, folder, true);
+      err = rename_into_place(built.folder(), folder, true);
   }
   if (err == 0) return result_line(c.id, outcome);
-  fs::remove_all(built, ec);
+  fs::remove_all(built.folder(), ec);
   if (err == EEXIST || err == ENOTEMPTY)
     return failure(c.id, "id", "the folder " + folder.string() + " was made by another run while this case ran");
   return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + std::strerror(err));
 }
 
-// `scratch`: the job's own scratch folder when the files are not kept, and
-// the batch's folder for the cases being built under --out.
-Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOptions& options,
-                    const CaseRunner& runner, const std::filesystem::path& scratch) {
-  if (!c.problem.empty()) return failure(c.id, c.problem_key, c.problem);
-  CaseEnvironment env = base;
-  std::error_code ec;
-  fs::path folder;
-  fs::path final_folder;
-  json whole;
-  const bool keep = !options.out_dir.empty();
-  if (keep) {
-    final_folder = options.out_dir / c.folder;
-    whole = whole_case(c);
-    CaseOutcome kept;
-    const Place p = place_of(final_folder, whole, kept);
-    if (p == Place::Finished) return result_line(c.id, kept);
-    if (p != Place::Free) return place_refusal(c.id, p, final_folder);
-    // Built apart and put in place whole when the case has ended well.
-    folder = scratch / c.folder;
-    fs::remove_all(folder, ec);
-    if (!fs::create_directory(folder, ec))
-      return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + ec.message());
-  } else {
-    // One folder per job, emptied between its cases: no folder is made or
-    // removed per case, and no two jobs touch the same folder.
-    // The folder is emptied after each case, so it is empty here.
-    folder = scratch;
-    if (!fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
-    if (ec) return failure(c.id, nullptr, "the scratch folder " + folder.string() + " cannot be used: " + ec.message());
+// Where the cases without --out seem to write: a name on no disk, as the
+// files directly in it are in memory.
+const fs::path kMemoryFolder = "/korva-batch-in-memory";
+
+// What a job keeps from case to case, made on the thread that runs it.
+// Without --out its cases' files live in memory (emptied for each case, its
+// room kept); under --out `build` is the batch's folder where cases are
+// built.
+struct Job {
+  Job(fs::path build_folder, int index) : build(std::move(build_folder)) {
+    if (build.empty()) memory.emplace(kMemoryFolder / ("job" + std::to_string(index)), CaseFolder::Kind::Memory);
   }
-  env.settings.work_dir = folder;
-  CaseOutcome outcome;
+  fs::path build;
+  std::optional<CaseFolder> memory;
+};
+
+CaseOutcome run_runner(const CaseRunner& runner, const Checked& c, const CaseEnvironment& env) {
   try {
-    outcome = runner(c.case_file, env);
+    return runner(c.case_file, env);
   } catch (const std::exception& e) {
-    outcome = CaseOutcome{};
+    CaseOutcome outcome;
     outcome.status = 1;
     outcome.error_message = std::string("KORVA STOPPED: ") + e.what();
+    return outcome;
   }
-  if (!keep) {
-    clear_folder(folder, ec);
-    return result_line(c.id, outcome);
+}
+
+Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOptions& options,
+                    const CaseRunner& runner, Job& job) {
+  if (!c.problem.empty()) return failure(c.id, c.problem_key, c.problem);
+  CaseEnvironment env = base;
+  if (options.out_dir.empty()) {
+    // Nothing on disk: the report lines and every file of the case stay in
+    // the job's memory; the results come from the model.
+    job.memory->reset();
+    env.settings.work_dir = job.memory->folder();
+    env.files_in_memory = true;
+    return result_line(c.id, run_runner(runner, c, env));
   }
+  const fs::path final_folder = options.out_dir / c.folder;
+  const json whole = whole_case(c);
+  CaseOutcome kept;
+  const Place p = place_of(final_folder, whole, kept);
+  if (p == Place::Finished) return result_line(c.id, kept);
+  if (p != Place::Free) return place_refusal(c.id, p, final_folder);
+  // Built apart and put in place whole when the case has ended well.
+  const fs::path folder = job.build / c.folder;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (!fs::create_directory(folder, ec))
+    return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + ec.message());
+  const CaseFolder built(folder, CaseFolder::Kind::Unflushed);
+  env.settings.work_dir = folder;
+  const CaseOutcome outcome = run_runner(runner, c, env);
   // A case that failed leaves no folder.
   if (outcome.status != 0) {
     fs::remove_all(folder, ec);
     return result_line(c.id, outcome);
   }
-  return publish_case(c, whole, folder, final_folder, outcome);
+  return publish_case(c, whole, built, final_folder, outcome);
 }
 
 // Under --out: the batch's own folder in DIR where its cases are built
@@ -256,7 +261,7 @@ class BuildFolder {
     if (options.out_dir.empty()) return;
     remove_leftovers(options.out_dir, ".korva-batch-");
     std::string name = (options.out_dir / (".korva-batch-" + std::to_string(::getpid()) + "-XXXXXX")).string();
-    if (::mkdtemp(name.data()) != nullptr) path_ = name;
+    path_ = ::mkdtemp(name.data()) != nullptr ? fs::path(name) : options.out_dir / ".korva-batch-unmade";
   }
   ~BuildFolder() {
     std::error_code ec;
@@ -264,11 +269,8 @@ class BuildFolder {
   }
   BuildFolder(const BuildFolder&) = delete;
   BuildFolder& operator=(const BuildFolder&) = delete;
-  // The folder of job `job`'s cases.
-  fs::path for_job(const BatchOptions& options, int job) const {
-    if (!options.out_dir.empty()) return path_.empty() ? options.out_dir / ".korva-batch-unmade" : path_;
-    return options.scratch_dir / ("job" + std::to_string(job));
-  }
+  // Empty without --out.
+  const fs::path& path() const { return path_; }
 
  private:
   fs::path path_;
@@ -289,8 +291,9 @@ CaseEnvironment base_environment(const std::shared_ptr<const DataSet>& data, con
   env.settings.print_file = std::filesystem::path(env.settings.print_file).filename().string();
   if (env.settings.print_file.empty()) env.settings.print_file = "PRINTER.TXT";
   env.data_set = data.get();
-  // Files thrown away after the case need not reach the file system line by
-  // line, and the images and maps that only exist as files are not made.
+  // Files thrown away after the case (kept in memory) need not be written
+  // line by line, and the images and maps that only exist as files are not
+  // made.
   if (options.out_dir.empty()) {
     env.settings.flush_report_lines = false;
     env.settings.plot_images = false;
@@ -331,31 +334,6 @@ class Progress {
 
 }  // namespace
 
-// A scratch folder of this run for the case files that are not kept: in
-// memory (/dev/shm) where there is one and TMPDIR does not say otherwise,
-// since creating and removing a few small files per case on a disk file
-// system costs more than the case.
-std::filesystem::path batch_scratch_folder() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path base;
-  const char* tmpdir = std::getenv("TMPDIR");
-  if ((!tmpdir || !*tmpdir) && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
-    base = "/dev/shm";
-  } else {
-    base = fs::temp_directory_path(ec);
-    if (ec) base = ".";
-  }
-  // The folders of killed batches go first (their owner's id is in the
-  // name); then a new folder of its own (mode 700), never one another user
-  // made first.
-  remove_leftovers(base, "korva-batch-");
-  const std::string own = "korva-batch-" + std::to_string(::getpid()) + "-";
-  std::string name = (base / (own + "XXXXXX")).string();
-  if (::mkdtemp(name.data()) == nullptr) return base / (own + "0");
-  return name;
-}
-
 std::string error_line(const json& id, const json& key, const std::string& message) {
   const json error = {{"key", key}, {"message", message}};
   return "{\"id\":" + dumped(id) + ",\"error\":" + dumped(error) + "}";
@@ -364,160 +342,202 @@ std::string error_line(const json& id, const json& key, const std::string& messa
 std::string run_batch_line(const std::string& line, std::size_t number, const CaseEnvironment& base,
                            const BatchOptions& options, const CaseRunner& runner) {
   const BuildFolder build(options);
-  return run_checked(check_line(line, number), base, options, runner, build.for_job(options, 0)).text;
+  Job job(build.path(), 0);
+  return run_checked(check_line(line, number), base, options, runner, job).text;
 }
 
-std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
-                      const BatchOptions& options, const CaseRunner& runner) {
-  const CaseEnvironment base = base_environment(data, options);
-  const int jobs = options.jobs < 1 ? 1 : options.jobs;
-  // Lines read ahead of the next one written: enough to keep every job
-  // busy while one slow case holds the output back.
-  const std::size_t window = static_cast<std::size_t>(jobs) * 64;
+namespace {
 
-  Progress progress(options.progress, options.expected_cases);
-  const BuildFolder build(options);
-  if (jobs == 1) {
-    // One job runs in the reading thread: no hand-over per case.
-    const std::filesystem::path scratch = build.for_job(options, 0);
-    std::set<std::string> folders;
-    std::size_t failed = 0;
-    std::size_t number = 0;
-    std::size_t written = 0;
-    for (std::string line; std::getline(in, line);) {
-      ++number;
-      if (blank(line)) continue;
-      Checked c = check_line(line, number);
-      if (!options.out_dir.empty()) claim_folder(c, folders);
-      Written w = run_checked(c, base, options, runner, scratch);
-      if (w.failed) ++failed;
-      write_result(out, std::move(w.text));
-      progress.update(++written, false);
-    }
-    out.flush();
-    std::error_code ec;
-    if (options.out_dir.empty()) std::filesystem::remove_all(scratch, ec);
-    progress.update(written, true);
-    return failed;
-  }
+// The cases of a batch on a pool of jobs.  The reading thread reads and
+// checks the lines, hands them over and writes the result lines in input
+// order; with one job it runs each case itself, in the same steps.
+class BatchRun {
+ public:
+  BatchRun(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
+           const BatchOptions& options, const CaseRunner& runner)
+      : in_(in),
+        out_(out),
+        options_(options),
+        runner_(runner),
+        base_(base_environment(data, options)),
+        jobs_(options.jobs < 1 ? 1 : options.jobs),
+        // Lines read ahead of the next one written: enough to keep every job
+        // busy while one slow case holds the output back.
+        window_(static_cast<std::size_t>(jobs_) * 64),
+        progress_(options.progress, options.expected_cases),
+        build_(options) {}
 
-  // Under --out the reading thread checks each line, so that of two cases
-  // with one id the first in the input gets the folder; otherwise the jobs
-  // parse their own lines.
+  // Returns the number of cases that ended with an error line.
+  std::size_t run();
+
+ private:
+  enum class Step { ReadLine, HandOver, WriteReady, WaitForLine, Finish };
+
   struct Task {
     std::size_t seq = 0;
     std::size_t number = 0;
     std::string line;
     std::optional<Checked> checked;
   };
-  std::mutex m;
-  std::condition_variable work_ready;
-  std::condition_variable result_ready;
-  std::deque<Task> tasks;
-  std::map<std::size_t, Written> done;
-  bool closing = false;
+
+  Written run_task(const Task& t, Job& job) const {
+    return run_checked(t.checked ? *t.checked : check_line(t.line, t.number), base_, options_, runner_, job);
+  }
+  void work(int index);
+  void write_ready(std::unique_lock<std::mutex>& lock);
+
+  std::istream& in_;
+  std::ostream& out_;
+  const BatchOptions& options_;
+  const CaseRunner& runner_;
+  const CaseEnvironment base_;
+  const int jobs_;
+  const std::size_t window_;
+  Progress progress_;
+  const BuildFolder build_;
+
+  std::mutex m_;
+  std::condition_variable work_ready_;
+  std::condition_variable result_ready_;
+  std::deque<Task> tasks_;
+  std::map<std::size_t, Written> done_;
+  bool closing_ = false;
   // Wake-ups only where someone waits: idle jobs for a new task, the
   // writer for the one line it waits for.
-  int idle = 0;
-  bool writer_waiting = false;
-  std::size_t writer_waits_for = 0;
+  int idle_ = 0;
+  bool writer_waiting_ = false;
+  std::size_t writer_waits_for_ = 0;
+  std::size_t written_ = 0;
+  std::size_t failed_ = 0;
+};
 
-  auto work = [&](int job) {
-    const std::filesystem::path scratch = build.for_job(options, job);
-    for (;;) {
-      Task t;
-      {
-        std::unique_lock lock(m);
-        ++idle;
-        work_ready.wait(lock, [&] { return closing || !tasks.empty(); });
-        --idle;
-        if (tasks.empty()) return;
-        t = std::move(tasks.front());
-        tasks.pop_front();
-      }
-      Written result = run_checked(t.checked ? *t.checked : check_line(t.line, t.number), base, options, runner,
-                                   scratch);
-      bool wake = false;
-      {
-        std::lock_guard lock(m);
-        done.emplace(t.seq, std::move(result));
-        wake = writer_waiting && t.seq == writer_waits_for;
-      }
-      if (wake) result_ready.notify_one();
+void BatchRun::work(int index) {
+  Job job(build_.path(), index);
+  for (;;) {
+    Task t;
+    {
+      std::unique_lock lock(m_);
+      ++idle_;
+      work_ready_.wait(lock, [&] { return closing_ || !tasks_.empty(); });
+      --idle_;
+      if (tasks_.empty()) return;
+      t = std::move(tasks_.front());
+      tasks_.pop_front();
     }
-  };
+    Written result = run_task(t, job);
+    bool wake = false;
+    {
+      std::lock_guard lock(m_);
+      done_.emplace(t.seq, std::move(result));
+      wake = writer_waiting_ && t.seq == writer_waits_for_;
+    }
+    if (wake) result_ready_.notify_one();
+  }
+}
+
+void BatchRun::write_ready(std::unique_lock<std::mutex>& lock) {
+  while (!done_.empty() && done_.begin()->first == written_) {
+    Written w = std::move(done_.begin()->second);
+    done_.erase(done_.begin());
+    lock.unlock();
+    if (w.failed) ++failed_;
+    write_result(out_, std::move(w.text));
+    ++written_;
+    progress_.update(written_, false);
+    lock.lock();
+  }
+}
+
+std::size_t BatchRun::run() {
+  // One job runs in the reading thread: no hand-over per case.
+  std::optional<Job> own;
   std::vector<std::thread> pool;
-  for (int i = 0; i < jobs; ++i) pool.emplace_back(work, i);
+  if (jobs_ == 1) own.emplace(build_.path(), 0);
+  else
+    for (int i = 0; i < jobs_; ++i) pool.emplace_back(&BatchRun::work, this, i);
 
   std::set<std::string> folders;  // ids already given a folder under --out
   std::size_t read = 0;
-  std::size_t written = 0;
-  std::size_t failed = 0;
   std::size_t number = 0;
   bool more = true;
   std::string line;
-  auto write_ready = [&](std::unique_lock<std::mutex>& lock) {
-    while (!done.empty() && done.begin()->first == written) {
-      Written w = std::move(done.begin()->second);
-      done.erase(done.begin());
-      lock.unlock();
-      if (w.failed) ++failed;
-      write_result(out, std::move(w.text));
-      ++written;
-      progress.update(written, false);
-      lock.lock();
+  Task task;
+  for (Step step = Step::ReadLine;;) {
+    switch (step) {
+      case Step::ReadLine:
+        if (!more || read - written_ >= window_) {
+          step = written_ < read ? Step::WaitForLine : Step::Finish;
+        } else if (!std::getline(in_, line)) {
+          more = false;
+        } else if (++number; !blank(line)) {
+          task = Task{};
+          task.seq = read++;
+          task.number = number;
+          // Under --out the reading thread checks each line, so that of two
+          // cases with one id the first in the input gets the folder;
+          // otherwise the jobs parse their own lines.
+          if (options_.out_dir.empty()) {
+            task.line = std::move(line);
+          } else {
+            Checked c = check_line(line, number);
+            claim_folder(c, folders);
+            task.checked = std::move(c);
+          }
+          step = Step::HandOver;
+        }
+        break;
+      case Step::HandOver:
+        if (own) {
+          Written result = run_task(task, *own);
+          std::lock_guard lock(m_);
+          done_.emplace(task.seq, std::move(result));
+        } else {
+          bool wake = false;
+          {
+            std::lock_guard lock(m_);
+            tasks_.push_back(std::move(task));
+            wake = idle_ > 0;
+          }
+          if (wake) work_ready_.notify_one();
+        }
+        step = Step::WriteReady;
+        break;
+      case Step::WriteReady: {
+        std::unique_lock lock(m_);
+        write_ready(lock);
+        step = Step::ReadLine;
+        break;
+      }
+      case Step::WaitForLine: {
+        std::unique_lock lock(m_);
+        writer_waiting_ = true;
+        writer_waits_for_ = written_;
+        result_ready_.wait(lock, [&] { return !done_.empty() && done_.begin()->first == written_; });
+        writer_waiting_ = false;
+        write_ready(lock);
+        step = Step::ReadLine;
+        break;
+      }
+      case Step::Finish: {
+        {
+          std::lock_guard lock(m_);
+          closing_ = true;
+        }
+        work_ready_.notify_all();
+        for (std::thread& t : pool) t.join();
+        out_.flush();
+        progress_.update(written_, true);
+        return failed_;
+      }
     }
-  };
-  while (more || written < read) {
-    if (more && read - written < window) {
-      if (!std::getline(in, line)) {
-        more = false;
-        continue;
-      }
-      ++number;
-      if (blank(line)) continue;
-      Task task;
-      task.seq = read;
-      task.number = number;
-      if (options.out_dir.empty()) {
-        task.line = std::move(line);
-      } else {
-        Checked c = check_line(line, number);
-        claim_folder(c, folders);
-        task.checked = std::move(c);
-      }
-      bool wake = false;
-      {
-        std::lock_guard lock(m);
-        tasks.push_back(std::move(task));
-        wake = idle > 0;
-      }
-      if (wake) work_ready.notify_one();
-      ++read;
-      std::unique_lock lock(m);
-      write_ready(lock);
-      continue;
-    }
-    std::unique_lock lock(m);
-    writer_waiting = true;
-    writer_waits_for = written;
-    result_ready.wait(lock, [&] { return !done.empty() && done.begin()->first == written; });
-    writer_waiting = false;
-    write_ready(lock);
   }
-  {
-    std::lock_guard lock(m);
-    closing = true;
-  }
-  work_ready.notify_all();
-  for (std::thread& t : pool) t.join();
-  out.flush();
-  if (options.out_dir.empty()) {
-    std::error_code ec;
-    for (int i = 0; i < jobs; ++i) std::filesystem::remove_all(options.scratch_dir / ("job" + std::to_string(i)), ec);
-  }
-  progress.update(written, true);
-  return failed;
+}
+
+}  // namespace
+
+std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
+                      const BatchOptions& options, const CaseRunner& runner) {
+  return BatchRun(in, out, data, options, runner).run();
 }
 
 }  // namespace korva

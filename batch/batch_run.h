@@ -26,6 +26,9 @@ namespace korva {
 struct CaseEnvironment {
   Settings settings;
   const DataSet* data_set = nullptr;
+  // The working folder is a CaseFolder in memory on this thread
+  // (common/case_folder.h): nothing of the case reaches the disk.
+  bool files_in_memory = false;
 };
 
 // The outcome of one case, as korva --case has it: its results and notes,
@@ -36,11 +39,9 @@ using CaseRunner = std::function<CaseOutcome(const nlohmann::json& case_file, co
 
 struct BatchOptions {
   int jobs = 1;
-  // Keep each case's files in out_dir/<id>/; empty: a scratch folder per
-  // case, removed after it.
+  // Keep each case's files in out_dir/<id>/; empty: the files of a case
+  // are kept in memory and thrown away after it (no folder is made).
   std::filesystem::path out_dir;
-  // Folder of the jobs' scratch folders (when out_dir is empty).
-  std::filesystem::path scratch_dir;
   Settings settings;  // the batch's settings (clock, print file name)
   // Cases in the input when known (a file), for the time left; 0 unknown.
   std::size_t expected_cases = 0;
@@ -57,10 +58,6 @@ std::string run_batch_line(const std::string& line, std::size_t number, const Ca
 // the number of cases that ended with an error line.
 std::size_t run_batch(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
                       const BatchOptions& options, const CaseRunner& runner);
-
-// A new scratch folder of this process for the case files that are not
-// kept.
-std::filesystem::path batch_scratch_folder();
 
 // The error line's JSON, as written.
 std::string error_line(const nlohmann::json& id, const nlohmann::json& key, const std::string& message);

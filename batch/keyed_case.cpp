@@ -11,6 +11,7 @@ CaseOutcome run_keyed_case(const nlohmann::json& case_file, const CaseEnvironmen
   cs.out_dir = env.settings.work_dir;
   cs.keep_files = true;
   cs.in_place = true;
+  cs.in_memory = env.files_in_memory;
   return run_case(case_file, cs);
 }
 

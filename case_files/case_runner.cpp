@@ -107,7 +107,7 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
   CaseFileOutcome out;
   try {
     std::error_code ec;
-    if (cs.keep_files) {
+    if (cs.keep_files && !cs.in_memory) {
       fs::create_directories(target, ec);
       if (ec) return fault(4, "", "the output folder " + target.string() + " cannot be created: " + ec.message());
     }
@@ -155,7 +155,7 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     out.asked_keys = answers->asked();
     if (set) out.files = set->publish();
     if (cs.keep_files && scratch) out.files = move_files(scratch->path(), target, stand_ins);
-    if (cs.keep_files && cs.in_place) {
+    if (cs.keep_files && cs.in_place && !cs.in_memory) {
       for (const auto& e : fs::directory_iterator(target))
         if (e.is_regular_file()) out.files.push_back(e.path().filename().string());
       std::sort(out.files.begin(), out.files.end());

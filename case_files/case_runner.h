@@ -46,6 +46,9 @@ struct CaseSettings {
   // removes itself after a fault); the print file and the plot numbers go on
   // from what is there.
   bool in_place = false;
+  // With in_place: the folder is a CaseFolder in memory on this thread
+  // (common/case_folder.h); nothing is made or listed on disk.
+  bool in_memory = false;
   // The plain screen transcript; nullptr: nowhere.
   std::ostream* transcript = nullptr;
 };

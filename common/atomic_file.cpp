@@ -1,5 +1,7 @@
 #include "common/atomic_file.h"
 
+#include "common/case_folder.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -74,6 +76,37 @@ int create_work_file(const std::filesystem::path& target, std::filesystem::path&
   ::unlink(work_file.c_str());
   fail(target, what, err);
 }
+// A file of a batch case's folder: in memory, or written in place (the
+// folder is flushed as a whole when the case ends, and nobody sees it
+// before).  A link in the file's place is refused as always.
+void write_in_case_folder(CaseFolder& folder, const std::filesystem::path& target, std::string_view contents) {
+  const std::string name = target.filename().string();
+  if (folder.kind() == CaseFolder::Kind::Memory) {
+    folder.file(name).assign(contents);
+    return;
+  }
+  const auto failed = [&](const std::string& what, int err) {
+    const std::string reason = with_cause(what, err);
+    throw ReplaceError("COULD NOT WRITE " + name + ": " + reason, reason);
+  };
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) failed(kLinkRefused, 0);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) failed("the file cannot be created", errno);
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = g_fault == ReplaceFault::Write ? (errno = ENOSPC, -1)
+                                                      : ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      failed("the file cannot be written", err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) failed("the file cannot be closed", errno);
+}
 }  // namespace
 
 void set_replace_fault_for_testing(ReplaceFault fault) { g_fault = fault; }
@@ -83,6 +116,10 @@ std::string work_file_prefix(const std::filesystem::path& target) {
 }
 
 void replace_file(const std::filesystem::path& target, std::string_view contents) {
+  if (CaseFolder* folder = CaseFolder::of(target)) {
+    write_in_case_folder(*folder, target, contents);
+    return;
+  }
   std::filesystem::path work_file;
   const int fd = create_work_file(target, work_file);
 
@@ -123,6 +160,10 @@ void write_output_file(const std::filesystem::path& file, std::string_view conte
 }
 
 void append_output_file(const std::filesystem::path& file, std::string_view contents, std::string_view label) {
+  if (CaseFolder* folder = CaseFolder::of(file); folder && folder->kind() == CaseFolder::Kind::Memory) {
+    folder->file(file.filename().string()).append(contents);
+    return;
+  }
   std::string why;
   const int fd = open_plain_file(file, O_CREAT | O_APPEND, why);
   if (fd < 0) output_failure(file, label, "the file cannot be opened" + why);
@@ -177,6 +218,11 @@ constexpr std::size_t kBufferLimit = 64 * 1024;
 
 std::optional<std::string> AppendFile::open(bool truncate) {
   close();
+  if (CaseFolder* folder = CaseFolder::of(path_); folder && folder->kind() == CaseFolder::Kind::Memory) {
+    memory_ = &folder->file(path_.filename().string());
+    if (truncate) memory_->clear();
+    return std::nullopt;
+  }
   std::string why;
   fd_ = open_plain_file(path_, O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0), why);
   if (fd_ < 0) return why;
@@ -184,8 +230,12 @@ std::optional<std::string> AppendFile::open(bool truncate) {
 }
 
 std::optional<std::string> AppendFile::append(std::string_view bytes, bool flush_now) {
-  if (fd_ < 0) {
+  if (!is_open()) {
     if (auto why = open(false)) return why;
+  }
+  if (memory_) {
+    memory_->append(bytes);
+    return std::nullopt;
   }
   pending_.append(bytes);
   if (flush_now || pending_.size() >= kBufferLimit) return flush();
@@ -221,6 +271,10 @@ std::optional<std::string> AppendFile::flush() {
 
 std::optional<std::string> AppendFile::size(std::uintmax_t& size) {
   if (auto why = flush()) return why;
+  if (memory_) {
+    size = memory_->size();
+    return std::nullopt;
+  }
   if (fd_ < 0) {
     if (auto why = open(false)) return why;
   }
@@ -233,11 +287,16 @@ std::optional<std::string> AppendFile::size(std::uintmax_t& size) {
 std::optional<std::string> AppendFile::cut(std::uintmax_t size) {
   std::uintmax_t now = 0;
   if (auto why = this->size(now)) return why;
+  if (memory_) {
+    if (now > size) memory_->resize(static_cast<std::size_t>(size));
+    return std::nullopt;
+  }
   if (now > size && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return cause(errno);
   return std::nullopt;
 }
 
 void AppendFile::close() {
+  memory_ = nullptr;
   if (fd_ < 0) return;
   const auto ignored = flush();
   (void)ignored;

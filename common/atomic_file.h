@@ -71,7 +71,7 @@ class AppendFile {
   // Opens for appending, the file created when missing; `truncate` empties
   // it first.
   std::optional<std::string> open(bool truncate);
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
   // Adds the bytes, and writes what waits when `flush` is set (or the
   // buffer is large).
   std::optional<std::string> append(std::string_view bytes, bool flush);
@@ -88,6 +88,7 @@ class AppendFile {
   std::filesystem::path path_;
   int fd_ = -1;
   std::string pending_;
+  std::string* memory_ = nullptr;  // the file's text in a CaseFolder in memory
 };
 
 // Opens `file` for writing without following a link (O_NOFOLLOW); `flags`

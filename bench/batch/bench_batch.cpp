@@ -21,6 +21,7 @@
 // rate over N times the one-job rate shows the scaling.  The load average
 // before and after says what the machine's other work took.
 #include <sched.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -179,8 +180,11 @@ int main(int argc, char** argv) {
   options.settings.work_dir = KORVA_BENCH_DATA;
   options.settings.fixed_clock = "06-15-1992 14:30:00";
   const auto data = korva::load_data_set(KORVA_BENCH_DATA);
-  const fs::path scratch = korva::batch_scratch_folder();
-  options.scratch_dir = scratch;
+  // The benchmark's own files: the engine's dialogue runs, the --out runs
+  // in RAM.
+  std::error_code scratch_ec;
+  const fs::path scratch = fs::path("/dev/shm") / ("korva-bench-batch-" + std::to_string(::getpid()));
+  fs::create_directories(scratch, scratch_ec);
 
   std::printf("%d cases (%d with --out), best of %d runs, %d processors, load average (1, 5 min) %s\n", cases,
               out_cases, repeat, usable_processors(), load_average().c_str());

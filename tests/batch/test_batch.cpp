@@ -3,6 +3,7 @@
 // the others; --out keeps each case's files in a folder named by its id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -25,7 +26,6 @@ class BatchTest : public ::testing::Test {
     data = load_data_set(data_dir.path());
     options.settings = data_dir.settings();
     options.settings.fixed_clock = "06-15-1992 14:30:00";
-    options.scratch_dir = scratch.path();
   }
 
   std::string run(const std::string& input, int jobs, std::size_t* failed = nullptr) {
@@ -45,31 +45,60 @@ class BatchTest : public ::testing::Test {
   }
 
   testing::ScratchDir data_dir;
-  testing::ScratchDir scratch;
   std::shared_ptr<const DataSet> data;
   BatchOptions options;
 };
 
-TEST_F(BatchTest, ThousandCasesGiveTheSameBytesOnOneAndOnEightJobs) {
-  const std::string input = testing::generated_cases(0, 1000);
+// The line of the case's run on its own with its files on disk (in
+// `folder`, as korva --case writes them): its results, as RESULTS.JSON holds
+// them, and its notes, written by the JSON library.
+std::string line_of_case_run(const testing::ScratchDir& data_dir, const std::filesystem::path& folder,
+                             json case_file) {
+  const json id = case_file["id"];
+  case_file.erase("id");
+  CaseSettings cs;
+  cs.settings = data_dir.settings();
+  cs.settings.fixed_clock = "06-15-1992 14:30:00";
+  // The files a batch without --out would write.
+  cs.settings.plot_images = cs.settings.map_files = cs.settings.results_file = false;
+  cs.out_dir = folder;
+  cs.in_place = true;
+  for (const char* f : {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT"}) std::filesystem::remove(folder / f);
+  const CaseFileOutcome o = run_case(case_file, cs);
+  EXPECT_EQ(o.status, 0) << o.error_message;
+  EXPECT_NE(std::find(o.files.begin(), o.files.end(), "KRV.DAT"), o.files.end());
+  const auto dumped = [](const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
+  return "{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) +
+         (o.notes.empty() ? "" : ",\"notes\":" + dumped(json(o.notes))) + "}";
+}
+
+TEST_F(BatchTest, ThousandCasesGiveTheBytesOfTheirCaseRunsOnOneAndOnEightJobs) {
+  constexpr int kCases = 1000;
+  const std::string input = testing::generated_cases(0, kCases);
   std::size_t failed = 1;
   const std::string one = run(input, 1, &failed);
   EXPECT_EQ(failed, 0u);
+  // Nothing of the cases reaches the disk: the working folder holds its
+  // data files only.
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(data_dir.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"CH.DAT", "DEVICE.DAT", "EVAP.DAT", "SD.DAT"}));
   const std::string eight = run(input, 8);
   EXPECT_EQ(one, eight);
-  const std::vector<json> lines = lines_of(one);
-  ASSERT_EQ(lines.size(), 1000u);
+  testing::ScratchDir alone;
+  std::istringstream lines(one);
   std::set<double> distances;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i]["id"], "case" + std::to_string(i));
-    ASSERT_TRUE(lines[i].contains("results")) << lines[i].dump();
-    const json& contour = lines[i]["results"]["computations"][0]["contours"][0];
+  int i = 0;
+  for (std::string line; std::getline(lines, line); ++i) {
+    ASSERT_LT(i, kCases);
+    ASSERT_EQ(line, line_of_case_run(data_dir, alone.path(), testing::generated_case(i))) << "case " << i;
+    const json parsed = json::parse(line);
+    const json& contour = parsed["results"]["computations"][0]["contours"][0];
     if (contour["reached"] == true) distances.insert(contour["max_distance_m"].get<double>());
   }
+  EXPECT_EQ(i, kCases);
   // The cases differ, so the order of the lines is really tested.
   EXPECT_GT(distances.size(), 50u);
-  // Nothing is left in the scratch folder.
-  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {

@@ -16,9 +16,6 @@ namespace {
 
 struct Batch {
   Batch() {
-    std::string name = (std::filesystem::temp_directory_path() / "korva-fuzz-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    options.scratch_dir = name;
     options.settings.work_dir = std::filesystem::path(KORVA_SOURCE_DIR) / "data";
     options.settings.fixed_clock = "06-15-1992 14:30:00";
     data = korva::load_data_set(options.settings.work_dir);
@@ -28,10 +25,6 @@ struct Batch {
     env.settings.results_file = false;
     env.settings.flush_report_lines = false;
     env.data_set = data.get();
-  }
-  ~Batch() {
-    std::error_code ec;
-    std::filesystem::remove_all(options.scratch_dir, ec);
   }
   korva::BatchOptions options;
   std::shared_ptr<const korva::DataSet> data;

@@ -396,7 +396,8 @@ TEST(OutputSets, ABatchKilledAtEveryRenameLeavesOnlyFinishedCases) {
     ++kills;
     expect_killed_batch_completes(w, ref, "2");
   }
-  EXPECT_GT(kills, 6);
+  // One rename per case: its whole folder put under its id.
+  EXPECT_EQ(kills, 3);
 }
 
 TEST(OutputSets, ABatchKilledAnyTimeLeavesOnlyFinishedCases) {
@@ -490,14 +491,6 @@ TEST(OutputSets, ABatchWritesNoCaseThroughALinkedFolder) {
 
 // --- leftovers -------------------------------------------------------------
 
-// A process id that no process has (a child that has ended).
-long gone_pid() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  finish(pid);
-  return pid;
-}
-
 std::vector<std::string> names_with(const fs::path& dir, const std::string& part) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir))
@@ -525,21 +518,21 @@ TEST(OutputSets, TheNextRunRemovesTheWorkFilesOfKilledRuns) {
   EXPECT_EQ(names_with(w.path(), ".copy-"), std::vector<std::string>{live});
 }
 
-// A batch without --out killed in a case leaves its scratch folder; the
-// next batch removes the folders of batches that are gone.
-TEST(OutputSets, TheNextBatchRemovesTheScratchOfKilledBatches) {
+// A batch without --out keeps its cases' files in memory: no folder is made
+// in the temporary folder or the working folder.
+TEST(OutputSets, ABatchWithoutOutMakesNoFolder) {
   Workspace w;
   fs::create_directory(w.file("tmp"));
-  w.write("cases.jsonl", batch_of({{"a", "typical_liquid_spill"}}));
-  const std::string tmp = "TMPDIR=\"$PWD/tmp\" ";
-  EXPECT_EQ(run_in(w.path(), tmp + korva("--batch cases.jsonl >/dev/null", 1)), kExitAtRename);
-  ASSERT_EQ(names_with(w.file("tmp"), "korva-batch-").size(), 1u);
-  const std::string live = "korva-batch-" + std::to_string(::getpid()) + "-XyZ123";
-  fs::create_directory(w.file("tmp") / live);
-  const std::string dead = "korva-batch-" + std::to_string(gone_pid()) + "-AbC123";
-  fs::create_directories(w.file("tmp") / dead / "job0");
-  EXPECT_EQ(run_in(w.path(), tmp + korva("--batch cases.jsonl >/dev/null")), 0);
-  EXPECT_EQ(names_with(w.file("tmp"), "korva-batch-"), std::vector<std::string>{live});
+  w.write("cases.jsonl", batch_of({{"a", "typical_liquid_spill"}, {"b", "point_and_maximum_finite_leak"}}));
+  std::set<std::string> before;
+  for (const auto& e : fs::directory_iterator(w.path())) before.insert(e.path().filename().string());
+  EXPECT_EQ(run_in(w.path(), "TMPDIR=\"$PWD/tmp\" " + korva("--batch cases.jsonl --jobs 2 >results.jsonl")), 0);
+  EXPECT_EQ(lines_of(w.read("results.jsonl")).size(), 2u);
+  EXPECT_TRUE(fs::is_empty(w.file("tmp")));
+  std::set<std::string> after;
+  for (const auto& e : fs::directory_iterator(w.path())) after.insert(e.path().filename().string());
+  before.insert("results.jsonl");
+  EXPECT_EQ(after, before);
 }
 
 // An editor in a folder it cannot write, with no lock file: the message

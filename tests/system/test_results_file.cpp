@@ -324,13 +324,11 @@ std::string point_at(double lat, double lon, double azimuth, double distance) {
 // the schema, and the sector on both maps.
 TEST(ResultsFile, TheWorstCaseCorridorReachesTheBatchLineResultsAndBothMaps) {
   testing::ScratchDir data_dir;
-  testing::ScratchDir scratch;
   testing::ScratchDir out;
   for (const char* f : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"}) data_dir.copy_shipped(f);
   BatchOptions options;
   options.settings = data_dir.settings();
   options.settings.fixed_clock = "06-15-1992 14:30:00";
-  options.scratch_dir = scratch.path();
   options.out_dir = out.path();
   json example = read_json_file(fs::path(KORVA_SOURCE_DIR) / "data" / "examples" / "unknown_source.json");
   example["id"] = "unknown";
