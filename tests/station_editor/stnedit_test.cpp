@@ -172,6 +172,18 @@ TEST(StneditEdit, EditedStationReplacesItsRecordAndEveryRecordIsJoined) {
   EXPECT_TRUE(ed.shows("NEW STATION FILE CONTAINS THE FOLLOWING STATIONS:\n 1            SITE A\n 2            RENAMED\n"));
 }
 
+// The record offered for editing names the units of a metric station's
+// heights; the English one is in the test above.
+TEST(StneditEdit, MetricStationOfferedForEditingShowsMetres) {
+  Stnedit ed(joined(fixture(2)));
+  EXPECT_FALSE(ed.run({"3", "1"}));
+  EXPECT_TRUE(ed.shows(" 1 SITE A\nUNITS---------------------------  1 \nSD OPTION-----------------------  2 \n"
+                       "SD AVERAGING TIME (min)---------  11 \nLATITUDE------------------------  30.25 \n"
+                       "LONGITUDE----------------------- -90.5 \nSURFACE ROUGHNESS (cm)----------  5 \n"
+                       "HEIGHT OF WIND MEASUREMENT (m)--  11 \nTIME DIFFERENCE ---------------- -7 \n"
+                       "STATION ELEVATION (m)-----------  100 \n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>"));
+}
+
 TEST(StneditEdit, StationOutOfRangeOrDeclinedLeavesTheFileUntouched) {
   Stnedit ed(joined(fixture(4)));
   const std::string before = ed.sd_dat();
