@@ -7,19 +7,20 @@ namespace korva {
 namespace {
 constexpr const char* kEol = "\r\n";
 
-// The ten items after the name, written by both layouts alike.
+// The nine numbers after the name, written by both layouts alike.
 std::string station_numbers(const StationRecord& s) {
-  std::string out = Line()
-                        .number(s.station_units)
-                        .zone()
-                        .number(s.sd_available)
-                        .zone()
-                        .number(s.sd_averaging_time)
-                        .str() +
-                    kEol;
-  for (float v : {s.latitude, s.longitude, s.wind_roughness, s.wind_height, s.gmt_minus_lst, s.elevation})
-    out += Line().number(v).str() + kEol;
-  return out;
+  std::string out;
+  Line line;
+  for (const StationNumberItem& item : kStationNumbers) {
+    if (item.own_line && !line.str().empty()) {
+      out += line.str() + kEol;
+      line = Line();
+    } else if (!item.own_line) {
+      line.zone();
+    }
+    line.number(s.*item.field);
+  }
+  return out + line.str() + kEol;
 }
 }  // namespace
 
@@ -31,15 +32,7 @@ StationRecord read_station(ItemReader& in, int expected_number) {
     in.fail("1 (station number)", "the record number is out of sequence (expected " +
                                       std::to_string(expected_number) + ")");
   s.station_name = in.unquoted_name("2 (station name)");
-  s.station_units = in.number("3 (units)");
-  s.sd_available = in.number("4 (sd available)");
-  s.sd_averaging_time = in.number("5 (sd averaging time)");
-  s.latitude = in.number("6 (latitude)");
-  s.longitude = in.number("7 (longitude)");
-  s.wind_roughness = in.number("8 (wind roughness)");
-  s.wind_height = in.number("9 (wind height)");
-  s.gmt_minus_lst = in.number("10 (gmt minus lst)");
-  s.elevation = in.number("11 (elevation)");
+  for (const StationNumberItem& item : kStationNumbers) s.*item.field = in.number(item.item);
   return s;
 }
 

@@ -4,6 +4,7 @@
 // (number and name on lines of their own, 9 lines).
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,44 @@ struct StationRecord {
 
   bool operator==(const StationRecord&) const = default;
 };
+
+// What a number of the record measures.
+enum class StationUnit {
+  Code,           // a whole number standing for a choice
+  Minutes,
+  Degrees,
+  Centimetres,
+  Hours,
+  StationLength,  // metres at a metric station, feet at an English one
+};
+
+// The length unit a station's heights are kept in.
+inline bool metric_station(const StationRecord& s) { return s.station_units == 1; }
+
+// One of the nine numbers after the name: its field, its name in the
+// reader's messages, its unit, and where the file puts it (at the start of
+// a line of its own, or in the next print zone of the line before).
+struct StationNumberItem {
+  float StationRecord::*field;
+  const char* item;
+  StationUnit unit;
+  bool own_line;
+};
+
+// The record after its number and name, in file order: the one description
+// the reader, the writer and the editor's screens follow.  Every number is
+// written in the number format (sign or blank, at most seven digits, blank).
+inline constexpr std::array<StationNumberItem, 9> kStationNumbers = {{
+    {&StationRecord::station_units, "3 (units)", StationUnit::Code, true},
+    {&StationRecord::sd_available, "4 (sd available)", StationUnit::Code, false},
+    {&StationRecord::sd_averaging_time, "5 (sd averaging time)", StationUnit::Minutes, false},
+    {&StationRecord::latitude, "6 (latitude)", StationUnit::Degrees, true},
+    {&StationRecord::longitude, "7 (longitude)", StationUnit::Degrees, true},
+    {&StationRecord::wind_roughness, "8 (wind roughness)", StationUnit::Centimetres, true},
+    {&StationRecord::wind_height, "9 (wind height)", StationUnit::StationLength, true},
+    {&StationRecord::gmt_minus_lst, "10 (gmt minus lst)", StationUnit::Hours, true},
+    {&StationRecord::elevation, "11 (elevation)", StationUnit::StationLength, true},
+}};
 
 // One record; its number must be expected_number.  Throws DataFileError
 // naming the file, the record and the item.
