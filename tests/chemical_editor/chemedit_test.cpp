@@ -373,6 +373,28 @@ TEST(ChemeditChange, AddShowsTheAdviceCopiedRecordsAndTheReview) {
   EXPECT_EQ(back[2], kOther.record(3));
 }
 
+// The add entry as a whole: every prompt in field order with the advice
+// between them, from the hint to the review.
+TEST(ChemeditChange, AddEntryAsksEveryFieldWithItsAdvice) {
+  Chemedit ed(joined(fixture(1)));
+  EXPECT_TRUE(ed.run(concat({{"4", "n", "y"}, kNew.answers(), {"", "n", "6"}})));
+  EXPECT_TRUE(ed.shows(
+      " 1            CHEMICAL A\n\n(IF A VALUE IS UNKNOWN, ENTER <0>)\n\nCHEMICAL NAME ? NEW ONE\n"
+      "TWA(ppm) ? 501\nTWA(mg/m3) ? 502\nSTEL(ppm) ? 503\nSTEL(mg/m3) ? 504\nMOLECULAR WEIGHT ? 505\n"
+      "BOILING TEMP(K) ? 506\n\n IF BOILING TEMP < AMBIENT TEMP, CHEM IS GAS.  ENTER 0 FOR REMAINING VARIABLES\n\n"
+      "CRITICAL TEMP(K) ? 507\nCRITICAL PRES(atm) ? 508\nCRITICAL VOL(cm3/g-mole) ? 509\n\n"
+      "FOR VAPOR PRESSURE, ENTER ONE OF THE FOLLOWING:\n   3 CONSTANTS FOR ANTOINE EQ (A,B,C)\n"
+      "   2 CONSTANTS FOR FROST-KALKWARF EQ (A,B,C=0)\n     (can not be used if crit. pres. or vol. is unknown)\n"
+      "   VAPOR PRESSURE (ATM)  (A,B=0,C=0)\n\n"
+      "VAPOR PRES CONSTANT, A? 510\nVAPOR PRES CONSTANT, B? 511\nVAPOR PRES CONSTANT, C? 512\n\n"
+      "FOR LIQUID DENSITY, ENTER ONE OF THE FOLLOWING:\n   2 CONSTANTS FOR GUGGENHEIM EQ (A,B)\n"
+      "    (can not be used if crit. pres. or temp. is unknown)\n   LIQUID DENSITY(g/cm3) (A,B=0)\n"
+      "    (if unknown, enter A=1)\n\nLIQUID DENSITY CONSTANT, A? 513\nLIQUID DENSITY CONSTANT, B? 514\n\n"
+      " IF CRITICAL TEMP IS UNKNOWN, ENTER 0 FOR THE NEXT 2 VARIABLES\n\n"
+      "EFFECTIVE DIAM OF MOLECULE(A) ? 515\nENERGY OF MOLECULAR INTERACTION(J) ? 516\n"));
+  EXPECT_EQ(ed.ch_dat(), moved(fixture_chemical(1), 1) + chemical_joined_layout(kNew.record(2)));
+}
+
 TEST(ChemeditChange, DeclinedAddOrDeleteLeavesTheFileUntouched) {
   const std::string original = joined(fixture(4));
   {
