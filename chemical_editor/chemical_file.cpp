@@ -7,32 +7,24 @@ namespace korva {
 namespace {
 constexpr const char* kEol = "\r\n";
 
-// Item names for messages, in file order after the name.
-constexpr std::array<const char*, ChemicalRecord::kNumbers> kItems = {
-    "3 (TWA ppm)",          "4 (TWA mg/m3)",       "5 (STEL ppm)",          "6 (STEL mg/m3)",
-    "7 (molecular weight)", "8 (boiling temp)",    "9 (critical temp)",     "10 (critical pressure)",
-    "11 (critical volume)", "12 (vapor pres A)",   "13 (vapor pres B)",     "14 (vapor pres C)",
-    "15 (density A)",       "16 (density B)",      "17 (molecular diameter)", "18 (interaction energy)"};
-
+// The sixteen numbers after the name, written by both layouts alike.
 std::string chemical_numbers(const ChemicalRecord& c) {
   std::string out;
-  for (float v : c.numbers()) out += Line().number(v).str() + kEol;
+  for (const ChemicalNumberItem& item : kChemicalNumbers) out += Line().number(c.*item.field).str() + kEol;
   return out;
 }
 }  // namespace
 
 std::array<float*, ChemicalRecord::kNumbers> ChemicalRecord::numbers() {
-  return {&twa_ppm,         &twa_mg_m3,       &stel_ppm,           &stel_mg_m3,
-          &molecular_weight, &boiling_point_k, &critical_temp_k,    &critical_pressure_atm,
-          &critical_volume, &vp_constant_a,   &vp_constant_b,      &vp_constant_c,
-          &density_constant_a, &density_constant_b, &molecular_diameter, &molecular_interaction_energy};
+  std::array<float*, kNumbers> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = &(this->*kChemicalNumbers[i].field);
+  return out;
 }
 
 std::array<float, ChemicalRecord::kNumbers> ChemicalRecord::numbers() const {
-  return {twa_ppm,         twa_mg_m3,       stel_ppm,           stel_mg_m3,
-          molecular_weight, boiling_point_k, critical_temp_k,    critical_pressure_atm,
-          critical_volume, vp_constant_a,   vp_constant_b,      vp_constant_c,
-          density_constant_a, density_constant_b, molecular_diameter, molecular_interaction_energy};
+  std::array<float, kNumbers> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = this->*kChemicalNumbers[i].field;
+  return out;
 }
 
 ChemicalRecord read_chemical(ItemReader& in, int expected_number) {
@@ -43,8 +35,7 @@ ChemicalRecord read_chemical(ItemReader& in, int expected_number) {
     in.fail("1 (chemical number)", "the record number is out of sequence (expected " +
                                        std::to_string(expected_number) + ")");
   c.chemical_name = in.unquoted_name("2 (chemical name)");
-  auto fields = c.numbers();
-  for (int i = 0; i < ChemicalRecord::kNumbers; ++i) *fields[i] = in.number(kItems[i]);
+  for (const ChemicalNumberItem& item : kChemicalNumbers) c.*item.field = in.number(item.item);
   return c;
 }
 

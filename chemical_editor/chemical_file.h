@@ -42,6 +42,37 @@ struct ChemicalRecord {
   bool operator==(const ChemicalRecord&) const = default;
 };
 
+// One of the sixteen numbers after the name: its field, its name in the
+// reader's messages and its unit ("" where the form of an equation decides).
+struct ChemicalNumberItem {
+  float ChemicalRecord::*field;
+  const char* item;
+  const char* unit;
+};
+
+// The record after its number and name, in file order, one number to a
+// line: the one description the reader, the writer and the editor follow.
+// Every number is written in the number format (sign or blank, at most
+// seven digits or an exponent form, blank).
+inline constexpr std::array<ChemicalNumberItem, ChemicalRecord::kNumbers> kChemicalNumbers = {{
+    {&ChemicalRecord::twa_ppm, "3 (TWA ppm)", "ppm"},
+    {&ChemicalRecord::twa_mg_m3, "4 (TWA mg/m3)", "mg/m3"},
+    {&ChemicalRecord::stel_ppm, "5 (STEL ppm)", "ppm"},
+    {&ChemicalRecord::stel_mg_m3, "6 (STEL mg/m3)", "mg/m3"},
+    {&ChemicalRecord::molecular_weight, "7 (molecular weight)", "g/mol"},
+    {&ChemicalRecord::boiling_point_k, "8 (boiling temp)", "K"},
+    {&ChemicalRecord::critical_temp_k, "9 (critical temp)", "K"},
+    {&ChemicalRecord::critical_pressure_atm, "10 (critical pressure)", "atm"},
+    {&ChemicalRecord::critical_volume, "11 (critical volume)", "cm3/g-mole"},
+    {&ChemicalRecord::vp_constant_a, "12 (vapor pres A)", ""},
+    {&ChemicalRecord::vp_constant_b, "13 (vapor pres B)", ""},
+    {&ChemicalRecord::vp_constant_c, "14 (vapor pres C)", ""},
+    {&ChemicalRecord::density_constant_a, "15 (density A)", ""},
+    {&ChemicalRecord::density_constant_b, "16 (density B)", ""},
+    {&ChemicalRecord::molecular_diameter, "17 (molecular diameter)", "angstrom"},
+    {&ChemicalRecord::molecular_interaction_energy, "18 (interaction energy)", "K (epsilon/k)"},
+}};
+
 // One record; its number must be expected_number.  Throws DataFileError
 // naming the file, the record and the item.
 ChemicalRecord read_chemical(ItemReader& in, int expected_number);
