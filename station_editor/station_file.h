@@ -39,7 +39,7 @@ enum class StationUnit {
   StationLength,  // metres at a metric station, feet at an English one
 };
 
-// The length unit a station's heights are kept in.
+// A station whose units code is not 1 is English, as the case input takes it.
 inline bool metric_station(const StationRecord& s) { return s.station_units == 1; }
 
 // One of the nine numbers after the name: its field, its name in the
