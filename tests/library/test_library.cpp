@@ -1,0 +1,174 @@
+// The library's case: its hazard distances are the dialogue's own for the
+// same case, and a missing or impossible value is refused by name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "case_files/case_answers.h"
+#include "case_files/case_fixture.h"
+#include "case_files/scripted_console.h"
+#include "common/session.h"
+#include "common/stage_chain.h"
+#include "korva/case.h"
+#include "korva/hazard.h"
+#include "start/program.h"
+
+namespace korva::testing {
+namespace {
+
+using nlohmann::json;
+
+struct DialogueRun {
+  CaseRecord record;
+  results::CaseResults results;
+};
+
+// The case answered through the whole dialogue in this process.
+DialogueRun run_dialogue(const json& doc, const std::string& clock) {
+  ScratchDir dir;
+  copy_data_files(dir);
+  Settings s = dir.settings();
+  s.fixed_clock = clock;
+  CaseAnswers answers(doc);
+  ScriptedConsole console(answers, nullptr);
+  Session session(console, s);
+  run_chain(session, all_stages(), StageId::Korva);
+  return {session.record, session.results};
+}
+
+// The case as another program states it, in SI units, from what the
+// dialogue found before its dispersion stage: the source and stability
+// figures of its results, the rest of its record.
+Case library_case(const DialogueRun& d) {
+  const CaseRecord& r = d.record;
+  const results::CaseInputFigures& in = *d.results.case_input;
+  Case c;
+  Chemical chem;
+  chem.name = r.chemical_name;
+  if (r.mw_unknown != 1)
+    chem.molecular_weight_g_mol = r.release_type == 3 ? r.stack_molecular_weight : r.molecular_weight;
+  c.chemical = chem;
+  const float duration = d.results.stack ? d.results.stack->release_duration_min : d.results.source->release_duration_min;
+  const float rate = d.results.stack ? d.results.stack->emission_rate_g_min : d.results.source->emission_rate_g_min;
+  if (duration == kStillLeaking) {
+    c.release.kind = Release::Kind::StillGoingOn;
+    c.release.emission_rate_g_s = double(rate) / 60;
+  } else if (duration == kInstantaneous) {
+    c.release.kind = Release::Kind::Instantaneous;
+    c.release.total_mass_g = d.results.source->total_release_mass_g;
+  } else {
+    c.release.kind = Release::Kind::Finite;
+    c.release.emission_rate_g_s = double(rate) / 60;
+    c.release.duration_s = double(duration) * 60;
+    c.elapsed_time_s = double(r.elapsed_time) * 60;
+  }
+  c.release.height_m = d.results.stack ? d.results.stack->effective_height_m : d.results.source->release_height_m;
+  c.release.source_diameter_m = r.source_diameter;
+  c.weather.wind_speed_m_s = r.wind_speed;
+  c.weather.wind_speed_10m_m_s = in.wind_speed_10m_m_s;
+  c.weather.wind_from_deg = r.wind_direction;
+  c.weather.horizontal_stability = in.horizontal_stability;
+  c.weather.vertical_stability = in.vertical_stability;
+  if (r.sd_available == 2) c.weather.sigma_theta = SigmaTheta{r.sigma_theta, double(r.sd_averaging_time) * 60};
+  if (in.inversion_height_m != kNoInversion) c.weather.inversion_height_m = in.inversion_height_m;
+  c.weather.air_temperature_k = r.air_temp_k;
+  c.weather.pressure_pa = double(r.pressure_mb) * 100;
+  c.weather.wind_site_roughness_m = double(r.wind_roughness) / 100;
+  c.weather.spill_site_roughness_m = double(r.spill_roughness) / 100;
+  c.receptor_height_m = r.height_of_interest;
+  c.averaging_time_s = double(r.averaging_time) * 60;
+  for (int i = 1; i <= static_cast<int>(r.contour_count); ++i)
+    c.levels.push_back(r.limit_units == 2 ? Level::ppm(r.contour_ppm[i]) : Level::mg_m3(r.contour_mg_m3[i]));
+  return c;
+}
+
+json road(const std::string& name) {
+  return parse_case_text(read_file(source_path("tests/case_files/roads/" + name + ".json")));
+}
+
+json finite_leak() {
+  json doc = road("typical_liquid_spill");
+  doc["chemical"] = 8;
+  doc["source.leak_height"] = 2;
+  doc["source.rate"] = 5;
+  doc["source.still_leaking"] = "N";
+  doc["source.duration"] = 20;
+  doc["dispersion.elapsed_time"] = 15;
+  doc["dispersion.averaging_time"] = 10;
+  return doc;
+}
+
+struct Road {
+  const char* name;
+  std::function<json()> doc;
+  const char* clock;  // the road's own (by night, no cloud type is asked)
+};
+
+// The roads' own clocks: the afternoon at the station of each.
+constexpr const char* kAfternoon = "06-15-1992 13:30:00";
+
+// Metric stations: the library reports in metres as the dialogue's metric
+// search does.
+const Road kRoads[] = {
+    {"typical liquid spill, STEL in ppm", [] { return road("typical_liquid_spill"); }, kAfternoon},
+    {"gas leak under an inversion, level in mg/m3", [] { return road("inversion_gas_leak_metric"); },
+     "06-15-1992 04:30:00"},
+    {"stack plume by night with sigma-theta", [] { return road("stack_metric_sigma_night"); }, "06-16-1992 05:30:00"},
+    {"finite ammonia leak", finite_leak, kAfternoon},
+};
+
+TEST(Library, HazardDistancesAreTheDialoguesOwnForTheSameCase) {
+  for (const Road& rd : kRoads) {
+    SCOPED_TRACE(rd.name);
+    const DialogueRun d = run_dialogue(rd.doc(), rd.clock);
+    ASSERT_FALSE(d.results.computations.empty());
+    const results::Computation& dialogue = d.results.computations.front();
+    ASSERT_EQ(dialogue.option, 1);
+
+    HazardResult lib;
+    try {
+      lib = hazard_distances(library_case(d));
+    } catch (const CaseError& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    ASSERT_EQ(lib.levels.size(), dialogue.contours.size());
+    bool any_reached = false;
+    for (std::size_t i = 0; i < lib.levels.size(); ++i) {
+      const LevelResult& got = lib.levels[i];
+      const results::ContourLevel& want = dialogue.contours[i];
+      EXPECT_EQ(float(got.level_mg_m3), want.level_mg_m3) << i;
+      EXPECT_EQ(got.searched, want.searched) << i;
+      EXPECT_EQ(got.reached, want.reached) << i;
+      EXPECT_EQ(got.beyond_100km, want.beyond_100km) << i;
+      if (!want.reached) continue;
+      any_reached = true;
+      ASSERT_TRUE(got.max_distance_m) << i;
+      EXPECT_EQ(float(*got.max_distance_m), want.max_distance_m) << i;
+      ASSERT_EQ(got.points.size(), want.points.size()) << i;
+      for (std::size_t k = 0; k < got.points.size(); ++k) {
+        EXPECT_EQ(float(got.points[k].x_km), want.points[k].x_km) << i << " " << k;
+        EXPECT_EQ(float(got.points[k].y_m), want.points[k].y_m) << i << " " << k;
+      }
+    }
+    EXPECT_TRUE(any_reached);
+    ASSERT_EQ(lib.corridor.has_value(), dialogue.corridor.has_value());
+    if (dialogue.corridor) {
+      EXPECT_EQ(float(lib.corridor->length_m), dialogue.corridor->length_m);
+      EXPECT_EQ(float(lib.corridor->bearing_deg), dialogue.corridor->bearing_deg);
+      EXPECT_EQ(float(lib.corridor->half_width_deg), dialogue.corridor->half_width_deg);
+      EXPECT_EQ(lib.corridor->max_extent_time_min.has_value(), dialogue.corridor->max_extent_time_min.has_value());
+      if (dialogue.corridor->max_extent_time_min) {
+        EXPECT_EQ(float(*lib.corridor->max_extent_time_min), *dialogue.corridor->max_extent_time_min);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korva::testing
