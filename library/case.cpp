@@ -79,6 +79,8 @@ std::string validate(const Case& c) {
   if (r.kind == Release::Kind::Finite)
     k.need(r.duration_s, "release.duration_s", detail::kInstantaneousSeconds, detail::kLongestFiniteSeconds, true,
            "above 15 s and below 600000 s (10000 minutes)");
+  if (r.kind == Release::Kind::Finite && r.duration_s && *r.duration_s >= detail::kLongestFiniteSeconds)
+    k.fail("release.duration_s must be above 15 s and below 600000 s (10000 minutes)");
   k.value(r.height_m, "release.height_m", 0, kHuge, false, "0 or more");
   k.need(r.source_diameter_m, "release.source_diameter_m", 0, kHuge, true, "above 0");
 

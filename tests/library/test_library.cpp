@@ -170,5 +170,119 @@ TEST(Library, HazardDistancesAreTheDialoguesOwnForTheSameCase) {
   }
 }
 
+// A still-going gas leak with every value given.
+Case valid_case() {
+  Case c;
+  c.chemical = Chemical{"AMMONIA", 17.03, 35, 0, 25, 0};
+  c.release.kind = Release::Kind::StillGoingOn;
+  c.release.emission_rate_g_s = 20;
+  c.release.source_diameter_m = 1;
+  c.weather.wind_speed_m_s = 3;
+  c.weather.wind_from_deg = 270;
+  c.weather.horizontal_stability = 4;
+  c.weather.vertical_stability = 4;
+  c.weather.air_temperature_k = 293.15;
+  c.weather.pressure_pa = 101325;
+  c.weather.wind_site_roughness_m = 0.1;
+  c.levels = {Level::ppm(35)};
+  return c;
+}
+
+TEST(Library, AMissingOrImpossibleValueIsRefusedByName) {
+  struct Row {
+    const char* words;
+    std::function<void(Case&)> change;
+  };
+  const Row rows[] = {
+      {"chemical is missing", [](Case& c) { c.chemical.reset(); }},
+      {"chemical.molecular_weight_g_mol must be above 0", [](Case& c) { c.chemical->molecular_weight_g_mol = 0; }},
+      {"release.kind is missing", [](Case& c) { c.release.kind.reset(); }},
+      {"release.emission_rate_g_s is missing", [](Case& c) { c.release.emission_rate_g_s.reset(); }},
+      {"release.emission_rate_g_s must be above 0", [](Case& c) { c.release.emission_rate_g_s = -1; }},
+      {"release.emission_rate_g_s must be above 0", [](Case& c) { c.release.emission_rate_g_s = NAN; }},
+      {"release.total_mass_g is missing", [](Case& c) { c.release.kind = Release::Kind::Instantaneous; }},
+      {"release.duration_s is missing", [](Case& c) { c.release.kind = Release::Kind::Finite; }},
+      // 10000 minutes would read as a release that goes on.
+      {"release.duration_s must be above 15 s and below 600000 s",
+       [](Case& c) {
+         c.release.kind = Release::Kind::Finite;
+         c.release.duration_s = 600000;
+       }},
+      {"release.height_m must be 0 or more", [](Case& c) { c.release.height_m = -2; }},
+      {"release.source_diameter_m is missing", [](Case& c) { c.release.source_diameter_m.reset(); }},
+      {"weather.wind_speed_m_s is missing", [](Case& c) { c.weather.wind_speed_m_s.reset(); }},
+      {"weather.wind_speed_m_s must be above 0", [](Case& c) { c.weather.wind_speed_m_s = 0; }},
+      {"weather.wind_from_deg must be 0 to 360", [](Case& c) { c.weather.wind_from_deg = 361; }},
+      {"weather.horizontal_stability is missing", [](Case& c) { c.weather.horizontal_stability.reset(); }},
+      {"weather.vertical_stability must be 0.5 to 6", [](Case& c) { c.weather.vertical_stability = 7; }},
+      {"weather.inversion_height_m must be above 0", [](Case& c) { c.weather.inversion_height_m = 0; }},
+      {"weather.air_temperature_k is missing", [](Case& c) { c.weather.air_temperature_k.reset(); }},
+      {"weather.pressure_pa is missing", [](Case& c) { c.weather.pressure_pa.reset(); }},
+      {"weather.wind_site_roughness_m is missing", [](Case& c) { c.weather.wind_site_roughness_m.reset(); }},
+      {"averaging_time_s must be at least 60 s", [](Case& c) { c.averaging_time_s = 30; }},
+      {"averaging_time_s must not be longer than the release",
+       [](Case& c) {
+         c.release.kind = Release::Kind::Finite;
+         c.release.duration_s = 300;
+       }},
+      {"elapsed_time_s is given for a release that goes on", [](Case& c) { c.elapsed_time_s = 600; }},
+      {"levels must hold 1 to 3 levels of concern", [](Case& c) { c.levels.clear(); }},
+      {"levels must hold 1 to 3 levels of concern", [](Case& c) { c.levels.assign(4, Level::ppm(1)); }},
+      {"levels[1] must be above 0", [](Case& c) { c.levels.push_back(Level::mg_m3(0)); }},
+      {"levels[0] is in ppm, which needs the chemical's molecular weight",
+       [](Case& c) { c.chemical->molecular_weight_g_mol.reset(); }},
+      {"levels[0] is too large to convert between ppm and mg/m3", [](Case& c) { c.levels = {Level::mg_m3(3e38)}; }},
+  };
+  EXPECT_EQ(validate(valid_case()), "");
+  for (const Row& row : rows) {
+    Case c = valid_case();
+    row.change(c);
+    EXPECT_NE(validate(c).find(row.words), std::string::npos) << row.words << ": " << validate(c);
+    try {
+      hazard_distances(c);
+      ADD_FAILURE() << "computed with: " << row.words;
+    } catch (const CaseError& e) {
+      EXPECT_EQ(e.what(), validate(c));
+    }
+  }
+}
+
+// Without a molecular weight the levels in mg/m3 still work, without ppm;
+// the receptor above an inversion gets no pollutant, and a release above it
+// with the receptor there too is computed without it.
+TEST(Library, UnknownWeightAndInversionSides) {
+  Case c = valid_case();
+  c.chemical->molecular_weight_g_mol.reset();
+  c.levels = {Level::mg_m3(20), Level::mg_m3(2)};
+  const HazardResult r = hazard_distances(c);
+  EXPECT_FALSE(r.ppm_per_mg_m3);
+  ASSERT_EQ(r.levels.size(), 2u);
+  EXPECT_EQ(r.levels[0].level_mg_m3, 2);  // ascending
+  EXPECT_FALSE(r.levels[0].level_ppm);
+  ASSERT_TRUE(r.levels[0].reached && r.levels[1].reached);
+  EXPECT_GT(*r.levels[0].max_distance_m, *r.levels[1].max_distance_m);
+
+  Case above = valid_case();
+  above.weather.inversion_height_m = 100;
+  above.receptor_height_m = 150;
+  EXPECT_THROW(hazard_distances(above), CaseError);
+  above.release.height_m = 120;
+  EXPECT_TRUE(hazard_distances(above).inversion_ignored);
+  Case below = above;
+  below.receptor_height_m = 2;
+  EXPECT_THROW(hazard_distances(below), CaseError);
+}
+
+// CH.DAT's chemical by name, with its weight and limits; an unknown name is
+// none.
+TEST(Library, FindsAChemicalOfTheShippedFileByName) {
+  const auto benzene = find_chemical(source_path("data/CH.DAT"), "BENZENE");
+  ASSERT_TRUE(benzene);
+  EXPECT_NEAR(*benzene->molecular_weight_g_mol, 78.11, 0.01);  // C6H6
+  EXPECT_GT(benzene->stel_ppm, 0);
+  EXPECT_FALSE(find_chemical(source_path("data/CH.DAT"), "benzene"));
+  EXPECT_THROW(find_chemical(source_path("data/none.DAT"), "BENZENE"), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace korva::testing
