@@ -163,11 +163,11 @@ Written place_refusal(const json& id, Place p, const fs::path& folder) {
 // replaces anything, so of two runs that finish the same id only one gets
 // the folder.  An empty folder there (made beforehand) is taken.
 Written publish_case(const Checked& c, const json& whole, const CaseFolder& built, const fs::path& folder,
-                     const CaseOutcome& outcome) {
+                     const CaseOutcome& outcome, const FileSteps& steps) {
   std::error_code ec;
   try {
     const json stored = {{"case", whole}, {"notes", outcome.notes}};
-    replace_file(built.folder() / "CASE.JSON", dumped(stored) + "\n");
+    replace_file(built.folder() / "CASE.JSON", dumped(stored) + "\n", steps);
   } catch (const OutputError& e) {
     fs::remove_all(built.folder(), ec);
     return failure(c.id, nullptr, e.what());
@@ -177,11 +177,11 @@ Written publish_case(const Checked& c, const json& whole, const CaseFolder& buil
     return failure(c.id, nullptr, "the files of the folder " + folder.string() + " cannot be flushed to disk: " +
                                       std::strerror(err));
   }
-  int err = rename_into_place(built.folder(), folder, true);
+  int err = rename_into_place(built.folder(), folder, true, steps);
   if (err == EEXIST || err == ENOTEMPTY) {
     CaseOutcome ignored;
     if (place_of(folder, whole, ignored) == Place::Free && ::rmdir(folder.c_str()) == 0)
-      err = rename_into_place(built.folder(), folder, true);
+      err = rename_into_place(built.folder(), folder, true, steps);
   }
   if (err == 0) return result_line(c.id, outcome);
   fs::remove_all(built.folder(), ec);
@@ -249,7 +249,7 @@ Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOp
     fs::remove_all(folder, ec);
     return result_line(c.id, outcome);
   }
-  return publish_case(c, whole, built, final_folder, outcome);
+  return publish_case(c, whole, built, final_folder, outcome, env.settings.files());
 }
 
 // Under --out: the batch's own folder in DIR where its cases are built

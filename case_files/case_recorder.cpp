@@ -161,7 +161,8 @@ int record_command(const fs::path& case_file) {
   }
   try {
     // Bytes that are no UTF-8 (a typed Latin-1 letter) cannot stand in JSON.
-    replace_file(case_file, recorder.case_file().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    replace_file(case_file, recorder.case_file().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                 settings.files());
   } catch (const ReplaceError& e) {
     std::cerr << "korva: " << e.what() << "\n";
     return 4;

@@ -69,7 +69,7 @@ std::vector<std::string> seed_scratch(const fs::path& target, const fs::path& sc
 // checked first (a plain file or nothing there), so that a folder or a link
 // in a file's place stops the case before anything is moved.
 std::vector<std::string> move_files(const fs::path& scratch, const fs::path& target,
-                                    const std::vector<std::string>& stand_ins) {
+                                    const std::vector<std::string>& stand_ins, const FileSteps& steps) {
   std::vector<std::string> moved;
   for (const auto& e : fs::directory_iterator(scratch)) {
     if (!e.is_regular_file()) continue;
@@ -82,7 +82,7 @@ std::vector<std::string> move_files(const fs::path& scratch, const fs::path& tar
     moved.push_back(name);
   }
   for (const std::string& name : moved) {
-    if (const int err = rename_into_place(scratch / name, target / name))
+    if (const int err = rename_into_place(scratch / name, target / name, false, steps))
       throw OutputError(name + " CANNOT BE MOVED INTO " + target.string() + ": " + std::strerror(err));
   }
   std::sort(moved.begin(), moved.end());
@@ -121,7 +121,7 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     if (cs.keep_files && cs.in_place) {
       s.work_dir = target;
     } else if (cs.keep_files && !cs.out_dir.empty()) {
-      set.emplace(target, s.print_file);
+      set.emplace(target, s.print_file, s.files());
       s.work_dir = set->folder();
     } else {
       // The scratch folder of one case; the leftovers of killed runs go
@@ -154,7 +154,7 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     out.notes = answers->notes();
     out.asked_keys = answers->asked();
     if (set) out.files = set->publish();
-    if (cs.keep_files && scratch) out.files = move_files(scratch->path(), target, stand_ins);
+    if (cs.keep_files && scratch) out.files = move_files(scratch->path(), target, stand_ins, s.files());
     if (cs.keep_files && cs.in_place && !cs.in_memory) {
       for (const auto& e : fs::directory_iterator(target))
         if (e.is_regular_file()) out.files.push_back(e.path().filename().string());

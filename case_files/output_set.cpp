@@ -126,10 +126,10 @@ void carry_over(const fs::path& from, const fs::path& to) {
 
 // A new link `name` -> `target` in `dir`, put over what is there by one
 // rename.
-void put_link(const fs::path& dir, const std::string& name, const std::string& target) {
+void put_link(const fs::path& dir, const std::string& name, const std::string& target, const FileSteps& steps) {
   const fs::path tmp = dir / own_name(kLinkPrefix);
   if (::symlink(target.c_str(), tmp.c_str()) != 0) refuse(dir / name, "cannot be linked " + error_words(errno));
-  if (const int err = rename_into_place(tmp, dir / name)) {
+  if (const int err = rename_into_place(tmp, dir / name, false, steps)) {
     ::unlink(tmp.c_str());
     refuse(dir / name, "cannot be linked " + error_words(err));
   }
@@ -142,7 +142,8 @@ std::string current_generation(const fs::path& dir) {
   return target.rfind(kGenerationPrefix, 0) == 0 ? target : std::string();
 }
 
-OutputSet::OutputSet(fs::path dir, std::string print_file) : dir_(std::move(dir)), print_file_(std::move(print_file)) {
+OutputSet::OutputSet(fs::path dir, std::string print_file, const FileSteps& steps)
+    : dir_(std::move(dir)), print_file_(std::move(print_file)), steps_(&steps) {
   // The lock is on the folder itself, so a case that fails leaves nothing
   // in it.
   lock_fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -231,18 +232,18 @@ std::vector<std::string> OutputSet::publish() {
   if (!plain.empty() && current_.empty()) {
     const std::string first = own_name(kGenerationPrefix);
     if (::mkdir((dir_ / first).c_str(), 0755) != 0) refuse(dir_ / first, "cannot be made " + error_words(errno));
-    put_link(dir_, kSetLink, first);
+    put_link(dir_, kSetLink, first, *steps_);
     current_ = first;
   }
   for (const std::string& n : plain) {
     const fs::path kept = dir_ / current_ / n;
     const fs::path tmp = dir_ / current_ / own_name(kLinkPrefix);
     if (::link((dir_ / n).c_str(), tmp.c_str()) != 0) refuse(dir_ / n, "cannot be kept " + error_words(errno));
-    if (const int err = rename_into_place(tmp, kept)) {
+    if (const int err = rename_into_place(tmp, kept, false, *steps_)) {
       ::unlink(tmp.c_str());
       refuse(dir_ / n, "cannot be kept " + error_words(err));
     }
-    put_link(dir_, n, std::string(kSetLink) + "/" + n);
+    put_link(dir_, n, std::string(kSetLink) + "/" + n, *steps_);
   }
   // Links for the names the earlier sets did not have: until the switch
   // they show the current set, which has no such file.
@@ -255,7 +256,7 @@ std::vector<std::string> OutputSet::publish() {
   }
   // The switch: one rename.
   const std::string generation = scratch_.filename().string();
-  put_link(dir_, kSetLink, generation);
+  put_link(dir_, kSetLink, generation, *steps_);
   published_ = true;
   std::error_code ec;
   if (!current_.empty()) fs::remove_all(dir_ / current_, ec);

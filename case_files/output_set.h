@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
+
 namespace korva {
 
 // The name of the generation folder DIR/.korva-set names; empty when none.
@@ -32,8 +34,8 @@ class OutputSet {
  public:
   // Takes the lock, clears leftovers and makes the new generation folder
   // with the carried-over files.  Throws OutputError naming the file or
-  // folder when DIR cannot be used.
-  OutputSet(std::filesystem::path dir, std::string print_file);
+  // folder when DIR cannot be used.  Its files are put in place by `steps`.
+  OutputSet(std::filesystem::path dir, std::string print_file, const FileSteps& steps = real_file_steps());
   // Without publish(): the new generation folder goes; DIR is as it was.
   ~OutputSet();
   OutputSet(const OutputSet&) = delete;
@@ -48,6 +50,7 @@ class OutputSet {
  private:
   std::filesystem::path dir_;
   std::string print_file_;
+  const FileSteps* steps_;
   std::filesystem::path scratch_;
   std::string current_;  // name of the current generation folder; empty: none
   int lock_fd_ = -1;

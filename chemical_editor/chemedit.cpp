@@ -104,7 +104,7 @@ class ChemicalEditor {
       : con_(con),
         settings_(settings),
         printer_(settings.file(settings.print_file)),
-        edit_(settings.file(kChemicalFile)) {}
+        edit_(settings.file(kChemicalFile), settings.files()) {}
 
   int run();
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +17,32 @@
 
 namespace korva {
 
+int FileSteps::write(int fd, std::string_view bytes, std::size_t& written) const {
+  const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+  if (n < 0) return errno;
+  written = static_cast<std::size_t>(n);
+  return 0;
+}
+
+int FileSteps::sync(int fd) const { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int FileSteps::rename(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace) const {
+  if (no_replace) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: the check and the rename apart.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+const FileSteps& real_file_steps() {
+  static const FileSteps real;
+  return real;
+}
+
 namespace {
-ReplaceFault g_fault = ReplaceFault::None;
 
 std::string with_cause(const std::string& what, int err) {
   return err == 0 ? what : what + " (" + std::strerror(err) + ")";
@@ -79,7 +102,8 @@ int create_work_file(const std::filesystem::path& target, std::filesystem::path&
 // A file of a batch case's folder: in memory, or written in place (the
 // folder is flushed as a whole when the case ends, and nobody sees it
 // before).  A link in the file's place is refused as always.
-void write_in_case_folder(CaseFolder& folder, const std::filesystem::path& target, std::string_view contents) {
+void write_in_case_folder(CaseFolder& folder, const std::filesystem::path& target, std::string_view contents,
+                          const FileSteps& steps) {
   const std::string name = target.filename().string();
   if (folder.kind() == CaseFolder::Kind::Memory) {
     folder.file(name).assign(contents);
@@ -95,29 +119,25 @@ void write_in_case_folder(CaseFolder& folder, const std::filesystem::path& targe
   if (fd < 0) failed("the file cannot be created", errno);
   std::size_t done = 0;
   while (done < contents.size()) {
-    const ssize_t n = g_fault == ReplaceFault::Write ? (errno = ENOSPC, -1)
-                                                      : ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
+    std::size_t n = 0;
+    if (const int err = steps.write(fd, contents.substr(done), n)) {
+      if (err == EINTR) continue;
       ::close(fd);
       failed("the file cannot be written", err);
     }
-    done += static_cast<std::size_t>(n);
+    done += n;
   }
   if (::close(fd) != 0) failed("the file cannot be closed", errno);
 }
 }  // namespace
 
-void set_replace_fault_for_testing(ReplaceFault fault) { g_fault = fault; }
-
 std::string work_file_prefix(const std::filesystem::path& target) {
   return target.filename().string() + ".copy-";
 }
 
-void replace_file(const std::filesystem::path& target, std::string_view contents) {
+void replace_file(const std::filesystem::path& target, std::string_view contents, const FileSteps& steps) {
   if (CaseFolder* folder = CaseFolder::of(target)) {
-    write_in_case_folder(*folder, target, contents);
+    write_in_case_folder(*folder, target, contents, steps);
     return;
   }
   std::filesystem::path work_file;
@@ -125,30 +145,29 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
 
   std::size_t done = 0;
   while (done < contents.size()) {
-    if (g_fault == ReplaceFault::Write) give_up(target, work_file, fd, "the work file cannot be written", ENOSPC);
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      give_up(target, work_file, fd, "the work file cannot be written", errno);
+    std::size_t n = 0;
+    if (const int err = steps.write(fd, contents.substr(done), n)) {
+      if (err == EINTR) continue;
+      give_up(target, work_file, fd, "the work file cannot be written", err);
     }
-    done += static_cast<std::size_t>(n);
+    done += n;
   }
-  if (g_fault == ReplaceFault::Sync || ::fsync(fd) != 0)
-    give_up(target, work_file, fd, "the work file cannot be flushed to disk", g_fault == ReplaceFault::Sync ? EIO : errno);
+  if (const int err = steps.sync(fd)) give_up(target, work_file, fd, "the work file cannot be flushed to disk", err);
   if (::close(fd) != 0) give_up(target, work_file, -1, "the work file cannot be closed", errno);
 
-  if (g_fault == ReplaceFault::Rename) give_up(target, work_file, -1, "the work file cannot be renamed", EACCES);
   // A link in the target's place is refused: replacing it would hide that
   // someone put it there.
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) give_up(target, work_file, -1, kLinkRefused, 0);
-  if (const int err = rename_into_place(work_file, target)) give_up(target, work_file, -1, "the work file cannot be renamed", err);
+  if (const int err = rename_into_place(work_file, target, false, steps))
+    give_up(target, work_file, -1, "the work file cannot be renamed", err);
   sync_folder(target.parent_path());
 }
 
-void write_output_file(const std::filesystem::path& file, std::string_view contents, std::string_view label) {
+void write_output_file(const std::filesystem::path& file, std::string_view contents, std::string_view label,
+                       const FileSteps& steps) {
   try {
-    replace_file(file, contents);
+    replace_file(file, contents, steps);
   } catch (const ReplaceError& e) {
     std::string reason = e.reason();
     struct stat st {};
@@ -305,29 +324,9 @@ void AppendFile::close() {
   pending_.clear();
 }
 
-namespace {
-// KORVA_TEST_EXIT_AT_RENAME: the number of the rename before which the
-// process ends, counted over the whole process; 0 never.
-long exit_at_rename() {
-  static const long n = [] {
-    const char* v = std::getenv("KORVA_TEST_EXIT_AT_RENAME");
-    return v && *v ? std::strtol(v, nullptr, 10) : 0L;
-  }();
-  return n;
-}
-std::atomic<long> g_renames{0};
-}  // namespace
-
-int rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace) {
-  if (const long n = exit_at_rename(); n > 0 && ++g_renames == n) ::_exit(86);
-  if (no_replace) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: the check and the rename apart.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-  }
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+int rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace,
+                      const FileSteps& steps) {
+  return steps.rename(from, to, no_replace);
 }
 
 long owner_of(const std::string& name, const std::string& prefix) {

@@ -15,6 +15,21 @@
 
 namespace korva {
 
+// The steps of putting a file in place that can fail: these are the real
+// system calls; a test passes a stand-in that fails at one of them.  Every
+// writer below takes the steps to use, the real ones by default.
+class FileSteps {
+ public:
+  virtual ~FileSteps() = default;
+  // One write(2) of `bytes`: 0 with `written` set, or the errno.
+  virtual int write(int fd, std::string_view bytes, std::size_t& written) const;
+  // fsync(2): 0 or the errno.
+  virtual int sync(int fd) const;
+  // The rename of rename_into_place: 0 or the errno.
+  virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace) const;
+};
+const FileSteps& real_file_steps();
+
 // The replacement failed; the file holds what it held before.  A write
 // failure like any other (OutputError): a program ends on it with the
 // write-failure status.
@@ -38,13 +53,15 @@ class ReplaceError : public OutputError {
 // failure.  A symbolic link in the target's place is refused, never
 // replaced.  Throws ReplaceError with a message naming the file when any
 // step fails.
-void replace_file(const std::filesystem::path& target, std::string_view contents);
+void replace_file(const std::filesystem::path& target, std::string_view contents,
+                  const FileSteps& steps = real_file_steps());
 
 // Output files of a run (CONCXY.DAT, the plot images).  Both flush what they
 // write and throw OutputError "<label> <NAME> CANNOT BE WRITTEN: <reason>".
 // Written anew by replace_file; on a failure an earlier file of that name is
 // removed as well, so that none stays looking current.
-void write_output_file(const std::filesystem::path& file, std::string_view contents, std::string_view label);
+void write_output_file(const std::filesystem::path& file, std::string_view contents, std::string_view label,
+                       const FileSteps& steps = real_file_steps());
 // Appended to (the file is created when missing); on a failure the file is
 // cut back to what it held before, so it never ends in half a section.
 void append_output_file(const std::filesystem::path& file, std::string_view contents, std::string_view label);
@@ -97,11 +114,12 @@ class AppendFile {
 int open_plain_file(const std::filesystem::path& file, int flags, std::string& reason);
 
 // Every rename that puts a finished file or folder of a set in its place
-// goes through here (so the tests can end the process at the Nth of them:
-// KORVA_TEST_EXIT_AT_RENAME=N makes the process _exit(86) just before it).
-// `no_replace`: the rename fails with EEXIST when `to` is there (whatever
-// it is, a link included).  Returns 0 or the errno of the failure.
-int rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace = false);
+// goes through here, by `steps` (so that a test can end the process at the
+// Nth of them).  `no_replace`: the rename fails with EEXIST when `to` is
+// there (whatever it is, a link included).  Returns 0 or the errno of the
+// failure.
+int rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace = false,
+                      const FileSteps& steps = real_file_steps());
 
 // Leftovers of killed runs.  Scratch names carry the process id of their
 // owner: "<prefix><pid>-...".  The owner of a name, or 0 when the name does
@@ -130,10 +148,5 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
-
-// Failure points for tests: the next replacements fail at this step until
-// it is set back to None.
-enum class ReplaceFault { None, Write, Sync, Rename };
-void set_replace_fault_for_testing(ReplaceFault fault);
 
 }  // namespace korva

@@ -74,7 +74,7 @@ void DataFileEdit::begin() {
 
 void DataFileEdit::replace(std::string_view contents) {
   begin();
-  replace_file(data_file_, contents);
+  replace_file(data_file_, contents, *steps_);
 }
 
 void DataFileEdit::end() {

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "common/atomic_file.h"
 #include "common/console.h"
 
 namespace korva {
@@ -28,7 +29,9 @@ class DataFileBusy : public std::runtime_error {
 
 class DataFileEdit {
  public:
-  explicit DataFileEdit(std::filesystem::path data_file) : data_file_(std::move(data_file)) {}
+  // The new contents are put in place by `steps`.
+  explicit DataFileEdit(std::filesystem::path data_file, const FileSteps& steps = real_file_steps())
+      : data_file_(std::move(data_file)), steps_(&steps) {}
   ~DataFileEdit() { end(); }
   DataFileEdit(const DataFileEdit&) = delete;
   DataFileEdit& operator=(const DataFileEdit&) = delete;
@@ -48,6 +51,7 @@ class DataFileEdit {
 
  private:
   std::filesystem::path data_file_;
+  const FileSteps* steps_;
   int fd_ = -1;
 };
 

@@ -1,10 +1,33 @@
 #include "common/settings.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 
 #include "common/number_format.h"
 
 namespace korva {
+
+namespace {
+
+// KORVA_TEST_EXIT_AT_RENAME=N: the process ends (_exit(86)) just before its
+// Nth rename into place, counted over the whole process, so that the tests
+// can see what a run killed at each rename leaves.
+class ExitAtRename : public FileSteps {
+ public:
+  explicit ExitAtRename(long n) : n_(n) {}
+  int rename(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace) const override {
+    if (++renames_ == n_) ::_exit(86);
+    return FileSteps::rename(from, to, no_replace);
+  }
+
+ private:
+  long n_;
+  mutable std::atomic<long> renames_{0};
+};
+
+}  // namespace
 
 Settings settings_from_environment() {
   Settings s;
@@ -20,6 +43,10 @@ Settings settings_from_environment() {
     if (k == "plain") s.console = ConsoleKind::Plain;
   }
   if (const char* map = std::getenv("KORVA_MAP"); map && std::string(map) == "0") s.map_files = false;
+  if (const char* n = std::getenv("KORVA_TEST_EXIT_AT_RENAME"); n && *n) {
+    static const ExitAtRename exit_at_rename(std::strtol(n, nullptr, 10));
+    s.file_steps = &exit_at_rename;
+  }
   return s;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "common/atomic_file.h"
+
 namespace korva {
 
 enum class ConsoleKind { Automatic, Terminal, Plain };
@@ -41,8 +43,13 @@ struct Settings {
   // interactive run in the working folder); a case file's run writes into
   // a folder of its own and turns this off.
   bool keep_last_case = true;
+  // The steps every file is put in place by; nullptr: the real ones.  A
+  // test passes its own (a write that fails, a process that ends at a
+  // rename: KORVA_TEST_EXIT_AT_RENAME).
+  const FileSteps* file_steps = nullptr;
 
   std::filesystem::path file(const std::string& name) const { return work_dir / name; }
+  const FileSteps& files() const { return file_steps ? *file_steps : real_file_steps(); }
 };
 
 Settings settings_from_environment();

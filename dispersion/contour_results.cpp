@@ -119,12 +119,12 @@ std::vector<std::string> contour_file_section(const CaseRecord& r, int i,
   return lines;
 }
 
-void write_contour_file(const std::filesystem::path& path, bool create,
-                        const std::vector<std::string>& lines) {
+void write_contour_file(const std::filesystem::path& path, bool create, const std::vector<std::string>& lines,
+                        const FileSteps& steps) {
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
   if (create) {
-    write_output_file(path, text, "THE CONTOUR FILE");
+    write_output_file(path, text, "THE CONTOUR FILE", steps);
   } else {
     append_output_file(path, text, "THE CONTOUR FILE");
   }

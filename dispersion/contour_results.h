@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/case_record.h"
 #include "dispersion/dispout_context.h"
 
@@ -53,7 +54,7 @@ std::vector<std::string> contour_file_section(const CaseRecord& record, int i,
 // Writes the lines, CR LF ended: a new file when create is set (an earlier one
 // is replaced), else appended.  A failure throws OutputError naming the file
 // (common/atomic_file.h); the file then holds no part of these lines.
-void write_contour_file(const std::filesystem::path& path, bool create,
-                        const std::vector<std::string>& lines);
+void write_contour_file(const std::filesystem::path& path, bool create, const std::vector<std::string>& lines,
+                        const FileSteps& steps = real_file_steps());
 
 }  // namespace korva

@@ -182,7 +182,7 @@ std::optional<std::filesystem::path> CorridorPlot::finish() {
   // holds no plot: the last image stays.
   if (!con.graphics_mode() || con.canvas().empty()) return std::nullopt;
   const std::filesystem::path file = session_.settings.file("PLOT.SVG");
-  write_svg(file, con.canvas(), screen_text(con), written_cells(con));
+  write_svg(file, con.canvas(), screen_text(con), written_cells(con), session_.settings.files());
   return file;
 }
 
@@ -193,7 +193,7 @@ std::optional<std::string> CorridorPlot::save_printout() {
   const std::string name = file.filename().string();
   Printer& printer = session_.report.printer();
   try {
-    write_svg(file, con.canvas(), screen_text(con), written_cells(con));
+    write_svg(file, con.canvas(), screen_text(con), written_cells(con), session_.settings.files());
   } catch (const OutputError&) {
     // The operator looks for the dump in the printout: say it is missing;
     // the failure then ends the run.

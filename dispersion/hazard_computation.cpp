@@ -143,7 +143,8 @@ void DispoutStage::write_contour_section(int i, const std::vector<ContourPoint>&
   // yet; a new case always starts it, however the last case ended.
   const bool first_of_case = i == 1 && ctx_.setup_done == 0 && r_.change_mode == 0;
   const bool create = first_of_case || !s.contour_file_created;
-  write_contour_file(s.settings.file("CONCXY.DAT"), create, contour_file_section(r_, i, points, peaks));
+  write_contour_file(s.settings.file("CONCXY.DAT"), create, contour_file_section(r_, i, points, peaks),
+                     s.settings.files());
   s.contour_file_created = true;
 }
 

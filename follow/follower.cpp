@@ -229,7 +229,7 @@ class Follower {
   void put(const std::string& name, std::string contents) {
     std::string& last = published_[name];
     if (last == contents && fs::exists(target_ / name)) return;
-    if (o_.sync) replace_file(target_ / name, contents);
+    if (o_.sync) replace_file(target_ / name, contents, o_.settings.files());
     else replace_without_sync(target_ / name, contents);
     last = std::move(contents);
   }

@@ -381,8 +381,8 @@ std::string kml_join(const KmlStyles& styles, const std::vector<std::string_view
 
 void write_map_files(const Settings& settings, const results::CaseResults& results) {
   const std::vector<Feature> features = map_features(results);
-  write_output_file(settings.file("HAZARD.GEOJSON"), geojson_text(features), "THE MAP FILE");
-  write_output_file(settings.file("HAZARD.KML"), kml_text(features), "THE MAP FILE");
+  write_output_file(settings.file("HAZARD.GEOJSON"), geojson_text(features), "THE MAP FILE", settings.files());
+  write_output_file(settings.file("HAZARD.KML"), kml_text(features), "THE MAP FILE", settings.files());
 }
 
 }  // namespace korva::maps

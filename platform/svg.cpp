@@ -177,9 +177,9 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
   return s;
 }
 
-void write_svg(const std::filesystem::path& file, const Canvas& canvas,
-               const std::vector<TextRun>& text, const std::vector<CellSpan>& covered) {
-  write_output_file(file, svg_document(canvas, text, covered), "THE PLOT IMAGE");
+void write_svg(const std::filesystem::path& file, const Canvas& canvas, const std::vector<TextRun>& text,
+               const std::vector<CellSpan>& covered, const FileSteps& steps) {
+  write_output_file(file, svg_document(canvas, text, covered), "THE PLOT IMAGE", steps);
 }
 
 std::filesystem::path next_numbered_plot(const std::filesystem::path& folder) {

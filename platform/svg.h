@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "platform/canvas.h"
 
 namespace korva {
@@ -46,8 +47,8 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
 // the target, so a failed write leaves no half image.  A failure throws
 // OutputError naming the file, and an earlier image of that name is removed,
 // so none stays looking current (write_output_file, common/atomic_file.h).
-void write_svg(const std::filesystem::path& file, const Canvas& canvas,
-               const std::vector<TextRun>& text, const std::vector<CellSpan>& covered = {});
+void write_svg(const std::filesystem::path& file, const Canvas& canvas, const std::vector<TextRun>& text,
+               const std::vector<CellSpan>& covered = {}, const FileSteps& steps = real_file_steps());
 
 // The first of PLOT1.SVG, PLOT2.SVG, ... not present in folder (at most
 // 9999, then the last one is reused).

@@ -10,7 +10,7 @@ void publish_results(Session& s) {
   if (!s.settings.results_file) return;
   std::string text = results::results_to_json(s.results).dump(1) + "\n";
   if (text == s.results_written) return;
-  write_output_file(s.settings.file("RESULTS.JSON"), text, "THE RESULTS FILE");
+  write_output_file(s.settings.file("RESULTS.JSON"), text, "THE RESULTS FILE", s.settings.files());
   if (s.settings.map_files) maps::write_map_files(s.settings, s.results);
   s.results_written = std::move(text);
 }

@@ -77,7 +77,7 @@ int run_setup(Console& con, const Settings& settings) {
         // The new file goes whole into a work file first, so a failed write
         // leaves the earlier DEVICE.DAT as it was; it ends the program with
         // a message and the write-failure status (run_data_file_program).
-        DataFileEdit edit(settings.file("DEVICE.DAT"));
+        DataFileEdit edit(settings.file("DEVICE.DAT"), settings.files());
         try {
           edit.replace(device_file_line(device));
         } catch (...) {

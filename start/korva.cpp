@@ -210,7 +210,7 @@ StageId run_korva(Session& s) {
         step = Step::Heading;
         break;
       case Step::Heading:
-        if (first_case && s.settings.keep_last_case) keep_last_case(s.settings.work_dir);
+        if (first_case && s.settings.keep_last_case) keep_last_case(s.settings.work_dir, s.settings.files());
         write_heading(s);
         step = Step::HandOver;
         break;

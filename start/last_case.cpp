@@ -65,7 +65,7 @@ std::string stamp(std::time_t t) {
 }
 
 // Puts a gathered folder under its dated name, never over another one.
-fs::path publish(const fs::path& cases, const fs::path& gathered) {
+fs::path publish(const fs::path& cases, const fs::path& gathered, const FileSteps& steps) {
   std::time_t newest = 0;
   std::error_code ec;
   for (fs::directory_iterator it(gathered, ec), end; !ec && it != end; it.increment(ec)) {
@@ -76,7 +76,7 @@ fs::path publish(const fs::path& cases, const fs::path& gathered) {
   const std::string name = stamp(newest);
   for (int n = 1; n < 1000; ++n) {
     const fs::path target = cases / (n == 1 ? name : name + "-" + std::to_string(n));
-    const int err = rename_into_place(gathered, target, true);
+    const int err = rename_into_place(gathered, target, true, steps);
     if (err == 0) return target;
     if (err != EEXIST && err != ENOTEMPTY) cannot_keep(target, std::string("cannot be made (") + std::strerror(err) + ")");
   }
@@ -85,7 +85,7 @@ fs::path publish(const fs::path& cases, const fs::path& gathered) {
 
 }  // namespace
 
-std::optional<fs::path> keep_last_case(const fs::path& work_dir) {
+std::optional<fs::path> keep_last_case(const fs::path& work_dir, const FileSteps& steps) {
   remove_dead_work_files(work_dir);
   std::vector<std::string> files;
   for (const char* f : kCaseFiles)
@@ -123,11 +123,11 @@ std::optional<fs::path> keep_last_case(const fs::path& work_dir) {
       cannot_keep(gathered, std::string("cannot be made (") + std::strerror(errno) + ")");
   }
   for (const std::string& f : files) {
-    const int err = rename_into_place(work_dir / f, gathered / f, true);
+    const int err = rename_into_place(work_dir / f, gathered / f, true, steps);
     if (err != 0) cannot_keep(work_dir / f, std::string("cannot be moved (") + std::strerror(err) + ")");
   }
-  for (const fs::path& older : unfinished) publish(cases, older);
-  return publish(cases, gathered);
+  for (const fs::path& older : unfinished) publish(cases, older, steps);
+  return publish(cases, gathered, steps);
 }
 
 }  // namespace korva

@@ -18,11 +18,15 @@
 #include <optional>
 #include <string>
 
+#include "common/atomic_file.h"
+
 namespace korva {
 
 // Returns the folder the files went to, or nothing when there were none.
 // Throws OutputError when they cannot be moved (nothing of the new run is
 // written then).
-std::optional<std::filesystem::path> keep_last_case(const std::filesystem::path& work_dir);
+// The files are moved by `steps`.
+std::optional<std::filesystem::path> keep_last_case(const std::filesystem::path& work_dir,
+                                                    const FileSteps& steps = real_file_steps());
 
 }  // namespace korva

@@ -153,7 +153,7 @@ class StationEditor {
       : con_(con),
         settings_(settings),
         printer_(settings.file(settings.print_file)),
-        edit_(settings.file(kStationFile)) {}
+        edit_(settings.file(kStationFile), settings.files()) {}
 
   int run();
 

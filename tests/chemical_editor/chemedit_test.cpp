@@ -19,7 +19,8 @@ namespace korva {
 namespace {
 
 using testing::concat;
-using testing::FaultGuard;
+using testing::FailingSteps;
+using testing::ReplaceFault;
 using testing::ScratchDir;
 using testing::unwrapped;
 
@@ -425,7 +426,8 @@ TEST(ChemeditSafety, FailedReplacementLeavesTheOldFileWholeAndEndsWithTheWriteFa
   const std::string original = joined(fixture(3));
   for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
     Chemedit ed(original);
-    FaultGuard guard(fault);
+    const FailingSteps failing(fault);
+    ed.dir.file_steps = &failing;
     EXPECT_EQ(ed.run_main({"5", "2", "", "6"}), 4);
     EXPECT_EQ(ed.ch_dat(), original);
     EXPECT_TRUE(ed.shows("\a\nCOULD NOT REPLACE CH.DAT: "));

@@ -18,7 +18,8 @@
 namespace korva {
 namespace {
 
-using testing::FaultGuard;
+using testing::FailingSteps;
+using testing::ReplaceFault;
 
 using Names = std::vector<std::string>;
 
@@ -37,9 +38,9 @@ TEST(ReplaceFile, FailureAtAnyStepLeavesTheOldFileWholeAndNoWorkFile) {
   for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
     testing::ScratchDir dir;
     dir.write("SD.DAT", "old contents\r\n");
-    FaultGuard guard(fault);
+    const FailingSteps failing(fault);
     try {
-      replace_file(dir.file("SD.DAT"), "new contents\r\n");
+      replace_file(dir.file("SD.DAT"), "new contents\r\n", failing);
       ADD_FAILURE() << "no error for fault " << static_cast<int>(fault);
     } catch (const ReplaceError& e) {
       const std::string msg = e.what();
@@ -83,9 +84,9 @@ TEST(OutputFile, AFailedWriteNamesTheFileAndLeavesNoEarlierOneLookingCurrent) {
   testing::ScratchDir dir;
   dir.write("PLOT.SVG", "an earlier plot");
   {
-    FaultGuard guard(ReplaceFault::Write);
+    const FailingSteps failing(ReplaceFault::Write);
     try {
-      write_output_file(dir.file("PLOT.SVG"), "<svg/>", "THE PLOT IMAGE");
+      write_output_file(dir.file("PLOT.SVG"), "<svg/>", "THE PLOT IMAGE", failing);
       ADD_FAILURE() << "no error";
     } catch (const OutputError& e) {
       EXPECT_EQ(std::string(e.what()).rfind("THE PLOT IMAGE PLOT.SVG CANNOT BE WRITTEN: ", 0), 0u) << e.what();

@@ -63,14 +63,14 @@ TEST(Setup, ScreenTextsAndEndOfInputLeaveNoFile) {
 // A write failure ends SETUP with the write-failure status, not the status
 // of a bad data file.
 TEST(Setup, AFailedWriteKeepsTheEarlierFileAndEndsWithTheWriteFailureStatus) {
-  for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
+  for (testing::ReplaceFault fault : {testing::ReplaceFault::Write, testing::ReplaceFault::Sync, testing::ReplaceFault::Rename}) {
     ScratchDir dir;
     dir.write("DEVICE.DAT", " 2            1 \r\n");
     TestConsole con({"E", "M"});
-    set_replace_fault_for_testing(fault);
+    const testing::FailingSteps failing(fault);
+    dir.file_steps = &failing;
     const int status =
         run_data_file_program(con, "SETUP", "INPUT ENDED", [&] { return run_setup(con, dir.settings()); });
-    set_replace_fault_for_testing(ReplaceFault::None);
     EXPECT_EQ(status, 4);
     EXPECT_EQ(dir.read("DEVICE.DAT"), " 2            1 \r\n");
     EXPECT_NE(con.transcript().find("COULD NOT REPLACE DEVICE.DAT: "), std::string::npos) << con.transcript();

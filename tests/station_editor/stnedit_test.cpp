@@ -17,7 +17,8 @@ namespace korva {
 namespace {
 
 using testing::concat;
-using testing::FaultGuard;
+using testing::FailingSteps;
+using testing::ReplaceFault;
 using testing::ScratchDir;
 using testing::unwrapped;
 
@@ -334,7 +335,8 @@ TEST(StneditSafety, FailedReplacementLeavesTheOldFileWholeAndEndsWithTheWriteFai
   const std::string original = joined(fixture(3));
   for (ReplaceFault fault : {ReplaceFault::Write, ReplaceFault::Sync, ReplaceFault::Rename}) {
     Stnedit ed(original);
-    FaultGuard guard(fault);
+    const FailingSteps failing(fault);
+    ed.dir.file_steps = &failing;
     EXPECT_EQ(ed.run_main({"5", "2", "", "n"}), 4);
     EXPECT_EQ(ed.sd_dat(), original);
     EXPECT_TRUE(ed.shows("\a\nCOULD NOT REPLACE SD.DAT: "));

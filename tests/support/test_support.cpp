@@ -29,6 +29,7 @@ Settings ScratchDir::settings() const {
   s.pause_ms_per_1000 = 0;
   s.fixed_clock = "06-15-1992 14:30:00";
   s.console = ConsoleKind::Plain;
+  s.file_steps = file_steps;
   return s;
 }
 

@@ -1,6 +1,7 @@
 // Shared scaffolding of the tests: a scratch working folder and file helpers.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -29,6 +30,8 @@ class ScratchDir {
   bool exists(const std::string& name) const;
   // The names in the folder, sorted.
   std::vector<std::string> names() const;
+  // The steps settings() puts files in place by; nullptr: the real ones.
+  const FileSteps* file_steps = nullptr;
 
  private:
   std::filesystem::path path_;
@@ -49,12 +52,22 @@ std::string shown_text(const std::string& terminal_output);
 // The answer lists joined in order into one script.
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts);
 
-// Makes the next data-file replacements fail at the given step, for its life.
-struct FaultGuard {
-  explicit FaultGuard(ReplaceFault f) { set_replace_fault_for_testing(f); }
-  ~FaultGuard() { set_replace_fault_for_testing(ReplaceFault::None); }
-  FaultGuard(const FaultGuard&) = delete;
-  FaultGuard& operator=(const FaultGuard&) = delete;
+// File steps that fail at one step, as a full disk (write), a failing disk
+// (sync) or a refused rename would.
+enum class ReplaceFault { Write, Sync, Rename };
+class FailingSteps : public FileSteps {
+ public:
+  explicit FailingSteps(ReplaceFault fault) : fault_(fault) {}
+  int write(int fd, std::string_view bytes, std::size_t& written) const override {
+    return fault_ == ReplaceFault::Write ? ENOSPC : FileSteps::write(fd, bytes, written);
+  }
+  int sync(int fd) const override { return fault_ == ReplaceFault::Sync ? EIO : FileSteps::sync(fd); }
+  int rename(const std::filesystem::path& from, const std::filesystem::path& to, bool no_replace) const override {
+    return fault_ == ReplaceFault::Rename ? EACCES : FileSteps::rename(from, to, no_replace);
+  }
+
+ private:
+  ReplaceFault fault_;
 };
 
 }  // namespace korva::testing
