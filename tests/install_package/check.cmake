@@ -1,7 +1,9 @@
 # Installs the build into a scratch prefix, checks what lands where (only
-# prefixed names on PATH, the stage programs apart, every program stripped),
-# runs the installed korva --init, --version and --help, and builds and runs
-# an outside project against the installed package.
+# prefixed names on PATH, the stage programs apart, every program stripped,
+# only the public headers), runs the installed korva --init, --version and
+# --help, builds and runs an outside project against the installed package,
+# and builds the examples against it: the typical case's hazard distance
+# through the library is the installed dialogue's own.
 # -D BUILD_DIR, SOURCE_DIR, SCRATCH, GENERATOR, COMPILER, FLAGS, READELF, SERVE
 file(REMOVE_RECURSE ${SCRATCH})
 set(prefix ${SCRATCH}/prefix)
@@ -26,8 +28,7 @@ endif()
 set(programs bin/korva bin/korva-chemedit bin/korva-setup bin/korva-stnedit
   libexec/korva/casein libexec/korva/sourceq libexec/korva/stackq libexec/korva/dispout)
 foreach(f ${programs} share/korva/SD.DAT share/korva/CH.DAT
-          share/korva/EVAP.DAT share/korva/DEVICE.DAT lib/cmake/korva/korvaConfig.cmake
-          include/korva/dispersion/concentration_at.h)
+          share/korva/EVAP.DAT share/korva/DEVICE.DAT lib/cmake/korva/korvaConfig.cmake)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -50,11 +51,16 @@ foreach(f ${examples})
     message(FATAL_ERROR "not installed: share/korva/${f}")
   endif()
 endforeach()
-foreach(f common/console.h common/session.h dispersion/dispout.h)
-  if(EXISTS ${prefix}/include/korva/${f})
-    message(FATAL_ERROR "a console or dialogue header is installed with the model: ${f}")
-  endif()
-endforeach()
+# The headers are the public surface alone: the model's own (its caches,
+# the case record, the file writers) stay out of the package.
+file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*)
+list(SORT headers)
+file(GLOB public RELATIVE ${SOURCE_DIR}/include ${SOURCE_DIR}/include/korva/*.h)
+list(SORT public)
+list(FIND headers korva/case.h has_case)
+if(NOT headers STREQUAL public OR has_case LESS 0)
+  message(FATAL_ERROR "include/ holds: ${headers} (the public headers are ${public})")
+endif()
 
 # Stripped: neither a symbol table nor debugging information.
 if(NOT READELF)
@@ -116,8 +122,25 @@ endif()
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install_package/project -B ${SCRATCH}/outside
   -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_PREFIX_PATH=${prefix}
-  -DKORVA_INCLUDE_ROOT=${prefix}/include/korva -DCMAKE_CXX_STANDARD=20
+  -DKORVA_INCLUDE_ROOT=${prefix}/include -DCMAKE_CXX_STANDARD=20
   "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
 run(${CMAKE_COMMAND} --build ${SCRATCH}/outside)
 run(${SCRATCH}/outside/outside)
 message(STATUS "${last_output}")
+
+# The typical case through the installed dialogue (korva --case on the
+# shipped example) and through the library in the example program: the same
+# hazard distance.
+set(typical ${SCRATCH}/typical)
+file(MAKE_DIRECTORY ${typical})
+run(${CMAKE_COMMAND} -E env KORVA_DIR=${typical} ${prefix}/bin/korva --init)
+run(${CMAKE_COMMAND} -E env KORVA_DIR=${typical} KORVA_PAUSE_MS=0 KORVA_CONSOLE=plain
+  ${prefix}/bin/korva --case ${prefix}/share/korva/examples/continuous_liquid_spill.json)
+file(READ ${typical}/RESULTS.JSON results)
+string(JSON dialogue_m GET "${results}" computations 0 contours 0 max_distance_m)
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${SCRATCH}/examples
+  -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_PREFIX_PATH=${prefix}
+  "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+run(${CMAKE_COMMAND} --build ${SCRATCH}/examples)
+run(${SCRATCH}/examples/typical_case ${prefix}/share/korva/CH.DAT ${dialogue_m})
+message(STATUS "dialogue: ${dialogue_m} m; library: ${last_output}")
