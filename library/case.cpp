@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
-#include "case_input/properties.h"
 #include "chemical_editor/chemical_file.h"
 #include "library/case_units.h"
 
@@ -60,6 +60,12 @@ class Checks {
 
 constexpr double kHuge = 1e30;
 
+std::string seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
 }  // namespace
 
 std::string validate(const Case& c) {
@@ -91,7 +97,7 @@ std::string validate(const Case& c) {
   k.need(w.horizontal_stability, "weather.horizontal_stability", 0.5, 6, false, "0.5 to 6");
   k.need(w.vertical_stability, "weather.vertical_stability", 0.5, 6, false, "0.5 to 6");
   if (w.sigma_theta) {
-    k.value(w.sigma_theta->degrees, "weather.sigma_theta.degrees", 0, 180, true, "above 0 and at most 180");
+    k.value(w.sigma_theta->degrees, "weather.sigma_theta.degrees", 0, kHuge, true, "above 0");
     k.value(w.sigma_theta->averaging_time_s, "weather.sigma_theta.averaging_time_s", 0, kHuge, true, "above 0");
   }
   if (w.inversion_height_m)
@@ -111,7 +117,7 @@ std::string validate(const Case& c) {
   if (k.problem().empty() && r.kind && r.kind != Release::Kind::StillGoingOn) {
     const double longest = r.kind == Release::Kind::Instantaneous ? 60.0 : std::max(*r.duration_s, 60.0);
     if (c.averaging_time_s > longest)
-      k.fail("averaging_time_s must not be longer than the release (" + std::to_string(longest) + " s)");
+      k.fail("averaging_time_s must not be longer than the release (" + seconds(longest) + ")");
   }
   if (c.elapsed_time_s) {
     if (r.kind == Release::Kind::StillGoingOn) k.fail("elapsed_time_s is given for a release that goes on");

@@ -19,7 +19,9 @@ struct EdgePoint {
 
 struct LevelResult {
   double level_mg_m3 = 0;
-  std::optional<double> level_ppm;  // with a known molecular weight
+  // With a known molecular weight: the level in ppm as given, or converted
+  // (the result table shows it rounded to tenths).
+  std::optional<double> level_ppm;
   bool searched = false;  // false after a lower level that was not reached
   bool reached = false;
   bool beyond_100km = false;  // the area reaches past 100 km: not traced further
