@@ -11,6 +11,7 @@
 #include "case_input/properties.h"
 #include "case_input/surface_budget.h"
 #include "common/number_format.h"
+#include "dispersion/concentration_at.h"
 #include "dispersion/corridor.h"
 #include "dispersion/dispersion_sigmas.h"
 #include "dispersion/hazard_search.h"
@@ -201,6 +202,35 @@ HazardResult hazard_distances(const Case& c) {
     for (const ContourPoint& p : result.points) level.points.push_back({p.x_km, p.y_m});
     if (i == 1) out.corridor = corridor_of(r, state, max_distance, plot_scale);
   }
+  return out;
+}
+
+LocationResult concentration_at_location(const Case& c, double x_m, double y_m) {
+  // The levels play no part here: any valid one lets the case be checked.
+  Case checked = c;
+  if (checked.levels.empty()) checked.levels = {Level::mg_m3(1)};
+  if (const std::string why = validate(checked); !why.empty()) throw CaseError(why);
+  const float x_km = static_cast<float>(x_m) * 0.001f;  // as the dialogue converts metres
+  if (!(x_km > 0) || !std::isfinite(x_km)) throw CaseError("x_m must be above 0");
+  if (!std::isfinite(y_m)) throw CaseError("y_m must be a number");
+  CaseRecord r = detail::case_record(checked);
+
+  LocationResult out;
+  // The plume does not cross the lid: both on one side, or no result.
+  const float z = r.height_of_interest;
+  const float h = r.release_height;
+  const float lid = r.inversion_height;
+  if (!((z <= lid && h <= lid) || (z >= lid && h > lid))) {
+    out.beyond_inversion = true;
+    if (r.mw_unknown != 1) out.concentration_ppm = 0;
+    return out;
+  }
+  DispersionState state;
+  const EngineInput input = stage_input(r, state);
+  constexpr int kLocationOption = 2;
+  const float mg = 1000.0f * concentration_at(input, state, kLocationOption, x_km, static_cast<float>(y_m), false);
+  out.concentration_mg_m3 = mg;
+  if (r.mw_unknown != 1) out.concentration_ppm = mg * r.ppm_per_mg_m3;
   return out;
 }
 

@@ -1,8 +1,9 @@
-// The hazard distances of a case: for each level of concern, from the
-// lowest up, how far downwind the area at or above it reaches and its edge,
-// and the toxic corridor of the lowest level.  The numbers are the
-// dialogue's hazard-distance option (1) for the same case, with the names
-// RESULTS.JSON gives them.
+// What a case gives: the hazard distances (for each level of concern, from
+// the lowest up, how far downwind the area at or above it reaches and its
+// edge, and the toxic corridor of the lowest level), and the concentration
+// at a place.  The numbers are the dialogue's hazard-distance option (1)
+// and location option (2) for the same case, with the names RESULTS.JSON
+// gives them.
 #pragma once
 
 #include <optional>
@@ -51,5 +52,19 @@ struct HazardResult {
 // for a case that cannot be computed, and also when the receptor lies on the
 // other side of the inversion from the release (no pollutant reaches it).
 HazardResult hazard_distances(const Case& c);
+
+struct LocationResult {
+  // The receptor lies on the other side of the inversion from the release:
+  // the plume is taken not to cross it, and the concentration is 0.
+  bool beyond_inversion = false;
+  double concentration_mg_m3 = 0;  // as computed (the dialogue shows it cut)
+  std::optional<double> concentration_ppm;  // with a known molecular weight
+};
+
+// The concentration at x_m downwind (above 0) and y_m crosswind of the
+// source, at the case's receptor height and elapsed time (levels of concern
+// are not needed).  Throws CaseError as hazard_distances does, and for an
+// x_m that is not above 0.
+LocationResult concentration_at_location(const Case& c, double x_m, double y_m);
 
 }  // namespace korva

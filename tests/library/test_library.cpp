@@ -14,6 +14,7 @@
 #include "case_files/scripted_console.h"
 #include "common/session.h"
 #include "common/stage_chain.h"
+#include "dispersion/location_result.h"
 #include "korva/case.h"
 #include "korva/hazard.h"
 #include "start/program.h"
@@ -170,6 +171,29 @@ TEST(Library, HazardDistancesAreTheDialoguesOwnForTheSameCase) {
   }
 }
 
+// The road's receptors at their places, heights and times: the
+// concentrations the dialogue showed (cut for display as it cuts them).
+TEST(Library, ConcentrationsAtALocationAreTheDialoguesOwn) {
+  const DialogueRun d = run_dialogue(road("point_and_maximum_finite_leak"), kAfternoon);
+  int compared = 0;
+  for (const results::Computation& comp : d.results.computations) {
+    if (!comp.location) continue;
+    const results::LocationFigures& want = *comp.location;
+    SCOPED_TRACE(comp.number);
+    Case c = library_case(d);
+    c.elapsed_time_s = double(comp.elapsed_time_min) * 60;
+    c.receptor_height_m = want.z_m;
+    const LocationResult got = concentration_at_location(c, want.x_m, want.y_m);
+    EXPECT_EQ(got.beyond_inversion, want.beyond_inversion);
+    EXPECT_EQ(cut_location_shown(float(got.concentration_mg_m3)), want.concentration_mg_m3);
+    ASSERT_TRUE(got.concentration_ppm && want.concentration_ppm);
+    EXPECT_EQ(cut_location_shown(float(*got.concentration_ppm)), *want.concentration_ppm);
+    EXPECT_GT(want.concentration_mg_m3, 0);
+    ++compared;
+  }
+  EXPECT_GE(compared, 2);
+}
+
 // A still-going gas leak with every value given.
 Case valid_case() {
   Case c;
@@ -271,6 +295,14 @@ TEST(Library, UnknownWeightAndInversionSides) {
   Case below = above;
   below.receptor_height_m = 2;
   EXPECT_THROW(hazard_distances(below), CaseError);
+  // At a place: no pollutant on the other side of the lid, and some on the
+  // release's side.
+  const LocationResult across = concentration_at_location(below, 500, 0);
+  EXPECT_TRUE(across.beyond_inversion);
+  EXPECT_EQ(across.concentration_mg_m3, 0);
+  below.release.height_m = 0;
+  EXPECT_GT(concentration_at_location(below, 500, 0).concentration_mg_m3, 0);
+  EXPECT_THROW(concentration_at_location(below, 0, 0), CaseError);
 }
 
 // CH.DAT's chemical by name, with its weight and limits; an unknown name is
