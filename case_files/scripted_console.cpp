@@ -35,35 +35,41 @@ bool is_paging_key(std::string_view key) {
 }  // namespace
 
 ScriptedConsole::ScriptedConsole(CaseAnswers& answers, std::ostream* transcript)
-    : PlainConsole(no_input_, transcript ? *transcript : nowhere_), answers_(answers) {}
+    : PlainConsole(no_input_, transcript ? *transcript : nowhere_), transcript_(transcript != nullptr),
+      answers_(answers) {}
 
 void ScriptedConsole::note_break() {
   if (since_answer_.size() < kKeptScreenText) since_answer_ += '\n';
 }
 
+// The transcript is written only when someone reads it.
 void ScriptedConsole::on_clear() {
   note_break();
-  PlainConsole::on_clear();
+  if (transcript_) PlainConsole::on_clear();
 }
 
 void ScriptedConsole::on_move() {
   note_break();
-  PlainConsole::on_move();
+  if (transcript_) PlainConsole::on_move();
 }
 
 void ScriptedConsole::on_text(std::string_view s) {
   if (since_answer_.size() < kKeptScreenText) since_answer_ += s;
-  PlainConsole::on_text(s);
+  if (transcript_) PlainConsole::on_text(s);
 }
 
 void ScriptedConsole::on_newline() {
   note_break();
-  PlainConsole::on_newline();
+  if (transcript_) PlainConsole::on_newline();
 }
 
 void ScriptedConsole::on_bell() {
   beeped_ = true;
-  PlainConsole::on_bell();
+  if (transcript_) PlainConsole::on_bell();
+}
+
+void ScriptedConsole::on_echo(std::string_view answer) {
+  if (transcript_) PlainConsole::on_echo(answer);
 }
 
 void ScriptedConsole::refuse() const {
@@ -97,7 +103,9 @@ void ScriptedConsole::refuse() const {
   const std::string refusal = shown.empty() ? std::string(beeped_ ? "refused with a beep, no message"
                                                                   : "no message; the question was asked again")
                                             : "\"" + shown + "\"";
-  const std::string question = quoted_prompt(last_prompt_.empty() ? prompt : last_prompt_);
+  // The prompt of the answer refused, as the screen showed it.
+  const std::string last_prompt = prompt_of(last_screen_line_, last_prompt_key_);
+  const std::string question = quoted_prompt(last_prompt.empty() ? prompt : last_prompt);
   const std::string& key = last_key_;
   const std::string takes = takes_words(last_accepts_);
   if (!last_answer_.from_case_file) {
@@ -113,9 +121,12 @@ void ScriptedConsole::refuse() const {
 }
 
 std::string ScriptedConsole::current_prompt(const std::string& key) const {
-  const std::size_t cut_at = since_answer_.rfind('\n');
-  std::string prompt =
-      visible_text(trimmed(cut_at == std::string::npos ? since_answer_ : since_answer_.substr(cut_at + 1)));
+  return prompt_of(since_answer_, key);
+}
+
+std::string ScriptedConsole::prompt_of(std::string_view screen, const std::string& key) {
+  const std::size_t cut_at = screen.rfind('\n');
+  std::string prompt = visible_text(trimmed(cut_at == std::string_view::npos ? screen : screen.substr(cut_at + 1)));
   if (prompt.empty() || prompt == "?") {
     // A question asked on a blank line beside its menu: the text the key
     // table gives it.
@@ -180,7 +191,11 @@ std::optional<std::string> ScriptedConsole::read_line() {
   last_key_ = key;
   last_answer_ = answer;
   last_accepts_ = accepts;
-  last_prompt_ = current_prompt(key);
+  // Its prompt is made into words only for a refusal.
+  const std::size_t cut_at = since_answer_.rfind('\n');
+  last_prompt_key_ = key;
+  last_screen_line_.assign(cut_at == std::string::npos ? std::string_view(since_answer_)
+                                                       : std::string_view(since_answer_).substr(cut_at + 1));
   since_answer_.clear();
   beeped_ = false;
   return last_answer_.text;

@@ -49,6 +49,10 @@ class ScriptedConsole : public PlainConsole {
   void set_answer_hook(AnswerHook hook) { hook_ = std::move(hook); }
   // Starts the loop counts afresh (a new round of changes begins).
   void forget_counts() { asks_.clear(); }
+  // Draws no screen (Console::set_headless): for a case whose screen nobody
+  // sees, no transcript and no image made from the cells.  The answers,
+  // refusals and their messages are the same.
+  using Console::set_headless;
 
  protected:
   void on_clear() override;
@@ -56,6 +60,7 @@ class ScriptedConsole : public PlainConsole {
   void on_text(std::string_view s) override;
   void on_newline() override;
   void on_bell() override;
+  void on_echo(std::string_view answer) override;
   std::optional<std::string> read_line() override;
 
  private:
@@ -64,10 +69,14 @@ class ScriptedConsole : public PlainConsole {
   [[noreturn]] void refuse_at_once(const std::string& key, const CaseAnswers::Answer& answer) const;
   // The prompt of the question being asked, as the screen shows it.
   std::string current_prompt(const std::string& key) const;
+  // The prompt on the last line of `screen` (the screen text since an
+  // answer), in words; the key table's text for a prompt of no words.
+  static std::string prompt_of(std::string_view screen, const std::string& key);
   void note_break();
 
   std::istringstream no_input_;
   std::ostream nowhere_{nullptr};
+  bool transcript_;
   CaseAnswers& answers_;
   AnswerHook hook_;
 
@@ -75,7 +84,9 @@ class ScriptedConsole : public PlainConsole {
   std::string last_key_;
   CaseAnswers::Answer last_answer_;
   Accepts last_accepts_;
-  std::string last_prompt_;
+  // The last screen line when it was asked, and the key it was asked by.
+  std::string last_screen_line_;
+  std::string last_prompt_key_;
   // What the screen showed since that answer, moves and clears as line ends.
   std::string since_answer_;
   bool beeped_ = false;

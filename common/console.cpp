@@ -11,11 +11,13 @@ Console::Console() {
 }
 
 void Console::clear() {
-  for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_, false});
+  if (!headless_) {
+    for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_, false});
+    if (graphics_mode_) canvas_.clear(bg_);
+  }
   row_ = 1;
   column_ = 1;
   wrap_pending_ = false;
-  if (graphics_mode_) canvas_.clear(bg_);
   on_clear();
 }
 
@@ -41,6 +43,7 @@ void Console::newline_model() {
     return;
   }
   ++scrolls_;
+  if (headless_) return;
   for (int r = 0; r + 1 < kRows; ++r) cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r + 1)];
   cells_[kRows - 1].fill(Cell{' ', fg_, bg_, false});
   if (graphics_mode_) canvas_.scroll_up(canvas_.cell_height());
@@ -56,6 +59,17 @@ void Console::put(std::string_view s) {
     const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
     const std::string_view piece = s.substr(i, room);
     on_text(piece);
+    if (headless_) {
+      // Where the cursor goes, without the cells.
+      if (piece.size() == room) {
+        column_ = kColumns;
+        wrap_pending_ = true;
+      } else {
+        column_ += static_cast<int>(piece.size());
+      }
+      i += piece.size();
+      continue;
+    }
     for (char ch : piece) {
       cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
           Cell{ch, fg_, bg_};
@@ -124,6 +138,10 @@ std::string Console::read_answer() {
   echo_cells_.clear();
   for (char ch : s) {
     if (wrap_pending_) newline_model();
+    if (headless_) {
+      if (column_ == kColumns) wrap_pending_ = true; else ++column_;
+      continue;
+    }
     cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = Cell{ch, fg_, bg_};
     echo_cells_.emplace_back(row_ + scrolls_, column_);
     if (column_ == kColumns) wrap_pending_ = true; else ++column_;

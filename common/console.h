@@ -127,6 +127,13 @@ class Console {
   virtual std::optional<std::string> read_line() = 0;
   virtual void wait(int /*counts*/) {}
 
+  // No screen is drawn: the cells, the graphics screen and the echo of the
+  // answers are left alone (nobody sees them); the cursor, the prompts and
+  // the back-end's hooks go on as always.  For a back-end that shows nothing
+  // and reads no cell (a batch case whose files are thrown away).
+  void set_headless(bool on) { headless_ = on; }
+  bool headless() const { return headless_; }
+
   enum class QuestionKind { Text, Number, Continue };
   // The question read_line is answering.
   const std::string& question_key() const { return question_key_; }
@@ -147,6 +154,7 @@ class Console {
   int fg_ = 15;
   int bg_ = 0;
   bool graphics_mode_ = false;
+  bool headless_ = false;
   Canvas canvas_;
   bool wrap_pending_ = false;
   std::string question_key_;
