@@ -111,7 +111,8 @@ Written result_line(const json& id, const CaseOutcome& o) {
   // What the case file gave and the case did not use, as korva --case says it
   // on standard error.
   const std::string notes = o.notes.empty() ? std::string() : ",\"notes\":" + dumped(o.notes);
-  return Written{"{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) + notes + "}", false};
+  const std::string results = o.results_line.empty() ? dumped(o.results) : o.results_line;
+  return Written{"{\"id\":" + dumped(id) + ",\"results\":" + results + notes + "}", false};
 }
 
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@ CaseOutcome run_keyed_case(const nlohmann::json& case_file, const CaseEnvironmen
   cs.keep_files = true;
   cs.in_place = true;
   cs.in_memory = env.files_in_memory;
+  cs.results_as_line = true;
   return run_case(case_file, cs);
 }
 

@@ -134,12 +134,16 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
     }
     {
       ScriptedConsole console(*answers, cs.transcript);
+      // Nobody sees the screen when there is no transcript and no plot
+      // image (drawn from the screen's cells).
+      console.set_headless(!cs.transcript && !s.plot_images);
       Session session(console, s);
       session.data_set = cs.data_set ? cs.data_set : own_data.get();
       try {
         run_chain(session, all_stages(), StageId::Korva);
         session.report.close_file();
-        out.results = results::results_to_json(session.results);
+        if (cs.results_as_line) out.results_line = results::results_line(session.results);
+        else out.results = results::results_to_json(session.results);
       } catch (const CaseFileError& e) {
         return fault(2, e.key(), e.what());
       } catch (const DataFileError& e) {

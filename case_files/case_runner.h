@@ -51,6 +51,9 @@ struct CaseSettings {
   bool in_memory = false;
   // The plain screen transcript; nullptr: nowhere.
   std::ostream* transcript = nullptr;
+  // The results as one line of compact JSON (results_line) instead of the
+  // tree: CaseFileOutcome::results_line is set and results stays null.
+  bool results_as_line = false;
 };
 
 struct CaseFileOutcome {
@@ -70,6 +73,8 @@ struct CaseFileOutcome {
   // The results of the case (of the last one after "RUN ANOTHER CASE"), as
   // RESULTS.JSON holds them; null on a fault.
   nlohmann::json results;
+  // The same as one line of compact JSON, when CaseSettings::results_as_line.
+  std::string results_line;
   // The files the case left in the output folder (names only), sorted.
   std::vector<std::string> files;
 };

@@ -12,6 +12,12 @@ namespace korva::results {
 
 nlohmann::json results_to_json(const CaseResults& results);
 
+// The same results as one line of compact JSON, written straight from the
+// model with the bytes of results_to_json(results).dump() (keys in the
+// tree's order, numbers and strings as its writer gives them; invalid
+// UTF-8 replaced).  For the batch's result lines, where no tree is needed.
+std::string results_line(const CaseResults& results);
+
 // Its parts: all but the computations (an empty list), and one computation
 // as the list holds it.
 nlohmann::json results_head_to_json(const CaseResults& results);

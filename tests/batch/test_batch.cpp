@@ -50,8 +50,9 @@ class BatchTest : public ::testing::Test {
 };
 
 // The line of the case's run on its own with its files on disk (in
-// `folder`, as korva --case writes them): its results, as RESULTS.JSON holds
-// them, and its notes, written by the JSON library.
+// `folder`, as korva --case writes them) and its screen drawn: its results,
+// as RESULTS.JSON holds them, and its notes, written by the JSON library;
+// or its fault.
 std::string line_of_case_run(const testing::ScratchDir& data_dir, const std::filesystem::path& folder,
                              json case_file) {
   const json id = case_file["id"];
@@ -63,9 +64,12 @@ std::string line_of_case_run(const testing::ScratchDir& data_dir, const std::fil
   cs.settings.plot_images = cs.settings.map_files = cs.settings.results_file = false;
   cs.out_dir = folder;
   cs.in_place = true;
+  // The screen drawn (a transcript), where the batch draws none.
+  std::ostringstream transcript;
+  cs.transcript = &transcript;
   for (const char* f : {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT"}) std::filesystem::remove(folder / f);
   const CaseFileOutcome o = run_case(case_file, cs);
-  EXPECT_EQ(o.status, 0) << o.error_message;
+  if (o.status != 0) return error_line(id, o.error_key.empty() ? json() : json(o.error_key), o.error_message);
   EXPECT_NE(std::find(o.files.begin(), o.files.end(), "KRV.DAT"), o.files.end());
   const auto dumped = [](const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
   return "{\"id\":" + dumped(id) + ",\"results\":" + dumped(o.results) +
@@ -99,6 +103,76 @@ TEST_F(BatchTest, ThousandCasesGiveTheBytesOfTheirCaseRunsOnOneAndOnEightJobs) {
   EXPECT_EQ(i, kCases);
   // The cases differ, so the order of the lines is really tested.
   EXPECT_GT(distances.size(), 50u);
+}
+
+// Every golden road and every shipped example as a batch line: the bytes of
+// its run on its own (the line written from the results model, the run's
+// results through the JSON tree).
+TEST_F(BatchTest, EveryRoadAndExampleGivesTheLineOfItsCaseRun) {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"tests/case_files/roads", "data/examples"})
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(KORVA_SOURCE_DIR) / folder))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 12u);
+  std::string input;
+  std::vector<json> cases;
+  for (const auto& f : files) {
+    json c = parse_case_text(testing::read_file(f));
+    c["id"] = f.stem().string();
+    cases.push_back(c);
+    input += c.dump() + "\n";
+  }
+  std::size_t failed = 0;
+  const std::string out = run(input, 1, &failed);
+  // The roads that print to a device other than the shipped DEVICE.DAT's
+  // stop at its question in both runs.
+  EXPECT_LE(failed, 2u) << out.substr(0, 600);
+  EXPECT_EQ(run(input, 4), out);
+  testing::ScratchDir alone;
+  std::istringstream lines(out);
+  std::size_t i = 0;
+  for (std::string line; std::getline(lines, line); ++i) {
+    ASSERT_LT(i, cases.size());
+    EXPECT_EQ(line, line_of_case_run(data_dir, alone.path(), cases[i])) << files[i];
+  }
+  EXPECT_EQ(i, cases.size());
+}
+
+// A batch case draws no screen, yet a refusal says what the screen showed,
+// word for word as in a run that draws it.
+TEST_F(BatchTest, RefusalsNameWhatTheDialogueShowedThoughNoScreenIsDrawn) {
+  struct Change {
+    int generated;
+    const char* key;
+    json value;
+  };
+  const Change changes[] = {
+      {0, "weather.wind_speed", 200},   {1, "station", 9},           {2, "release.type", 7},
+      {0, "chemical", 999},             {3, "source.rate_units", 9}, {1, "dispersion.contours", 5},
+      {1, "dispersion.level_1", -3},    {0, "weather.cloud_cover", 12}, {2, "stack.mw_known", "maybe"},
+      {3, "release.time", "2599"},      {0, "dispersion.option", 9},  {1, "source.amount", "lots"},
+  };
+  std::string input;
+  std::vector<json> cases;
+  for (const Change& c : changes) {
+    json k = testing::generated_case(c.generated);
+    k[c.key] = c.value;
+    k["id"] = "refused" + std::to_string(cases.size());
+    cases.push_back(k);
+    input += k.dump() + "\n";
+  }
+  std::size_t failed = 0;
+  const std::string out = run(input, 1, &failed);
+  EXPECT_EQ(failed, cases.size());
+  testing::ScratchDir alone;
+  std::istringstream lines(out);
+  std::size_t i = 0;
+  for (std::string line; std::getline(lines, line); ++i) {
+    ASSERT_LT(i, cases.size());
+    EXPECT_EQ(line, line_of_case_run(data_dir, alone.path(), cases[i]));
+  }
+  EXPECT_EQ(i, cases.size());
 }
 
 TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {

@@ -112,3 +112,68 @@ TEST(ResultsJson, ALevelSaysWhetherItIsTheStelTheTwaOrTheOperators) {
 
 }  // namespace
 }  // namespace korva::results
+
+namespace korva::results {
+namespace {
+
+// The result line is written without the tree: the same bytes as the
+// tree's compact dump, for every part the model can hold (the roads and
+// examples are compared in the batch tests).
+TEST(ResultsLine, HasTheBytesOfTheTreesCompactDump) {
+  const auto tree_line = [](const CaseResults& r) {
+    return results_to_json(r).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::pair<std::string, CaseResults>> rows;
+  rows.emplace_back("nothing started", CaseResults{});
+
+  CaseResults full;
+  full.started = true;
+  full.station = {"PLANT \"A\"\\ \x01\tK\xC4LLE", 40.5f, 106.25f, 2, -0.0f, 7};
+  full.chemical_name = "CHLORINE";
+  full.chemical_number = 15;
+  full.molecular_weight_g_mol = 70.9f;
+  full.release_date = "06-15-1992";
+  full.release_time_lst = "1430";
+  full.release_type = 2;
+  full.case_input = CaseInputFigures{true, 61.2f, 3.5f, 3.5f, 1e-7f, kNoInversion, std::nullopt};
+  full.source = SourceFigures{1234.5f, kInstantaneous, 1e20f, 0, 98.7f};
+  full.stack = StackFigures{0.5f, kStillLeaking, 20, 12.25f, 32.25f, 150};
+  Computation& hazard = full.computations.emplace_back();
+  hazard.option = 1;
+  hazard.elapsed_time_min = 12;
+  hazard.wind_speed_m_s = nan;
+  hazard.contours.push_back({1, 5.0f, 1.72f, true, true, false, 933.9562f, {{0.1f, 0}, {1.5f, -2.25f}}});
+  hazard.contours.push_back({2, 0.5f, std::nullopt, true, false, true, 0, {}});
+  hazard.contours.push_back({3, 0.05f, std::nullopt, false, false, false, 0, {}});
+  hazard.corridor = CorridorFigures{10650, 90, 43, 15.5f};
+  Computation& point = full.computations.emplace_back();
+  point.number = 2;
+  point.option = 2;
+  point.elapsed_time_min = kSteadyState;
+  point.release_duration_min = kStillLeaking;
+  point.location = LocationFigures{100, -5, 1.5f, true, 3.25e-5f, std::nullopt};
+  point.maximum = MaximumFigures{2, MaximumKind::Normal, 850, 0.125f, 0.0431f};
+  Computation& negligible = full.computations.emplace_back();
+  negligible.number = 3;
+  negligible.option = 3;
+  negligible.maximum = MaximumFigures{2, MaximumKind::Negligible, 0, 0, std::nullopt};
+  Computation& worst = full.computations.emplace_back();
+  worst.number = 4;
+  worst.worst_case = WorstCaseFigures{10650, 34940, 270, 360, 180};
+  rows.emplace_back("every part", full);
+
+  CaseResults metric = full;
+  metric.station.units = 1;
+  metric.station.name = "PLAIN NAME";
+  metric.case_input->inversion_height_m = 350;
+  metric.case_input->ppm_per_mg_m3 = 0.345f;
+  metric.source->release_duration_min = 30;
+  metric.source->evaporation_rate_g_min = 12.5f;
+  rows.emplace_back("metric", metric);
+
+  for (const auto& [name, r] : rows) EXPECT_EQ(results_line(r), tree_line(r)) << name;
+}
+
+}  // namespace
+}  // namespace korva::results
