@@ -77,6 +77,7 @@ class Workspace {
 
   // The fixed clock of every run ("MM-DD-YYYY HH:MM:SS").
   void set_clock(const std::string& clock) { clock_ = clock; }
+  const std::string& clock() const { return clock_; }
   // Extra or changed environment for later runs.
   void set_env(const std::string& name, const std::string& value) { env_[name] = value; }
   // The largest file a later run may write (RLIMIT_FSIZE, set in the child

@@ -2,7 +2,9 @@
 // questions the golden roads pass by, in turn replaced by each extreme
 // answer: 0, -0, the smallest floats, the largest, one beyond any float and
 // three that are no number; and the same for every answer of every case
-// file (the roads', the shipped examples' and a few more).  Whatever the
+// file (the roads', the shipped examples' and a few more).  The sweeps run
+// korva inside the test process (system/in_process.h); one test sends a few
+// extremes through the real program.  Whatever the
 // dialogue does with it (refuse it, bound it or work with it), no INF, NAN
 // or exponent beyond E+38 or E-38 may reach KRV.DAT, CONCXY.DAT,
 // PRINTER.TXT, RESULTS.JSON, HAZARD.GEOJSON, HAZARD.KML or the screen.
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "case_files/case_runner.h"
+#include "system/in_process.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
 
@@ -210,6 +213,31 @@ struct SweepRoad {
 };
 void PrintTo(const SweepRoad& r, std::ostream* os) { *os << r.script->name; }
 
+// How a sweep runs the program: inside the test process or the real one.
+enum class Runner { InProcess, Program };
+
+// One run of the road with answer i replaced by the extreme, and its checks.
+void sweep_one(const Script& road, std::size_t i, const std::string& extreme, Runner runner) {
+  Workspace w;
+  w.set_clock(road.clock);
+  if (!road.device.empty()) w.write("DEVICE.DAT", road.device);
+  std::vector<std::string> answers = road.answers;
+  answers[i] = extreme;
+  const std::string where = road.name + ", answer " + std::to_string(i) + " (" + road.answers[i] + ") as \"" +
+                            extreme + "\"";
+  const RunResult r =
+      runner == Runner::Program ? w.run(road.program, answers) : run_in_process(w, road.program, answers, where);
+  if (!r.ended_cleanly()) {
+    ADD_FAILURE() << where << "\n" << r.describe();
+    return;
+  }
+  const std::set<std::string> typed(answers.begin(), answers.end());
+  for (const std::string& fault : file_faults(w, typed)) ADD_FAILURE() << where << ": " << fault;
+  if (const auto bad = first_fault(r.output, typed)) {
+    ADD_FAILURE() << where << ": the screen shows \"" << *bad << "\"\n" << r.output;
+  }
+}
+
 class ExtremeAnswerSweep : public ::testing::TestWithParam<SweepRoad> {};
 
 TEST_P(ExtremeAnswerSweep, NoInfinityNanOrAbsurdExponentReachesAFileOrTheScreen) {
@@ -219,35 +247,13 @@ TEST_P(ExtremeAnswerSweep, NoInfinityNanOrAbsurdExponentReachesAFileOrTheScreen)
     Workspace w;
     w.set_clock(road.clock);
     if (!road.device.empty()) w.write("DEVICE.DAT", road.device);
-    const RunResult r = w.run(road.program, road.answers);
+    const RunResult r = run_in_process(w, road.program, road.answers, road.name);
     ASSERT_EQ(r.exit_status, 0) << r.describe();
     ASSERT_EQ(r.output.find("?REDO FROM START"), std::string::npos) << r.output;
   }
-  const std::vector<std::string> extremes = extreme_answers();
-  int runs = 0;
   for (std::size_t i = 0; i < road.answers.size(); ++i) {
-    for (const std::string& extreme : extremes) {
-      Workspace w;
-      w.set_clock(road.clock);
-      if (!road.device.empty()) w.write("DEVICE.DAT", road.device);
-      std::vector<std::string> answers = road.answers;
-      answers[i] = extreme;
-      const RunResult r = w.run(road.program, answers);
-      ++runs;
-      const std::string where = road.name + ", answer " + std::to_string(i) + " (" + road.answers[i] + ") as \"" +
-                                extreme + "\"";
-      if (!r.ended_cleanly()) {
-        ADD_FAILURE() << where << "\n" << r.describe();
-        continue;
-      }
-      const std::set<std::string> typed(answers.begin(), answers.end());
-      for (const std::string& fault : file_faults(w, typed)) ADD_FAILURE() << where << ": " << fault;
-      if (const auto bad = first_fault(r.output, typed)) {
-        ADD_FAILURE() << where << ": the screen shows \"" << *bad << "\"\n" << r.output;
-      }
-    }
+    for (const std::string& extreme : extreme_answers()) sweep_one(road, i, extreme, Runner::InProcess);
   }
-  EXPECT_EQ(runs, static_cast<int>(road.answers.size() * extremes.size()));
 }
 
 std::vector<SweepRoad> every_road() {
@@ -259,6 +265,24 @@ std::vector<SweepRoad> every_road() {
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, ExtremeAnswerSweep, ::testing::ValuesIn(every_road()),
                          [](const ::testing::TestParamInfo<SweepRoad>& info) { return info.param.script->name; });
+
+// The same checks through the real korva, on the answers of the typical
+// road that reach the source, the weather and the dispersion: the sweep's
+// path through a started program stays covered.
+TEST(ExtremeAnswerSweepThroughTheProgram, NoInfinityNanOrAbsurdExponentReachesAFileOrTheScreen) {
+  const Script* typical = nullptr;
+  for (const auto& r : road_scripts())
+    if (r.name == "typical_liquid_spill") typical = &r;
+  ASSERT_NE(typical, nullptr);
+  const std::vector<std::string> all = extreme_answers();
+  const std::vector<std::string> extremes = all.size() > 3 ? std::vector<std::string>{all[2], all[6], all[8]} : all;
+  // The wind speed, the leak rate and the height of interest.
+  ASSERT_EQ(typical->answers[9], "3");
+  ASSERT_EQ(typical->answers[19], "50");
+  for (const std::size_t i : {std::size_t{9}, std::size_t{19}, typical->answers.size() - 3}) {
+    for (const std::string& extreme : extremes) sweep_one(*typical, i, extreme, Runner::Program);
+  }
+}
 
 // The case-file sweep: each answer of a case file (each item of a list) in
 // turn replaced by each extreme, numbers as JSON numbers, the rest as
