@@ -6,6 +6,10 @@
 // the same scratch copy of the shipped files one run after another, and the
 // case runs then read what they left.
 //
+// The runs go inside the test process (system/in_process.h), with the plain
+// console; RandomAnswersThroughThePrograms sends one seed through the real
+// programs, one run in five on the terminal back-end.
+//
 // Fixed seeds by default; more by hand, for example
 //   KORVA_RANDOM_SEEDS=1000 KORVA_RANDOM_FIRST_SEED=1 build/tests/test_system --gtest_filter='RandomAnswers*'
 // KORVA_RANDOM_ANSWERS sets the longest answer sequence of a run.
@@ -25,6 +29,7 @@
 #include "common/session.h"
 #include "source/evap_file.h"
 #include "station_editor/station_file.h"
+#include "system/in_process.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
 
@@ -162,9 +167,11 @@ std::string show_answers(const std::vector<std::string>& answers) {
 
 // A scratch folder and every answer typed into it so far: a station or a
 // chemical named "nan" by the operator may show up again in a later run.
+// The runs go inside the test process unless `programs` is set.
 struct Scratch {
   Workspace w;
   std::set<std::string> typed;
+  bool programs = false;
 };
 
 RunResult run_and_check(Scratch& s, std::mt19937& rng, const std::string& program,
@@ -172,10 +179,19 @@ RunResult run_and_check(Scratch& s, std::mt19937& rng, const std::string& progra
   Workspace& w = s.w;
   s.typed.insert(answers.begin(), answers.end());
   const std::set<std::string>& typed = s.typed;
-  // One run in five through the terminal back-end (escape codes, cursor
-  // positions, the graphics view) instead of the plain transcript.
-  w.set_env("KORVA_CONSOLE", std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? "terminal" : "plain");
-  const RunResult r = w.run_raw(program, as_input(rng, answers), std::chrono::seconds(20));
+  // A real program takes one run in five through the terminal back-end
+  // (escape codes, cursor positions, the graphics view) instead of the
+  // plain transcript; the draw is made either way, so a seed gives the same
+  // answers both ways.
+  const bool terminal = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
+  const std::string input = as_input(rng, answers);
+  RunResult r;
+  if (s.programs) {
+    w.set_env("KORVA_CONSOLE", terminal ? "terminal" : "plain");
+    r = w.run_raw(program, input, std::chrono::seconds(20));
+  } else {
+    r = run_in_process(w, program, input, "seed " + std::to_string(seed) + ": " + show_answers(answers));
+  }
   auto& t = tally();
   ++t.runs;
   ++t.by_program[program];
@@ -257,6 +273,26 @@ TEST_F(RandomAnswers, CasesOnTheShippedFilesEndCleanly) {
       if (!road.device.empty()) w.w.write("DEVICE.DAT", road.device);
       run_and_check(w, rng, "korva", mutated(rng, road.answers, kKorvaWords), seed);
     }
+  }
+}
+
+// One seed of the editors' and the cases' runs above through the real
+// programs, the terminal back-end among them.
+TEST_F(RandomAnswers, ThroughTheProgramsEveryRunEndsCleanly) {
+  std::mt19937 rng(static_cast<unsigned>(first_seed));
+  Scratch w;
+  w.programs = true;
+  run_and_check(w, rng, "stnedit", random_sequence(rng, kStneditWords), first_seed);
+  run_and_check(w, rng, "chemedit", random_sequence(rng, kChemeditWords), first_seed);
+  run_and_check(w, rng, "setup", random_sequence(rng, kSetupWords), first_seed);
+  for (const auto& script : editor_scripts()) {
+    const auto& words = script.program == "stnedit" ? kStneditWords : kChemeditWords;
+    run_and_check(w, rng, script.program, mutated(rng, script.answers, words), first_seed);
+  }
+  run_and_check(w, rng, "korva", random_sequence(rng, kKorvaWords), first_seed);
+  for (const auto& road : road_scripts()) {
+    w.w.set_clock(road.clock);
+    run_and_check(w, rng, "korva", mutated(rng, road.answers, kKorvaWords), first_seed);
   }
 }
 
