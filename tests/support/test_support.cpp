@@ -1,6 +1,9 @@
 #include "support/test_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -9,9 +12,15 @@
 
 namespace korva::testing {
 
+std::filesystem::path scratch_root() {
+  if (const char* dir = std::getenv("KORVA_TEST_SCRATCH"); dir && *dir) return dir;
+  static const bool shm = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK | X_OK) == 0;
+  return shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+}
+
 ScratchDir::ScratchDir() {
   std::random_device rd;
-  const auto base = std::filesystem::temp_directory_path();
+  const auto base = scratch_root();
   for (;;) {
     path_ = base / ("korva-test-" + std::to_string(rd()));
     if (std::filesystem::create_directory(path_)) break;

@@ -12,7 +12,14 @@
 
 namespace korva::testing {
 
-// A fresh folder under the system's temporary folder, removed at the end.
+// Where the tests' scratch folders go: KORVA_TEST_SCRATCH when set, else
+// /dev/shm when it is a folder the tests may write in, else the system's
+// temporary folder.  A memory file system makes the flushes of every file
+// replacement (thousands in the sweeps) free; nothing in the tests needs
+// them to reach a disk.
+std::filesystem::path scratch_root();
+
+// A fresh folder under scratch_root(), removed at the end.
 class ScratchDir {
  public:
   ScratchDir();

@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+#include "support/test_support.h"
+
 namespace korva::system_test {
 
 namespace fs = std::filesystem;
@@ -60,7 +62,7 @@ std::string slurp(const fs::path& path) {
 
 Workspace::Workspace() {
   std::random_device rd;
-  const auto base = fs::temp_directory_path();
+  const auto base = testing::scratch_root();
   for (;;) {
     path_ = base / ("korva-system-" + std::to_string(rd()));
     if (fs::create_directory(path_)) break;
