@@ -11,6 +11,7 @@
 #include "chemical_editor/chemical_file.h"
 #include "platform/test_console.h"
 #include "station_editor/station_file.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace korva::testing {
@@ -102,10 +103,7 @@ struct CaseinRun {
     CaseRecord& r = session.record;
     r.output_route = route;
     r.report_file_open = 1;
-    r.text_color = 14;
-    r.prompt_color = 15;
-    r.warning_color = 12;
-    r.pi = 3.141593f;
+    set_stage_start(r);
     if (route == 2) session.report.create_file();
   }
 

@@ -9,31 +9,14 @@
 #include "dispersion/concentration_at.h"
 #include "dispersion/dispersion_sigmas.h"
 #include "dispersion/dispersion_state.h"
+#include "support/records.h"
 
 namespace korva {
 namespace {
 
 // A continuous release of 1 kg/s at ground level, neutral, 5 m/s, no
 // inversion, evaluated at steady state.
-CaseRecord continuous_case() {
-  CaseRecord r;
-  r.pi = 3.141593f;
-  r.horizontal_stability = 3.5f;
-  r.vertical_stability = 3.5f;
-  r.averaging_time = 10;
-  r.spill_roughness = 3;
-  r.wind_roughness = 3;
-  r.sd_available = 1;
-  r.wind_speed_10m = 5;
-  r.emission_rate = 60000;  // g/min
-  r.release_duration = kStillLeaking;
-  r.elapsed_time = kSteadyState;
-  r.release_height = 0;
-  r.height_of_interest = 0;
-  r.inversion_height = kNoInversion;
-  r.source_diameter = 1;
-  return r;
-}
+CaseRecord continuous_case() { return testing::class_d_release(5); }
 
 float fresh_concentration(CaseRecord r, int option, float x_km, float y_m) {
   DispersionState s;

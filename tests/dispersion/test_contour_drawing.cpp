@@ -11,6 +11,7 @@
 #include "dispersion/corridor_plot.h"
 #include "dispersion/plot_geometry.h"
 #include "platform/test_console.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace korva {
@@ -23,10 +24,7 @@ struct Screen {
     CaseRecord& r = session.record;
     r.graphics_code = 1;
     r.monitor_code = 1;
-    r.text_color = 14;
-    r.prompt_color = 15;
-    r.warning_color = 12;
-    r.pi = kPi;
+    testing::set_stage_start(r);
     r.station_units = 1;
     r.wind_direction = 200;  // the plume to 20 deg: no edge lies along a pixel axis
     r.source_diameter = 12;

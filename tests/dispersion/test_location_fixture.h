@@ -11,6 +11,7 @@
 #include "common/session.h"
 #include "dispersion/dispout_context.h"
 #include "platform/test_console.h"
+#include "support/records.h"
 #include "support/test_support.h"
 #include "support/watched_console.h"
 
@@ -27,26 +28,13 @@ struct PointOptionRun {
     r.chemical_number = 3;
     r.ppm_per_mg_m3 = 0.5f;
     r.mw_unknown = 0;
-    r.emission_rate = 60000;  // g/min
+    set_steady_release(r);
     r.release_duration = 60;
     r.elapsed_time = 10;
-    r.source_diameter = 1;
-    r.release_height = 0;
     r.height_of_interest = 2;
     r.wind_speed_10m = 2;
-    r.inversion_height = kNoInversion;
-    // Class D both ways; roughness 3 cm and 10-minute averaging leave the
-    // sigmas at their table values.
-    r.horizontal_stability = 3.5f;
-    r.vertical_stability = 3.5f;
-    r.sd_available = 1;
-    r.averaging_time = 10;
-    r.spill_roughness = 3;
-    r.wind_roughness = 3;
-    r.pi = 3.141593f;
-    r.text_color = 14;
-    r.prompt_color = 15;
-    r.warning_color = 12;
+    set_class_d(r);
+    set_stage_start(r);
     r.graphics_code = 2;
   }
 

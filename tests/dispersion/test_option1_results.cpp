@@ -9,6 +9,7 @@
 #include "dispersion/contour_results.h"
 #include "dispersion/corridor.h"
 #include "dispersion/dispersion_state.h"
+#include "support/records.h"
 
 namespace korva {
 namespace {
@@ -182,22 +183,11 @@ TEST(Option1Results, CorridorDirectionAndLengthLines) {
 }
 
 CaseRecord finite_release(float duration) {
-  CaseRecord r;
-  r.emission_rate = 60000;
+  CaseRecord r = testing::class_d_release(2);
   r.release_duration = duration;
   r.elapsed_time = duration + 5;
-  r.source_diameter = 1;
   r.height_of_interest = 2;
   r.wind_speed = 2;
-  r.wind_speed_10m = 2;
-  r.inversion_height = kNoInversion;
-  r.horizontal_stability = 3.5f;
-  r.vertical_stability = 3.5f;
-  r.sd_available = 1;
-  r.averaging_time = 10;
-  r.spill_roughness = 3;
-  r.wind_roughness = 3;
-  r.pi = 3.141593f;
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "dispersion/corridor_plot.h"
 #include "platform/test_console.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace korva {
@@ -23,10 +24,7 @@ struct Plot {
     CaseRecord& r = session.record;
     r.graphics_code = graphics_code;
     r.monitor_code = monitor_code;
-    r.text_color = 14;
-    r.prompt_color = 15;
-    r.warning_color = 12;
-    r.pi = kPi;
+    testing::set_stage_start(r);
     r.station_units = 1;
     r.wind_direction = 270;
     r.source_diameter = 10;

@@ -13,6 +13,7 @@
 #include "common/session.h"
 #include "dispersion/dispout.h"
 #include "platform/test_console.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace korva {
@@ -130,24 +131,14 @@ struct PlotCase {
     r.stel_mg_m3 = 2.9f;
     r.twa_ppm = 0.5f;
     r.twa_mg_m3 = 1.5f;
-    r.emission_rate = 60000;  // g/min
-    r.release_duration = kStillLeaking;
-    r.elapsed_time = kSteadyState;
+    testing::set_steady_release(r);
     r.source_diameter = 5;
     r.height_of_interest = 2;
     r.wind_speed = 3;
     r.wind_speed_10m = 3;
     r.wind_direction = 250;
-    r.inversion_height = kNoInversion;
-    r.horizontal_stability = 3.5f;
-    r.vertical_stability = 3.5f;
-    r.sd_available = 1;
-    r.spill_roughness = 3;
-    r.wind_roughness = 3;
-    r.pi = 3.141593f;
-    r.text_color = 14;
-    r.prompt_color = 15;
-    r.warning_color = 12;
+    testing::set_class_d(r);  // DISPOUT asks the averaging time anew
+    testing::set_stage_start(r);
     r.graphics_code = 1;
     r.monitor_code = 1;
     // As KORVA leaves the screen for this device.

@@ -9,6 +9,7 @@
 
 #include "common/session.h"
 #include "source/sourceq.h"
+#include "support/records.h"
 #include "support/test_support.h"
 #include "support/watched_console.h"
 
@@ -47,10 +48,7 @@ struct SourceRun {
     r.solar_radiation = 600;
     r.ground_condition = 1;
     r.inversion_height = kNoInversion;
-    r.pi = 3.141593f;
-    r.text_color = 14;
-    r.prompt_color = 15;
-    r.warning_color = 12;
+    set_stage_start(r);
   }
 
   CaseRecord& record() { return session.record; }

@@ -9,6 +9,7 @@
 #include "common/number_format.h"
 #include "common/session.h"
 #include "stack/stackq.h"
+#include "support/records.h"
 #include "support/test_support.h"
 #include "support/watched_console.h"
 
@@ -35,10 +36,7 @@ struct StackRun {
     r.wind_speed_10m = 4;
     r.spill_roughness = 3;
     r.ppm_per_mg_m3 = 0.7f;  // as CASEIN left it
-    r.pi = 3.141593f;
-    r.text_color = 14;
-    r.prompt_color = 15;
-    r.warning_color = 12;
+    testing::set_stage_start(r);
   }
   CaseRecord& record() { return session.record; }
   StageId run() { return run_stackq(session); }
