@@ -7,8 +7,8 @@
 // case runs then read what they left.
 //
 // The runs go inside the test process (system/in_process.h), with the plain
-// console; RandomAnswersThroughThePrograms sends one seed through the real
-// programs, one run in five on the terminal back-end.
+// console; RandomAnswers.ThroughTheProgramsEveryRunEndsCleanly sends one
+// seed through the real programs, one run in five on the terminal back-end.
 //
 // Fixed seeds by default; more by hand, for example
 //   KORVA_RANDOM_SEEDS=1000 KORVA_RANDOM_FIRST_SEED=1 build/tests/test_system --gtest_filter='RandomAnswers*'
