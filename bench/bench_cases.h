@@ -3,7 +3,7 @@
 // it over. Each benchmark changes what it measures.
 #pragma once
 
-#include "common/case_record.h"
+#include "model/case/case_record.h"
 
 namespace korva {
 

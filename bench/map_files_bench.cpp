@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "maps/map_files.h"
+#include "output/maps/map_files.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include "bench_cases.h"
 #include "bench_floor.h"
-#include "common/case_record.h"
-#include "dispersion/concentration_at.h"
-#include "dispersion/dispersion_sigmas.h"
-#include "dispersion/corridor.h"
-#include "dispersion/dispersion_state.h"
-#include "dispersion/hazard_search.h"
+#include "model/case/case_record.h"
+#include "model/dispersion/concentration_at.h"
+#include "model/dispersion/dispersion_sigmas.h"
+#include "model/dispersion/corridor.h"
+#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/hazard_search.h"
 
 namespace korva {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "bench_cases.h"
 #include "bench_floor.h"
-#include "common/case_record.h"
-#include "dispersion/concentration_at.h"
-#include "dispersion/dispersion_sigmas.h"
-#include "dispersion/dispersion_state.h"
-#include "dispersion/maximum_search.h"
+#include "model/case/case_record.h"
+#include "model/dispersion/concentration_at.h"
+#include "model/dispersion/dispersion_sigmas.h"
+#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/maximum_search.h"
 
 namespace korva {
 namespace {

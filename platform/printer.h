@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "common/atomic_file.h"
-#include "common/output_error.h"
+#include "model/files/atomic_file.h"
+#include "model/files/output_error.h"
 
 namespace korva {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/case_record.h"
+#include "model/case/case_record.h"
 
 namespace korva::results {
 

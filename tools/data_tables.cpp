@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "common/number_format.h"
+#include "model/files/number_format.h"
 
 namespace korva::data {
 

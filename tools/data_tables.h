@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "chemical_editor/chemical_file.h"
-#include "source/evap_file.h"
-#include "station_editor/station_file.h"
+#include "model/files/chemical_file.h"
+#include "model/files/evap_file.h"
+#include "model/files/station_file.h"
 
 namespace korva::data {
 

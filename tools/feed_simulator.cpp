@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "follow/feed.h"
+#include "runs/follow/feed.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ cp "$here/data/SD.DAT" "$corpus/station_file/"
 cp "$here/data/CH.DAT" "$corpus/chemical_file/"
 cp "$here/data/EVAP.DAT" "$corpus/evap_file/"
 for v in 0 .25 -3 38.5 1.234568E+07 1E-08 -.5 2D2; do printf '%s' "$v" > "$corpus/number_parser/$v"; done
-for f in "$here"/data/examples/*.json "$here"/tests/case_files/roads/*.json; do
+for f in "$here"/data/examples/*.json "$here"/tests/runs/case_files/roads/*.json; do
   cp "$f" "$corpus/case_file/"
   # The same case as one batch line with an id.
   printf '{"id":"c",%s\n' "$(tr -d '\n' < "$f" | sed 's/^[[:space:]]*{//')" > "$corpus/batch_line/$(basename "$f")"

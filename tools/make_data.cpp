@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "common/atomic_file.h"
+#include "model/files/atomic_file.h"
 #include "platform/printer.h"
 #include "tools/data_tables.h"
 

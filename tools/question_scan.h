@@ -47,7 +47,7 @@ const std::vector<std::string>& dialogue_order();
 
 // The table (Markdown) of the questions.
 std::string markdown_table(const std::vector<Question>& questions);
-// A C++ source defining korva::question_keys() (case_files/question_keys.h).
+// A C++ source defining korva::question_keys() (runs/case_files/question_keys.h).
 std::string cpp_table(const std::vector<Question>& questions);
 
 // The table of keys is in this file of the source tree (linked from the

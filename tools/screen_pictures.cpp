@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "common/session.h"
-#include "common/stage_chain.h"
+#include "session/session.h"
+#include "session/stage_chain.h"
 #include "platform/canvas.h"
-#include "platform/test_console.h"
-#include "start/program.h"
+#include "support/test_console.h"
+#include "dialogues/chain/program.h"
 
 namespace fs = std::filesystem;
 

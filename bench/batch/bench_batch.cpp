@@ -37,17 +37,17 @@
 #include <thread>
 #include <vector>
 
-#include "batch/batch_run.h"
-#include "batch/keyed_case.h"
-#include "case_files/case_answers.h"
-#include "case_files/scripted_console.h"
-#include "common/session.h"
-#include "common/stage_chain.h"
-#include "dispersion/corridor.h"
-#include "dispersion/dispersion_sigmas.h"
-#include "dispersion/dispersion_state.h"
-#include "dispersion/hazard_search.h"
-#include "start/program.h"
+#include "runs/batch/batch_run.h"
+#include "runs/batch/keyed_case.h"
+#include "runs/case_files/case_answers.h"
+#include "runs/case_files/scripted_console.h"
+#include "session/session.h"
+#include "session/stage_chain.h"
+#include "model/dispersion/corridor.h"
+#include "model/dispersion/dispersion_sigmas.h"
+#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/hazard_search.h"
+#include "dialogues/chain/program.h"
 #include "support/batch_cases.h"
 
 namespace {

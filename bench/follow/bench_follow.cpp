@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "case_files/case_runner.h"
-#include "follow/follower.h"
+#include "runs/case_files/case_runner.h"
+#include "runs/follow/follower.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "serve/devtools.h"
+#include "runs/serve/devtools.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

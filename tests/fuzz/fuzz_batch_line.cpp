@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/batch_run.h"
-#include "batch/keyed_case.h"
-#include "common/data_set.h"
+#include "runs/batch/batch_run.h"
+#include "runs/batch/keyed_case.h"
+#include "model/files/data_set.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "case_files/case_answers.h"
-#include "case_files/case_runner.h"
-#include "common/data_set.h"
-#include "common/visible_text.h"
+#include "runs/case_files/case_answers.h"
+#include "runs/case_files/case_runner.h"
+#include "model/files/data_set.h"
+#include "console/visible_text.h"
 
 namespace {
 

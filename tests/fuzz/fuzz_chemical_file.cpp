@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/item_reader.h"
-#include "common/session.h"
-#include "chemical_editor/chemical_file.h"
+#include "model/files/item_reader.h"
+#include "session/session.h"
+#include "model/files/chemical_file.h"
 
 namespace {
 std::vector<korva::ChemicalRecord> read_all(const std::string& bytes) {

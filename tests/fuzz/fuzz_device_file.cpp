@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "common/device_file.h"
-#include "common/session.h"
+#include "model/files/device_file.h"
+#include "session/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path path =

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/item_reader.h"
-#include "common/session.h"
-#include "source/evap_file.h"
+#include "model/files/item_reader.h"
+#include "session/session.h"
+#include "model/files/evap_file.h"
 
 namespace {
 std::vector<korva::EvapRecord> read_all(const std::string& bytes) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/item_reader.h"
-#include "common/session.h"
-#include "station_editor/station_file.h"
+#include "model/files/item_reader.h"
+#include "session/session.h"
+#include "model/files/station_file.h"
 
 namespace {
 std::vector<korva::StationRecord> read_all(const std::string& bytes) {

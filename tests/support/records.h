@@ -1,7 +1,7 @@
 // Records the tests start from, built in one place.
 #pragma once
 
-#include "common/case_record.h"
+#include "model/case/case_record.h"
 
 namespace korva::testing {
 

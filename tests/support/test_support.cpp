@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "common/console.h"
+#include "console/console.h"
 
 namespace korva::testing {
 

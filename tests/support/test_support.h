@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
-#include "common/settings.h"
+#include "model/files/atomic_file.h"
+#include "platform/settings.h"
 
 namespace korva::testing {
 

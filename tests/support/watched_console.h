@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/test_console.h"
+#include "support/test_console.h"
 
 namespace korva::testing {
 

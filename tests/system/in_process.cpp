@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "chemical_editor/chemedit.h"
-#include "common/data_file_edit.h"
-#include "common/session.h"
-#include "platform/plain_console.h"
-#include "setup/setup_program.h"
-#include "start/program.h"
-#include "station_editor/stnedit.h"
+#include "dialogues/chemical_editor/chemedit.h"
+#include "session/data_file_edit.h"
+#include "session/session.h"
+#include "console/plain_console.h"
+#include "dialogues/setup/setup_program.h"
+#include "dialogues/chain/program.h"
+#include "dialogues/station_editor/stnedit.h"
 
 namespace korva::system_test {
 

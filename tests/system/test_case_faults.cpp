@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "chemical_editor/chemical_file.h"
-#include "dispersion/hazard_search.h"
+#include "model/files/chemical_file.h"
+#include "model/dispersion/hazard_search.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "chemical_editor/chemical_file.h"
-#include "common/data_file_error.h"
-#include "station_editor/station_file.h"
+#include "model/files/chemical_file.h"
+#include "model/files/data_file_error.h"
+#include "model/files/station_file.h"
 #include "system/road_scripts.h"
 #include "support/test_support.h"
 #include "system/system_fixture.h"

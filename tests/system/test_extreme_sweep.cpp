@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "case_files/case_runner.h"
+#include "runs/case_files/case_runner.h"
 #include "system/in_process.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
@@ -340,7 +340,7 @@ std::vector<SweepCase> every_case_file() {
   const std::filesystem::path source(KORVA_SOURCE_DIR);
   for (const auto& r : road_scripts()) {
     if (r.program != "korva") continue;
-    v.push_back({r.name, read_case(source / "tests/case_files/roads" / (r.name + ".json")), r.clock, r.device});
+    v.push_back({r.name, read_case(source / "tests/runs/case_files/roads" / (r.name + ".json")), r.clock, r.device});
   }
   std::vector<std::filesystem::path> examples;
   for (const auto& e : std::filesystem::directory_iterator(source / "data/examples"))

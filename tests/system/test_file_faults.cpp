@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "chemical_editor/chemical_file.h"
-#include "common/item_reader.h"
-#include "common/session.h"
-#include "station_editor/station_file.h"
+#include "model/files/chemical_file.h"
+#include "model/files/item_reader.h"
+#include "session/session.h"
+#include "model/files/station_file.h"
 #include "system/system_fixture.h"
 
 namespace korva::system_test {

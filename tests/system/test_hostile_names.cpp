@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "chemical_editor/chemical_file.h"
-#include "common/visible_text.h"
-#include "station_editor/station_file.h"
+#include "model/files/chemical_file.h"
+#include "console/visible_text.h"
+#include "model/files/station_file.h"
 #include "support/test_support.h"
 #include "system/system_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "maps/map_files.h"
+#include "output/maps/map_files.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
 

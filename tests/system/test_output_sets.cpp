@@ -88,7 +88,7 @@ std::string korva(const std::string& args, int n = 0) {
 }
 
 std::string road_case(const std::string& name) {
-  return read_file(fs::path(KORVA_SOURCE_DIR) / "tests/case_files/roads" / (name + ".json"));
+  return read_file(fs::path(KORVA_SOURCE_DIR) / "tests/runs/case_files/roads" / (name + ".json"));
 }
 
 // What a reader finds at each name of a case's set: the bytes, or "-" for

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "chemical_editor/chemical_file.h"
-#include "common/device_file.h"
-#include "common/session.h"
-#include "source/evap_file.h"
-#include "station_editor/station_file.h"
+#include "model/files/chemical_file.h"
+#include "model/files/device_file.h"
+#include "session/session.h"
+#include "model/files/evap_file.h"
+#include "model/files/station_file.h"
 #include "system/in_process.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"

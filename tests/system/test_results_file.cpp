@@ -1,5 +1,5 @@
 // RESULTS.JSON of every road: it validates against the schema shipped in
-// results/ (by a JSON Schema validator, not by the writer), and its numbers
+// output/results_json/ (by a JSON Schema validator, not by the writer), and its numbers
 // are the numbers of the road's report lines at the precision the lines
 // show them.
 // GCC 12 with the sanitizers warns of an uninitialized member deep inside
@@ -22,9 +22,9 @@
 #include <valijson/schema_parser.hpp>
 #include <valijson/validator.hpp>
 
-#include "batch/batch_run.h"
-#include "batch/keyed_case.h"
-#include "common/data_set.h"
+#include "runs/batch/batch_run.h"
+#include "runs/batch/keyed_case.h"
+#include "model/files/data_set.h"
 #include "support/test_support.h"
 #include "system/road_scripts.h"
 #include "system/system_fixture.h"
@@ -43,7 +43,7 @@ json read_json_file(const fs::path& path) {
 class ResultsSchema {
  public:
   ResultsSchema() {
-    const json doc = read_json_file(fs::path(KORVA_SOURCE_DIR) / "results" / "results.schema.json");
+    const json doc = read_json_file(fs::path(KORVA_SOURCE_DIR) / "output" / "results_json" / "results.schema.json");
     valijson::SchemaParser parser;
     valijson::adapters::NlohmannJsonAdapter adapter(doc);
     parser.populateSchema(adapter, schema_);

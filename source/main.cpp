@@ -1,7 +1,0 @@
-#include "start/command_line.h"
-#include "start/program.h"
-
-int main(int argc, char** argv) {
-  if (const auto status = korva::answer_common_options("sourceq", argc, argv)) return *status;
-  return korva::run_program(korva::StageId::Sourceq);
-}
