@@ -14,8 +14,8 @@
 #include "model/case/case_record.h"
 #include "model/dispersion/concentration_at.h"
 #include "model/dispersion/dispersion_sigmas.h"
-#include "model/dispersion/dispersion_state.h"
 #include "model/dispersion/hazard_search.h"
+#include "model/dispersion/sigma_setup.h"
 
 namespace korva {
 namespace {
@@ -30,8 +30,8 @@ CaseRecord spill_case() { return class_d_release(5, 2, 2, 10, 10); }
 // Evaluations on the plume axis at two neighbouring distances in turn, so
 // every call builds its sigmas and per-distance puff values afresh.
 void alternate_distances(benchmark::State& state, CaseRecord& r, int option, float x_km) {
-  DispersionState s;
-  CaseEvaluator in(stage_input(r, s), s);
+  SigmaSetup s;
+  CaseEvaluator in(stage_input(r, s));
   const float xs[2] = {x_km, x_km + 0.001f};
   int k = 0;
   const bench::Figures figures;
@@ -49,8 +49,8 @@ void alternate_distances(benchmark::State& state, CaseRecord& r, int option, flo
 // exactly the calls of case 1.
 void BM_PlumeEvaluation(benchmark::State& state) {
   CaseRecord r = class_d_release(5, 2, state.range(0) == 0 ? 2.0f : 3.0f, 10, 10);
-  DispersionState s;
-  CaseEvaluator in(stage_input(r, s), s);
+  SigmaSetup s;
+  CaseEvaluator in(stage_input(r, s));
   float x = 0.5f;
   const bench::Figures figures;
   for (auto _ : state) {
@@ -66,7 +66,7 @@ BENCHMARK(BM_PlumeEvaluation)->Arg(0)->Arg(1)->ArgName("z_off_h");
 // choice of which calls may reuse the sigmas of the previous one.
 class RecordingField : public ConcentrationField {
  public:
-  RecordingField(CaseRecord& r, DispersionState& s) : field_(r, s) {}
+  explicit RecordingField(const EngineInput& in) : field_(in) {}
   float at(float x_km, float y_m, bool same_distance) override {
     calls.push_back({x_km, y_m, same_distance});
     return field_.at(x_km, y_m, same_distance);
@@ -83,8 +83,8 @@ class RecordingField : public ConcentrationField {
 
 void BM_PlumeSearchTrace(benchmark::State& state) {
   CaseRecord r = class_d_release(2, 0, 2, 3, 1);
-  DispersionState recorded_state;
-  RecordingField rec(r, recorded_state);
+  SigmaSetup setup;
+  RecordingField rec(stage_input(r, setup));
   for (const float level : {10.0f, 40.0f, 100.0f}) {
     ContourSearchInput in;
     in.level_mg_m3 = level;
@@ -98,8 +98,7 @@ void BM_PlumeSearchTrace(benchmark::State& state) {
   }
   int reused = 0;
   for (const auto& c : rec.calls) reused += c.same ? 1 : 0;
-  DispersionState s;
-  CaseEvaluator engine_in(stage_input(r, s), s);
+  CaseEvaluator engine_in(stage_input(r, setup));
   const bench::Figures figures;
   for (auto _ : state)
     for (const auto& c : rec.calls)
@@ -160,9 +159,10 @@ void BM_ImageSumWellMixed(benchmark::State& state) {
   r.horizontal_stability = 1;
   r.vertical_stability = 1;
   r.inversion_height = 100;
-  DispersionState probe;
-  concentration_at(r, probe, kHazardOption, x_km, 0.0f, false);
-  if (!probe.puff_values.well_mixed) {
+  SigmaSetup setup;
+  CaseEvaluator probe(stage_input(r, setup));
+  probe.at(kHazardOption, x_km, 0.0f, false);
+  if (!probe.puff_values().well_mixed) {
     state.SkipWithError("the case does not reach the well-mixed form");
     return;
   }
@@ -180,8 +180,8 @@ void BM_CrosswindSweepSameDistance(benchmark::State& state) {
     r.release_duration = 60;
     r.elapsed_time = 65;
   }
-  DispersionState s;
-  CaseEvaluator in(stage_input(r, s), s);
+  SigmaSetup s;
+  CaseEvaluator in(stage_input(r, s));
   constexpr int kPoints = 100;
   float x = 2.0f;
   const bench::Figures figures;

@@ -18,7 +18,7 @@
 #include "model/dispersion/concentration_at.h"
 #include "model/dispersion/dispersion_sigmas.h"
 #include "model/dispersion/corridor.h"
-#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/sigma_setup.h"
 #include "model/dispersion/hazard_search.h"
 
 namespace korva {
@@ -39,12 +39,12 @@ struct Totals {
 };
 
 Totals compute(CaseRecord& r) {
-  DispersionState state;
+  SigmaSetup setup;
   Totals t;
-  const EngineInput input = stage_input(r, state);
-  const float scan_km = preliminary_scan_km(input, state, r.contour_mg_m3[1]);
+  const EngineInput input = stage_input(r, setup);
+  const float scan_km = preliminary_scan_km(input, r.contour_mg_m3[1]);
   float plot_scale = plot_scale_from_scan(scan_km, r.station_units);
-  CaseField field(input, state);
+  CaseField field(input);
   float previous = 0;
   const int n = static_cast<int>(r.contour_count);
   for (int i = 1; i <= n; ++i) {
@@ -63,8 +63,8 @@ Totals compute(CaseRecord& r) {
       benchmark::DoNotOptimize(peaks.data());
       if (r.release_duration != kStillLeaking) {
         const CorridorMarch m = r.release_duration <= kInstantaneous
-                                    ? instantaneous_march(input, state, r.lowest_contour_mg_m3)
-                                    : finite_march(input, state, r.lowest_contour_mg_m3, plot_scale);
+                                    ? instantaneous_march(input, r.lowest_contour_mg_m3)
+                                    : finite_march(input, r.lowest_contour_mg_m3, plot_scale);
         t.evaluations += m.evaluations;
         benchmark::DoNotOptimize(corridor_floor_km(m.distance_km, max_distance, r.station_units));
       }

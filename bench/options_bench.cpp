@@ -10,8 +10,8 @@
 #include "model/case/case_record.h"
 #include "model/dispersion/concentration_at.h"
 #include "model/dispersion/dispersion_sigmas.h"
-#include "model/dispersion/dispersion_state.h"
 #include "model/dispersion/maximum_search.h"
+#include "model/dispersion/sigma_setup.h"
 
 namespace korva {
 namespace {
@@ -30,8 +30,8 @@ void run_search(benchmark::State& state, CaseRecord r) {
   const bench::Figures figures;
   for (auto _ : state) {
     // Each search starts as the option starts it after a point result.
-    DispersionState s;
-    CaseEvaluator evaluator(stage_input(r, s), s);
+    SigmaSetup s;
+    CaseEvaluator evaluator(stage_input(r, s));
     const MaximumSearchResult found = search_maximum(in, [&](float x_km) {
       return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false);
     });

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "session/report.h"
-#include "model/dispersion/dispersion_state.h"
 #include "dialogues/dispersion/dispout_stage.h"
 
 namespace korva {
@@ -68,11 +67,8 @@ DispoutStage::Step DispoutStage::change_menu() {
   plot_.start_contour();
   ctx_.printout_mode = 0;
   ctx_.replay_mode = 0;
-  discard_virtual_distance(ctx_.dispersion);
-  if (ctx_.inversion_suppressed == 1) {
-    r_.inversion_height = ctx_.saved_inversion_height;
-    ctx_.inversion_suppressed = 0;
-  }
+  // The inversion put aside for a plume above it counts again.
+  ctx_.inversion_suppressed = 0;
 
   bool show_menu = true;
   for (;;) {
@@ -100,7 +96,13 @@ DispoutStage::Step DispoutStage::change_menu() {
     }
     const int c = static_cast<int>(code);
     ctx_.change_code = c;
-    note_change_code(r_, ctx_.dispersion, c);
+    // An averaging-time change undoes the neutral sigma-y class the set-up
+    // gave a most stable case (the record shows the class again until the
+    // next computation settles it), and every computation after it repeats
+    // that rule until another code is picked.
+    SigmaSetup& setup = ctx_.sigma_setup;
+    if (c == 3 && setup.stability_lowered) r_.horizontal_stability = 6;
+    setup.repeat_after_averaging_change = c == 3;
     switch (c) {
       case 1:
         r_.change_mode = 1;

@@ -5,7 +5,6 @@
 #define KORVA_HAVE_POINT_OPTIONS 1
 #endif
 
-#include "model/dispersion/dispersion_state.h"
 #include "dialogues/dispersion/dispout_stage.h"
 #include "output/publish/publish.h"
 
@@ -17,7 +16,6 @@ StageId run_dispout(Session& session) {
 }
 
 StageId run_dispout(DispoutContext& ctx) {
-  discard_distance_values(ctx.dispersion);
   DispoutStage stage(ctx);
   return stage.run();
 }

@@ -1,7 +1,8 @@
-// What one run of DISPOUT keeps beside the case record: the engine's state,
-// the choices of the set-up dialogue, the replay and printout modes, the plot
-// scale, the inversion put aside while the plume lies above it, the answer of
-// the after-result menus, and the traced contours the change menu replays.
+// What one run of DISPOUT keeps beside the case record: the dispersion-
+// coefficient set-up, the choices of the set-up dialogue, the replay and
+// printout modes, the plot scale, the inversion put aside while the plume
+// lies above it, the answer of the after-result menus, and the traced
+// contours the change menu replays.
 // Everything here is lost when the stage hands the case back to an earlier
 // stage; the record and the open report travel in the Session.
 #pragma once
@@ -12,7 +13,8 @@
 #include "model/case/case_record.h"
 #include "session/session.h"
 #include "model/dispersion/contour_point.h"
-#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/engine_input.h"
+#include "model/dispersion/sigma_setup.h"
 
 namespace korva {
 
@@ -41,7 +43,7 @@ struct DispoutContext {
 
   Session& session;
   CaseRecord& record;
-  DispersionState dispersion;
+  SigmaSetup sigma_setup;
 
   int dispersion_option = 0;       // 1 hazard distance / corridor, 2 location, 3 maximum
   int setup_done = 0;              // 1 once the change menu was shown in this run
@@ -50,8 +52,9 @@ struct DispoutContext {
   int printout_mode = 0;           // 1 while the plot is redrawn for the printer
   float plot_scale = 0;            // km metric, mi English, to the outer circle
 
-  float saved_inversion_height = 0;
-  int inversion_suppressed = 0;    // 1 while inversion_height is 10000 for the plume above it
+  // 1 while the plume above the inversion is computed as if there were
+  // none; the record keeps the case's inversion height.
+  int inversion_suppressed = 0;
 
   // Last answer of the after-result menus of options 2 and 3 ("T", "L", ...).
   // "T" makes the option skip its questions; the option menu clears it, so
@@ -71,6 +74,18 @@ struct DispoutContext {
   CorridorValues corridor;
   bool frame_drawn = false;        // the plot frame was drawn in this run
   float previous_max_distance = 0;
+
+  // The engine's input of a computation starting now: the set-up when it is
+  // due (it settles horizontal_stability in the record), the record's
+  // values, and no lid while the inversion is put aside.
+  EngineInput computation_input() {
+    EngineInput in = stage_input(record, sigma_setup);
+    if (inversion_suppressed == 1) {
+      in.has_inversion = false;
+      in.inversion_height_m = 0;
+    }
+    return in;
+  }
 };
 
 // How options 2 and 3 leave: back to the elapsed-time question, to the option

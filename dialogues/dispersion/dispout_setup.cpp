@@ -7,7 +7,6 @@
 #include "model/files/number_format.h"
 #include "session/report.h"
 #include "model/files/units.h"
-#include "model/dispersion/dispersion_state.h"
 #include "dialogues/dispersion/dispout_stage.h"
 
 namespace korva {
@@ -76,7 +75,6 @@ DispoutStage::Step DispoutStage::option_menu() {
   Session& s = ctx_.session;
   for (;;) {
     con_.clear();
-    discard_virtual_distance(ctx_.dispersion);
     const Menu options{{
         {1, r_.graphics_code == 2 ? "HAZARD DISTANCE FOR GIVEN CONCENTRATION" : "TOXIC CORRIDOR PLOT"},
         {2, "CONCENTRATION AT SPECIFIED LOCATION AND TIME"},
@@ -379,8 +377,7 @@ DispoutStage::Step DispoutStage::inversion_check() {
     con_.line(" MAY BE               DIFFERENT THAN INPUT VALUES");
     con_.beep();
     con_.pause(15000);
-    ctx_.saved_inversion_height = zi;
-    r_.inversion_height = kNoInversion;
+    // The computations that follow, until the change menu, have no lid.
     ctx_.inversion_suppressed = 1;
     return Step::HazardSearch;
   }

@@ -75,12 +75,12 @@ DispoutStage::Step DispoutStage::hazard_computation() {
 
   // One input for the scan and the contours; the peaks and the corridor
   // march make the same one from the unchanged record.
-  const EngineInput input = stage_input(r_, ctx_.dispersion);
-  const float scan_km = preliminary_scan_km(input, ctx_.dispersion, r_.contour_mg_m3[1]);
+  const EngineInput input = ctx_.computation_input();
+  const float scan_km = preliminary_scan_km(input, r_.contour_mg_m3[1]);
   ctx_.plot_scale = plot_scale_from_scan(scan_km, r_.station_units);
   ctx_.previous_max_distance = 0;
 
-  CaseField field(input, ctx_.dispersion);
+  CaseField field(input);
   for (int i = 1; i <= n; ++i) {
     plot_.start_contour();
     const ContourSearchInput in = contour_search_input(r_, i, ctx_.plot_scale);
@@ -132,7 +132,7 @@ DispoutStage::Step DispoutStage::hazard_computation() {
 void DispoutStage::write_contour_section(int i, const std::vector<ContourPoint>& points, bool with_peaks) {
   std::vector<float> peaks;
   if (with_peaks) {
-    CaseField field(stage_input(r_, ctx_.dispersion), ctx_.dispersion);
+    CaseField field(ctx_.computation_input());
     const float factor = r_.limit_units == 2 ? r_.ppm_per_mg_m3 : 1.0f;
     peaks.reserve(points.size());
     for (const ContourPoint& p : points) peaks.push_back(field.at(p.x_km, 0, false) * factor);
@@ -246,11 +246,11 @@ void DispoutStage::show_corridor(float max_distance) {
   } else if (!replay || !cv.computed) {
     CorridorMarch march;
     if (r_.release_duration <= kInstantaneous) {
-      march = instantaneous_march(stage_input(r_, ctx_.dispersion), ctx_.dispersion, r_.lowest_contour_mg_m3);
+      march = instantaneous_march(ctx_.computation_input(), r_.lowest_contour_mg_m3);
     } else {
       con_.locate(22, 5);
       con_.line("PLEASE WAIT");
-      march = finite_march(stage_input(r_, ctx_.dispersion), ctx_.dispersion, r_.lowest_contour_mg_m3, ctx_.plot_scale);
+      march = finite_march(ctx_.computation_input(), r_.lowest_contour_mg_m3, ctx_.plot_scale);
     }
     cv.distance_km = corridor_floor_km(march.distance_km, max_distance, r_.station_units);
     cv.time_min = march.time_min;

@@ -243,9 +243,8 @@ OptionExit run_location_option(DispoutContext& ctx) {
         break;
 
       case Step::Compute: {
-        const EngineInput input = stage_input(r, ctx.dispersion);
-        const float c = 1000.0f * concentration_at(input, ctx.dispersion, kLocationOption, ctx.receptor_x_km,
-                                                   ctx.receptor_y_m, false);
+        const float c = 1000.0f * concentration_at(ctx.computation_input(), kLocationOption, ctx.receptor_x_km,
+                                                   ctx.receptor_y_m);
         c_mg_m3 = cut_location_shown(c);
         ppm = cut_location_shown(c * r.ppm_per_mg_m3);
         beyond_inversion = false;
@@ -272,9 +271,8 @@ OptionExit run_location_option(DispoutContext& ctx) {
       }
 
       case Step::Discard:
-        // Each point result starts the next evaluation afresh.
-        discard_distance_values(ctx.dispersion);
-        discard_virtual_distance(ctx.dispersion);
+        // Each point result is a computation of its own: nothing of it is
+        // kept for the next.
         con.line(kScreenRule);
         step = Step::Menu;
         break;
@@ -345,7 +343,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
         con.end_line();
         s.report_line(kReportRule);
         ctx.receptor_y_m = 0;
-        CaseEvaluator evaluator(stage_input(r, ctx.dispersion), ctx.dispersion);
+        CaseEvaluator evaluator(ctx.computation_input());
         found = search_maximum(in, [&](float x_km) {
           return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false);
         });

@@ -18,11 +18,6 @@ constexpr float kSmallestResult = 9.999999E-36f;
 // holds; the window ends the loop long before this.
 constexpr double kMostPuffs = 1.0e9;
 
-// The bits in which two floats differ: 0 for the same value held the same way.
-inline std::uint32_t differ(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
-}
-
 // exp(e) of an exponent -0.5 r r of the formulas.  exp(-0) is 1 exactly, and
 // below -104 the float exponential is 0 exactly (e^-104 is less than half
 // the smallest float): neither needs the call, and the value is the same.
@@ -167,10 +162,6 @@ int puffs_per_minute(const EngineInput& in, int option, float x_km) {
   return n;
 }
 
-int puffs_per_minute(const CaseRecord& record, int option, float x_km) {
-  return puffs_per_minute(engine_input(record), option, x_km);
-}
-
 bool uses_plume(const EngineInput& in, int option, float sigma_z) {
   const float t = in.elapsed_time_min;
   const float tr = in.release_duration_min;
@@ -181,18 +172,13 @@ bool uses_plume(const EngineInput& in, int option, float sigma_z) {
   return true;
 }
 
-bool uses_plume(const CaseRecord& record, int option, float sigma_z) {
-  return uses_plume(engine_input(record), option, sigma_z);
-}
-
-float virtual_distance_km(const EngineInput& in, DispersionState& s) {
-  use_input(in, s);
-  const float w = in.source_diameter_m;
+namespace {
+float virtual_distance_of(const SigmaConstants& k, float w) {
   if (!(w > 0.0f)) return 0.0f;  // no initial size: the source is a point
   const float x1 = w / 10000.0f;
   const float x2 = w / 1000.0f;
-  const float s1 = dispersion_sigmas(in, s, x1, x1).sigma_y;
-  const float s2 = dispersion_sigmas(in, s, x2, x2).sigma_y;
+  const float s1 = dispersion_sigmas(k, x1, x1).sigma_y;
+  const float s2 = dispersion_sigmas(k, x2, x2).sigma_y;
   if (!(s1 > 0.0f) || !(s2 > 0.0f)) return 0.0f;
   const float b = std::log(s1 / s2) / std::log(x1 / x2);
   const float ln_a = std::log(s1) - b * std::log(x1);
@@ -200,9 +186,10 @@ float virtual_distance_km(const EngineInput& in, DispersionState& s) {
   const float vd = std::exp((std::log(s0) - ln_a) / b);
   return std::isfinite(vd) && vd > 0.0f ? vd : 0.0f;
 }
+}  // namespace
 
-float virtual_distance_km(CaseRecord& record, DispersionState& s) {
-  return virtual_distance_km(stage_input(record, s), s);
+float virtual_distance_km(const EngineInput& in) {
+  return virtual_distance_of(sigma_constants(in), in.source_diameter_m);
 }
 
 namespace {
@@ -214,7 +201,7 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   const float k = q_rate / (120.0f * pi * u * sy * sz);
   const float e1 = -0.5f * ((z - h) / sz) * ((z - h) / sz);
   const float e2 = -0.5f * ((z + h) / sz) * ((z + h) / sz);
-  pl = {false, z, 0.0f};
+  pl = {false, 0.0f};
   const float g1 = exp_of(e1);
   const float g2 = exp_of(e2);
   pl.factor = (g1 + g2) * k;
@@ -222,10 +209,15 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   return pl.factor;
 }
 
+}  // namespace
+
 // Step 6: the puff series at x_km, y_m with the distance's sigmas and the
 // crosswind factor gy.  Apart from the plume's path, which it would crowd.
-[[gnu::noinline]] float puff_series_at(const EngineInput& r, DispersionState& s, int option, float x_km,
-                                       float y_m, float sy, float sz, float sx, float gy) {
+[[gnu::noinline]] float CaseEvaluator::puff_series(int option, float x_km, float y_m, float gy) {
+  const EngineInput& r = input_;
+  const float sy = sigma_y_;
+  const float sz = sigma_z_;
+  const float sx = sigma_x_;
   const float u = r.wind_speed_m_s;
   const float q_rate = r.emission_rate_g_per_min;
   const float z = r.height_of_interest_m;
@@ -270,9 +262,9 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
     }
   }
 
-  PuffDistanceValues& pv = s.puff_values;
+  PuffDistanceValues& pv = puffs_;
   if (!(pv.valid && pv.x_km == x_km && pv.sigma_y == sy && pv.sigma_z == sz &&
-        pv.sigma_x == sx && pv.puff_mass == q && pv.height_of_interest == z)) {
+        pv.sigma_x == sx && pv.puff_mass == q)) {
     make_puff_values(pv, q, sx, sy, sz, z, h, r.has_inversion, lid);
     pv.series_valid = false;
     pv.x_km = x_km;
@@ -280,7 +272,6 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
     pv.sigma_z = sz;
     pv.sigma_x = sx;
     pv.puff_mass = q;
-    pv.height_of_interest = z;
     pv.valid = true;
   }
 
@@ -330,43 +321,35 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   return c;
 }
 
-}  // namespace
+CaseEvaluator::CaseEvaluator(const EngineInput& input)
+    : input_(input), constants_(sigma_constants(input)),
+      virtual_distance_(virtual_distance_of(constants_, input.source_diameter_m)) {}
 
-namespace {
-
-// The evaluation on a state that serves the input already.
-float concentration_served(const EngineInput& r, DispersionState& s, int option, float x_km, float y_m,
-                           bool same_distance) {
-  // Step 2: the virtual distance.
-  if (!s.virtual_distance_valid) {
-    s.virtual_distance = virtual_distance_km(r, s);
-    s.virtual_distance_valid = true;
-    s.last_sigmas_valid = false;
-  }
-
+float CaseEvaluator::at(int option, float x_km, float y_m, bool same_distance) {
+  const EngineInput& r = input_;
   const float u = r.wind_speed_m_s;
   // A receptor at or behind the source, or no wind to carry the chemical,
   // has no defined concentration in these formulas: 0.
   if (!finite_positive(x_km) || !(u > 0.0f) || !std::isfinite(y_m)) {
-    s.last_sigmas_valid = false;
+    last_sigmas_valid_ = false;
     return 0.0f;
   }
 
   // Step 3: sigmas, reused only at the very distance of the previous call;
-  // from the kept constants of the input.
-  if (!(same_distance && s.last_sigmas_valid && s.last_x_km == x_km)) {
-    const float dy = x_km + s.virtual_distance;
-    const Sigmas sg = dy > 0.0f && s.pieces_valid ? sigmas_from_kept(s, dy, x_km) : dispersion_sigmas(r, s, dy, x_km);
-    s.sigma_y = sg.sigma_y;
-    s.sigma_z = sg.sigma_z;
-    s.sigma_x = sg.sigma_y;
-    s.last_x_km = x_km;
-    s.last_sigmas_valid = true;
-    s.plume_values.valid = false;
+  // from the constants of the input.
+  if (!(same_distance && last_sigmas_valid_ && last_x_km_ == x_km)) {
+    const float dy = x_km + virtual_distance_;
+    const Sigmas sg = dy > 0.0f && constants_.pieces_valid ? sigmas_from_kept(constants_, dy, x_km)
+                                                           : dispersion_sigmas(constants_, dy, x_km);
+    sigma_y_ = sg.sigma_y;
+    sigma_z_ = sg.sigma_z;
+    sigma_x_ = sg.sigma_y;
+    last_x_km_ = x_km;
+    last_sigmas_valid_ = true;
+    plume_.valid = false;
   }
-  const float sy = s.sigma_y;
-  const float sz = s.sigma_z;
-  const float sx = s.sigma_x;
+  const float sy = sigma_y_;
+  const float sz = sigma_z_;
   if (!(sy > 0.0f) || !(sz > 0.0f)) return 0.0f;
 
   const float ey = -0.5f * (y_m / sy) * (y_m / sy);
@@ -377,43 +360,19 @@ float concentration_served(const EngineInput& r, DispersionState& s, int option,
     // Arrival: the plume front has not passed the receptor yet.
     if (1000.0f * x_km + sy > 60.0f * u * r.elapsed_time_min) return 0.0f;
     // The vertical terms and the factor depend on the distance, not on y.
-    const float z = r.height_of_interest_m;
-    PlumeDistanceValues& pl = s.plume_values;
-    float factor;
-    // Compared bit for bit: the same bits make the same values.
-    if (pl.valid && differ(pl.height_of_interest, z) == 0) {
-      factor = pl.factor;
-    } else {
-      factor = make_plume_values(pl, sy, sz, z, r.release_height_m, r.emission_rate_g_per_min, r.pi, u);
-    }
+    const float factor = plume_.valid ? plume_.factor
+                                      : make_plume_values(plume_, sy, sz, r.height_of_interest_m, r.release_height_m,
+                                                          r.emission_rate_g_per_min, r.pi, u);
     c = factor * exp_of(ey);
   } else {
-    c = puff_series_at(r, s, option, x_km, y_m, sy, sz, sx, exp_of(ey));
+    c = puff_series(option, x_km, y_m, exp_of(ey));
   }
-
-  // Step 8 (the virtual distance stays valid: step 2 made it so).
   return finite_spread(c);
 }
 
-}  // namespace
-
-float concentration_at(const EngineInput& input, DispersionState& s, int option, float x_km, float y_m,
-                       bool same_distance) {
-  use_input(input, s);
-  return concentration_served(input, s, option, x_km, y_m, same_distance);
-}
-
-float CaseEvaluator::at(int option, float x_km, float y_m, bool same_distance) {
-  if (!state_.input_valid || state_.inputs_served != served_) {
-    use_input(input_, state_);
-    served_ = state_.inputs_served;
-  }
-  return concentration_served(input_, state_, option, x_km, y_m, same_distance);
-}
-
-float concentration_at(CaseRecord& record, DispersionState& s, int option, float x_km, float y_m,
-                       bool same_distance) {
-  return concentration_at(stage_input(record, s), s, option, x_km, y_m, same_distance);
+float concentration_at(const EngineInput& input, int option, float x_km, float y_m) {
+  CaseEvaluator evaluator(input);
+  return evaluator.at(option, x_km, y_m, false);
 }
 
 }  // namespace korva

@@ -31,8 +31,7 @@ namespace {
 // do not depend on the time).
 class AxisMarch {
  public:
-  AxisMarch(const EngineInput& in, DispersionState& state, int& evaluations)
-      : evaluator_(in, state), evaluations_(evaluations) {}
+  AxisMarch(const EngineInput& in, int& evaluations) : evaluator_(in), evaluations_(evaluations) {}
   float at(float x_km, float t) {
     evaluator_.set_time(t);
     ++evaluations_;
@@ -51,13 +50,13 @@ class AxisMarch {
 
 }  // namespace
 
-CorridorMarch instantaneous_march(const EngineInput& r, DispersionState& state, float level) {
+CorridorMarch instantaneous_march(const EngineInput& r, float level) {
   CorridorMarch m;
   const float u = r.wind_speed_m_s;
   const float t0 = r.elapsed_time_min;
   float t = t0;
   bool before_above = false;
-  AxisMarch axis(r, state, m.evaluations);
+  AxisMarch axis(r, m.evaluations);
   for (;;) {
     const float x = u * t * 0.06f;
     if (x > kMarchLimitKm || t - t0 > kMarchLimitMinutes) {
@@ -78,7 +77,7 @@ CorridorMarch instantaneous_march(const EngineInput& r, DispersionState& state, 
   return m;
 }
 
-CorridorMarch finite_march(const EngineInput& r, DispersionState& state, float level, float plot_scale) {
+CorridorMarch finite_march(const EngineInput& r, float level, float plot_scale) {
   CorridorMarch m;
   const float T = r.release_duration_min;
   const float u = r.wind_speed_m_s;
@@ -92,7 +91,7 @@ CorridorMarch finite_march(const EngineInput& r, DispersionState& state, float l
   int k = 0;
   float previous = 0;
   const auto advance = [&] { x += std::clamp(0.02f * x, 0.01f, 0.1f); };
-  AxisMarch axis(r, state, m.evaluations);
+  AxisMarch axis(r, m.evaluations);
   for (;;) {
     const float c = axis.at(x, t);
     if (c > level) {
@@ -121,14 +120,6 @@ CorridorMarch finite_march(const EngineInput& r, DispersionState& state, float l
   m.time_min = t - dt * static_cast<float>(k);
   m.distance_km = x;
   return m;
-}
-
-CorridorMarch instantaneous_march(CaseRecord& record, DispersionState& state, float level) {
-  return instantaneous_march(stage_input(record, state), state, level);
-}
-
-CorridorMarch finite_march(CaseRecord& record, DispersionState& state, float level, float plot_scale) {
-  return finite_march(stage_input(record, state), state, level, plot_scale);
 }
 
 float continuous_corridor_km(float max_distance, float station_units) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "model/case/case_record.h"
-#include "model/dispersion/dispersion_state.h"
 #include "model/dispersion/engine_input.h"
 
 namespace korva {
@@ -28,18 +27,12 @@ inline constexpr float kMarchLimitMinutes = 9000.0f;
 
 // Instantaneous release: the puff centre is followed minute by minute from
 // the elapsed time while the lowest level is exceeded there.
-CorridorMarch instantaneous_march(const EngineInput& input, DispersionState& state, float level_mg_m3);
-CorridorMarch instantaneous_march(CaseRecord& record, DispersionState& state, float level_mg_m3);
+CorridorMarch instantaneous_march(const EngineInput& input, float level_mg_m3);
 
 // Other finite release: an axis march outward in 2 % steps (10 to 100 m) and
 // forward in 1-minute steps from the end of the release, with a patience of
 // 5 down to 2 minutes.  plot_scale decides the first distance.
-CorridorMarch finite_march(const EngineInput& input, DispersionState& state, float level_mg_m3,
-                           float plot_scale);
-CorridorMarch finite_march(CaseRecord& record, DispersionState& state, float level_mg_m3,
-                           float plot_scale);
-
-// The record forms make the stage's input (stage_input) once and march on it.
+CorridorMarch finite_march(const EngineInput& input, float level_mg_m3, float plot_scale);
 
 // Corridor distance D (km) of a finite release after the march: at least the
 // contour's own distance (max_distance, km metric or mi English).

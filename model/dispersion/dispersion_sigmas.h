@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/case/case_record.h"
-#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/engine_input.h"
 
 namespace korva {
 
@@ -34,27 +33,28 @@ struct Sigmas {
   float sigma_z = 0;  // m
 };
 
-// The set-up of a stage run, over the record the dialogue keeps: runs on the
-// first call (sigma_setup_done clear), and on every call while
-// state.repeat_sigma_setup is set.  Writes horizontal_stability into the
-// record when a rule replaces it, and keeps the value settled in the state.
-void sigma_setup_work(CaseRecord& record, DispersionState& state);
-inline void sigma_setup(CaseRecord& record, DispersionState& state) {
-  if (state.sigma_setup_done && !state.repeat_sigma_setup) return;
-  sigma_setup_work(record, state);
-}
+// What the sigmas of one input depend on apart from the distance: sigma-y's
+// coefficient from the horizontal stability, the roughness and averaging-time
+// factors, and sigma-z's table pieces for the vertical stability (never valid
+// for a value that is not a number): the two classes interpolated between,
+// each with its constants before and beyond its break distance, and the
+// weight.
+struct SigmaConstants {
+  float sigma_y_coefficient = 0;
+  float sigma_y_factor = 0;  // roughness and averaging-time factors of sigma-y
+  float sigma_z_factor = 0;  // roughness factor of sigma-z
+  struct Piece {
+    float break_m = 0;
+    float a_near = 0, b_near = 0;  // up to break_m
+    float a_far = 0, b_far = 0;    // beyond it
+  };
+  bool pieces_valid = false;
+  Piece piece_low, piece_high;
+  bool two_pieces = false;  // the high class differs from the low one
+  float piece_weight = 0;
+};
 
-// The engine's input for one computation of the stage: the set-up when it
-// is due, then the record's values with the settled horizontal stability.
-EngineInput stage_input(CaseRecord& record, DispersionState& state);
-
-// sigma-y at dy and sigma-z at dz (both km downwind), in metres, from the
-// input's stability parameters, averaging time, roughnesses and spread
-// source.  A distance of 0 or below, or an input that would give no finite
-// spread, gives 0 for that sigma (never NaN or infinity).
-Sigmas dispersion_sigmas(const EngineInput& in, DispersionState& state, float dy_km, float dz_km);
-// The same for the record: stage_input first.
-Sigmas dispersion_sigmas(CaseRecord& record, DispersionState& state, float dy_km, float dz_km);
+SigmaConstants sigma_constants(const EngineInput& in);
 
 // True for a finite number above 0: its bits less one lie below the bits of
 // the largest float, where 0, negatives, infinities and not-a-numbers do
@@ -64,14 +64,13 @@ inline bool finite_positive(float v) { return std::bit_cast<std::uint32_t>(v) - 
 // A spread, or 0 when it is not a finite positive number.
 inline float finite_spread(float v) { return finite_positive(v) ? v : 0.0f; }
 
-// dispersion_sigmas for dy_km and dz_km above 0 from the kept constants
-// (use_input done, pieces_valid): the three powers side by side, so that
-// they can be worked out at the same time.
-inline Sigmas sigmas_from_kept(const DispersionState& s, float dy_km, float dz_km) {
+// The sigmas for dy_km and dz_km above 0 and valid pieces: the three powers
+// side by side, so that they can be worked out at the same time.
+inline Sigmas sigmas_from_kept(const SigmaConstants& s, float dy_km, float dz_km) {
   const float xy = 1000.0f * dy_km;
   const float xz = 1000.0f * dz_km;
-  const DispersionState::SigmaZPiece& l = s.piece_low;
-  const DispersionState::SigmaZPiece& u = s.piece_high;
+  const SigmaConstants::Piece& l = s.piece_low;
+  const SigmaConstants::Piece& u = s.piece_high;
   const bool far_l = xz > l.break_m;
   const bool far_u = xz > u.break_m;
   const float power_y = std::pow(xy, 0.9f);
@@ -84,12 +83,17 @@ inline Sigmas sigmas_from_kept(const DispersionState& s, float dy_km, float dz_k
   return {finite_spread(s.sigma_y_coefficient * power_y * s.sigma_y_factor), finite_spread(sz * s.sigma_z_factor)};
 }
 
+// sigma-y at dy and sigma-z at dz (both km downwind), in metres, from the
+// input's stability parameters, averaging time, roughnesses and spread
+// source.  A distance of 0 or below, or an input that would give no finite
+// spread, gives 0 for that sigma (never NaN or infinity).
+Sigmas dispersion_sigmas(const SigmaConstants& constants, float dy_km, float dz_km);
+inline Sigmas dispersion_sigmas(const EngineInput& in, float dy_km, float dz_km) {
+  return dispersion_sigmas(sigma_constants(in), dy_km, dz_km);
+}
+
 // The two pieces, for callers that need one of them.
-float sigma_y_at(const EngineInput& in, DispersionState& state, float dy_km);
-float sigma_z_at(const EngineInput& in, DispersionState& state, float dz_km);
-// The same for the record, without running the set-up (the horizontal
-// stability it settled, once it has run).
-float sigma_y_at(const CaseRecord& record, DispersionState& state, float dy_km);
-float sigma_z_at(const CaseRecord& record, DispersionState& state, float dz_km);
+float sigma_y_at(const EngineInput& in, float dy_km);
+float sigma_z_at(const EngineInput& in, float dz_km);
 
 }  // namespace korva

@@ -1,8 +1,5 @@
 #include "model/dispersion/engine_input.h"
 
-#include <bit>
-#include <cstdint>
-
 namespace korva {
 
 EngineInput engine_input(const CaseRecord& r) {
@@ -27,23 +24,6 @@ EngineInput engine_input(const CaseRecord& r) {
   in.height_of_interest_m = r.height_of_interest;
   in.elapsed_time_min = r.elapsed_time;
   return in;
-}
-
-namespace {
-std::uint32_t differ(float a, float b) { return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b); }
-}  // namespace
-
-bool same_case(const EngineInput& a, const EngineInput& b) {
-  const std::uint32_t d =
-      differ(a.emission_rate_g_per_min, b.emission_rate_g_per_min) |
-      differ(a.release_duration_min, b.release_duration_min) | differ(a.release_height_m, b.release_height_m) |
-      differ(a.source_diameter_m, b.source_diameter_m) | differ(a.wind_speed_m_s, b.wind_speed_m_s) |
-      differ(a.inversion_height_m, b.inversion_height_m) | differ(a.pi, b.pi) |
-      differ(a.vertical_stability, b.vertical_stability) | differ(a.horizontal_stability, b.horizontal_stability) |
-      differ(a.averaging_time_min, b.averaging_time_min) | differ(a.spill_roughness_cm, b.spill_roughness_cm) |
-      differ(a.wind_roughness_cm, b.wind_roughness_cm);
-  return d == 0 && a.release == b.release && a.has_inversion == b.has_inversion &&
-         a.spread_source == b.spread_source;
 }
 
 }  // namespace korva

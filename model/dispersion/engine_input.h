@@ -55,9 +55,4 @@ struct EngineInput {
 // The record's values, with horizontal_stability as the record holds it.
 EngineInput engine_input(const CaseRecord& record);
 
-// True when the two inputs describe the same case bit for bit, apart from
-// the receptor's height and the moment (the kept values key on those
-// themselves).  Every other field is compared.
-bool same_case(const EngineInput& a, const EngineInput& b);
-
 }  // namespace korva

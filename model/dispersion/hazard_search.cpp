@@ -17,19 +17,17 @@ bool past_limit(float x_km) { return !(x_km <= kSearchLimitKm); }
 bool past_crosswind_limit(float y_m) { return !(y_m <= kCrosswindLimitM); }
 }  // namespace
 
-CaseField::CaseField(CaseRecord& record, DispersionState& state) : CaseField(stage_input(record, state), state) {}
-
 float CaseField::at(float x_km, float y_m, bool same_distance) {
   ++evaluations_;
   return 1000.0f * evaluator_.at(1, x_km, y_m, same_distance);
 }
 
-float preliminary_scan_km(const EngineInput& input, DispersionState& state, float lowest_level_mg_m3) {
+float preliminary_scan_km(const EngineInput& input, float lowest_level_mg_m3) {
   const float u = input.wind_speed_m_s;
   if (input.elapsed_time_min > input.release_duration_min) return u * input.elapsed_time_min * 0.06f;
 
   // On the axis at the end of the release, at the release height.
-  CaseField field(input.at_time(input.release_duration_min).at_height(input.release_height_m), state);
+  CaseField field(input.at_time(input.release_duration_min).at_height(input.release_height_m));
   float x = 0.5f;
   for (;;) {
     if (field.at(x, 0, false) < lowest_level_mg_m3) break;
@@ -45,10 +43,6 @@ float preliminary_scan_km(const EngineInput& input, DispersionState& state, floa
     if (past_limit(x)) break;
   }
   return x;
-}
-
-float preliminary_scan_km(CaseRecord& record, DispersionState& state, float lowest_level_mg_m3) {
-  return preliminary_scan_km(stage_input(record, state), state, lowest_level_mg_m3);
 }
 
 float plot_scale_from_scan(float scan_km, float station_units) {

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "model/case/case_record.h"
-#include "model/dispersion/dispersion_state.h"
-#include "model/dispersion/engine_input.h"
 #include "model/dispersion/concentration_at.h"
+#include "model/dispersion/engine_input.h"
 #include "model/dispersion/contour_point.h"
 
 namespace korva {
@@ -28,9 +27,7 @@ class ConcentrationField {
 // interest and elapsed time, in mg/m3.
 class CaseField : public ConcentrationField {
  public:
-  CaseField(const EngineInput& input, DispersionState& state) : evaluator_(input, state) {}
-  // The stage's input of the record (stage_input), made once here.
-  CaseField(CaseRecord& record, DispersionState& state);
+  explicit CaseField(const EngineInput& input) : evaluator_(input) {}
   float at(float x_km, float y_m, bool same_distance) override;
   int evaluations() const { return evaluations_; }
 
@@ -47,8 +44,7 @@ inline constexpr float kCrosswindLimitM = 100000.0f;
 // Preliminary scan: the distance (km) where the lowest level is no longer met
 // on the axis at the end of the release and at the release height, or, for a
 // cloud that has left, the distance its front has travelled.
-float preliminary_scan_km(const EngineInput& input, DispersionState& state, float lowest_level_mg_m3);
-float preliminary_scan_km(CaseRecord& record, DispersionState& state, float lowest_level_mg_m3);
+float preliminary_scan_km(const EngineInput& input, float lowest_level_mg_m3);
 
 // Plot scale (km metric, mi English) from the scan distance.
 float plot_scale_from_scan(float scan_km, float station_units);

@@ -46,9 +46,6 @@ TEST(LocationOption, ReceptorAtFiveHundredMetresShowsAndReportsTheCutConcentrati
     EXPECT_TRUE(run.screen_has(std::string(c.shown) + "\n" + kScreenRule + "\n"));
     EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 2 M", "DOWNWIND DISTANCE IS 500 M",
                                    "CROSSWIND DISTANCE IS 0 M", kReportRule, c.shown, kReportRule}));
-    // The next evaluation starts afresh.
-    EXPECT_FALSE(run.ctx.dispersion.virtual_distance_valid);
-    EXPECT_FALSE(run.ctx.dispersion.puff_values.valid);
     EXPECT_EQ(run.ctx.after_result_choice, "Q");
   }
 }

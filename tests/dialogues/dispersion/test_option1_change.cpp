@@ -89,7 +89,7 @@ TEST(Option1Change, CodeThreePutsTheLoweredStabilityBack) {
   r.horizontal_stability = 6;
   r.vertical_stability = 6;
   EXPECT_EQ(run.run(), StageId::End);
-  EXPECT_TRUE(run.ctx.dispersion.stability_lowered);
+  EXPECT_TRUE(run.ctx.sigma_setup.stability_lowered);
   EXPECT_EQ(r.horizontal_stability, 6);
   const auto report = run.report();
   ASSERT_EQ(sentences(report), 2);

@@ -8,7 +8,7 @@
 #include "model/case/case_record.h"
 #include "dialogues/dispersion/contour_results.h"
 #include "model/dispersion/corridor.h"
-#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/record_input.h"
 #include "support/records.h"
 
 namespace korva {
@@ -195,9 +195,9 @@ TEST(Option1Results, CorridorMarchesEndAtTheirBounds) {
   for (const float duration : {30.0f, kInstantaneous}) {
     SCOPED_TRACE(duration);
     const bool instantaneous = duration <= kInstantaneous;
-    const auto march = [&](CaseRecord& r, float level) {
-      DispersionState state;
-      return instantaneous ? instantaneous_march(r, state, level) : finite_march(r, state, level, 10);
+    const auto march = [&](const CaseRecord& r, float level) {
+      const EngineInput input = first_stage_input(r);
+      return instantaneous ? instantaneous_march(input, level) : finite_march(input, level, 10);
     };
     {
       // A level met everywhere: the march stops at 100 km.
@@ -206,7 +206,6 @@ TEST(Option1Results, CorridorMarchesEndAtTheirBounds) {
       EXPECT_LE(m.distance_km, kMarchLimitKm);
       EXPECT_GT(m.distance_km, 99);
       EXPECT_LT(m.evaluations, 20000);
-      EXPECT_EQ(r.elapsed_time, duration + 5);  // put back
     }
     {
       // A level met nowhere: bounded too.
@@ -229,8 +228,7 @@ TEST(Option1Results, InstantaneousMarchFollowsThePuffCentre) {
   CaseRecord r = finite_release(kInstantaneous);
   r.emission_rate = 400000;
   r.elapsed_time = 10;
-  DispersionState state;
-  const CorridorMarch m = instantaneous_march(r, state, 10);
+  const CorridorMarch m = instantaneous_march(first_stage_input(r), 10);
   // The last centre evaluated is one minute past the time reported.
   EXPECT_NEAR(m.distance_km, 2 * (m.time_min + 1) * 0.06f, 1e-4f);
   EXPECT_GT(m.time_min, 10);

@@ -423,8 +423,10 @@ TEST(Option1Stage, PlumeAboveAnInversion) {
   // Stack plume at 80 m under an inversion at 60 m.
   {
     // Height of interest 70 m: the notice, then a computation without the
-    // inversion, which the change menu puts back.
-    Option1Run run({"10", "1", "1", "1", "1", "70", "Y", "9", "N", "N"});
+    // inversion, which the change menu puts back: the same contour as the
+    // case without any inversion.
+    const std::vector<std::string> answers{"10", "1", "1", "1", "1", "70", "Y", "9", "N", "N"};
+    Option1Run run(answers);
     CaseRecord& r = run.record();
     r.release_type = 3;
     r.release_height = 80;
@@ -433,9 +435,19 @@ TEST(Option1Stage, PlumeAboveAnInversion) {
     EXPECT_TRUE(run.screen_has("PLUME CENTERLINE HEIGHT IS 80 M\n"));
     EXPECT_TRUE(run.screen_has("BEWARE--PLUME IS ABOVE INVERSION AND THEREFORE STABILITY AND WINDS MAY BE"));
     EXPECT_EQ(run.console.pauses(), std::vector<int>{15000});
-    EXPECT_NE(line_with(run.report(), "THE MAXIMUM DISTANCE FOR 1 MG/M3 IS"), "");
+    const std::string distance = line_with(run.report(), "THE MAXIMUM DISTANCE FOR 1 MG/M3 IS");
+    EXPECT_NE(distance, "");
     EXPECT_EQ(r.inversion_height, 60);
     EXPECT_EQ(contour_sections(run.contour_file()).size(), 1u);
+
+    Option1Run open(answers);
+    open.record().release_type = 3;
+    open.record().release_height = 80;
+    open.record().inversion_height = kNoInversion;
+    EXPECT_EQ(open.run(), StageId::End);
+    EXPECT_FALSE(open.screen_has("BEWARE"));
+    EXPECT_EQ(line_with(open.report(), "THE MAXIMUM DISTANCE FOR 1 MG/M3 IS"), distance);
+    EXPECT_EQ(open.contour_file(), run.contour_file());
   }
   {
     // Default 2 m: below the inversion, no pollutant there; no computation.

@@ -1,6 +1,6 @@
 // Concentration formulas: model choice, puffs per minute, the plume's
 // reflection and arrival, the virtual distance, same_distance and the kept
-// per-distance values, and the guards.
+// puff series, and the guards.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "model/case/case_record.h"
 #include "model/dispersion/concentration_at.h"
 #include "model/dispersion/dispersion_sigmas.h"
-#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/engine_input.h"
 #include "support/records.h"
 
 namespace korva {
@@ -18,9 +18,8 @@ namespace {
 // inversion, evaluated at steady state.
 CaseRecord continuous_case() { return testing::class_d_release(5); }
 
-float fresh_concentration(CaseRecord r, int option, float x_km, float y_m) {
-  DispersionState s;
-  return concentration_at(r, s, option, x_km, y_m, false);
+float fresh_concentration(const CaseRecord& r, int option, float x_km, float y_m) {
+  return concentration_at(engine_input(r), option, x_km, y_m);
 }
 
 TEST(Concentration, ModelChoice) {
@@ -49,7 +48,7 @@ TEST(Concentration, ModelChoice) {
     r.release_duration = row.duration;
     r.elapsed_time = row.elapsed;
     r.inversion_height = row.lid;
-    EXPECT_EQ(uses_plume(r, row.option, row.sigma_z), row.plume);
+    EXPECT_EQ(uses_plume(engine_input(r), row.option, row.sigma_z), row.plume);
   }
 }
 
@@ -79,7 +78,7 @@ TEST(Concentration, PuffsPerMinute) {
     CaseRecord r = continuous_case();
     r.wind_speed_10m = row.u;
     r.release_duration = row.duration;
-    EXPECT_EQ(puffs_per_minute(r, row.option, row.x_km), row.expected);
+    EXPECT_EQ(puffs_per_minute(engine_input(r), row.option, row.x_km), row.expected);
   }
 }
 
@@ -88,8 +87,9 @@ TEST(Concentration, PlumeValueAndGroundReflection) {
   // in g/s.  The sigmas are the worked values at 1000 m, P = 3.5, less the
   // tiny virtual distance of a 1 m source (0.2 % in sigma-y).
   CaseRecord r = continuous_case();
-  DispersionState s;
-  const float ground = concentration_at(r, s, 1, 1.0f, 0, false);
+  CaseEvaluator e(engine_input(r));
+  const float ground = e.at(1, 1.0f, 0, false);
+  const Sigmas s = e.sigmas();
   EXPECT_NEAR(s.sigma_y, 79.46f, 0.2f);
   EXPECT_NEAR(s.sigma_z, 32.60f, 0.01f);
   EXPECT_NEAR(ground, 1000.0f / (3.141593f * 5 * s.sigma_y * s.sigma_z), 1e-5f * ground);
@@ -173,9 +173,10 @@ TEST(Concentration, PuffThatHasJustPassedIsNotSummedAgain) {
   r.emission_rate = 4000;
   const float x_km = 1;
   r.elapsed_time = 10;
-  DispersionState probe;
-  concentration_at(r, probe, 1, x_km, 0, false);
-  const float t_far = (1000 * x_km + 4 * probe.sigma_x) / r.wind_speed_10m;
+  CaseEvaluator probe(engine_input(r));
+  probe.at(1, x_km, 0, false);
+  const float sigma_x = probe.sigmas().sigma_y;
+  const float t_far = (1000 * x_km + 4 * sigma_x) / r.wind_speed_10m;
   for (const float past_s : {1.0f, 7.5f, 14.0f}) {
     SCOPED_TRACE(::testing::Message() << past_s << " s past the far edge");
     r.elapsed_time = (t_far + past_s) / 60;
@@ -196,36 +197,30 @@ TEST(Concentration, VirtualDistanceGivesSourceSizeAsSigmaY) {
     SCOPED_TRACE(::testing::Message() << "W " << w);
     CaseRecord r = continuous_case();
     r.source_diameter = w;
-    DispersionState s;
-    const float vd = virtual_distance_km(r, s);
+    const EngineInput in = engine_input(r);
+    const float vd = virtual_distance_km(in);
     ASSERT_GT(vd, 0.0f);
-    EXPECT_NEAR(sigma_y_at(r, s, vd), w / 4.3f, 1e-4f * w);
+    EXPECT_NEAR(sigma_y_at(in, vd), w / 4.3f, 1e-4f * w);
   }
   // A source of no size is a point: no virtual distance.
   CaseRecord point = continuous_case();
   point.source_diameter = 0;
-  DispersionState s;
-  EXPECT_EQ(virtual_distance_km(point, s), 0.0f);
+  EXPECT_EQ(virtual_distance_km(engine_input(point)), 0.0f);
 }
 
 TEST(Concentration, VirtualDistanceFollowsTheSource) {
-  CaseRecord r = continuous_case();
-  DispersionState s;
-  const float small_source = concentration_at(r, s, 1, 0.5f, 0, false);
-  EXPECT_TRUE(s.virtual_distance_valid);
-  const float kept = s.virtual_distance;
-
-  // A new diameter is seen at once, without a discard: the wider source
+  // Each evaluator uses its own input's virtual distance: the wider source
   // dilutes the axis value.
+  CaseRecord r = continuous_case();
+  CaseEvaluator small(engine_input(r));
+  const float small_source = small.at(1, 0.5f, 0, false);
+  EXPECT_EQ(small.virtual_distance_km(), virtual_distance_km(engine_input(r)));
   r.source_diameter = 100;
-  const float wide_source = concentration_at(r, s, 1, 0.5f, 0, false);
-  EXPECT_GT(s.virtual_distance, kept);
+  CaseEvaluator wide(engine_input(r));
+  const float wide_source = wide.at(1, 0.5f, 0, false);
+  EXPECT_EQ(wide.virtual_distance_km(), virtual_distance_km(engine_input(r)));
+  EXPECT_GT(wide.virtual_distance_km(), small.virtual_distance_km());
   EXPECT_LT(wide_source, 0.9f * small_source);
-  EXPECT_EQ(wide_source, fresh_concentration(r, 1, 0.5f, 0));
-
-  // A discard makes the same value again.
-  discard_virtual_distance(s);
-  EXPECT_EQ(concentration_at(r, s, 1, 0.5f, 0, false), wide_source);
 }
 
 TEST(Concentration, SameDistanceReusesSigmasOnlyAtThatDistance) {
@@ -233,55 +228,19 @@ TEST(Concentration, SameDistanceReusesSigmasOnlyAtThatDistance) {
     SCOPED_TRACE(::testing::Message() << "inversion " << lid);
     CaseRecord r = continuous_case();
     r.inversion_height = lid;
-    DispersionState s;
-    concentration_at(r, s, 1, 2.0f, 0, false);
-    const float sigma_y = s.sigma_y;
+    CaseEvaluator e(engine_input(r));
+    e.at(1, 2.0f, 0, false);
+    const float sigma_y = e.sigmas().sigma_y;
     // Stepping crosswind at the same x: the same values as fresh calls.
     for (const float y : {10.0f, 100.0f, 300.0f}) {
-      EXPECT_EQ(concentration_at(r, s, 1, 2.0f, y, true), fresh_concentration(r, 1, 2.0f, y));
-      EXPECT_EQ(s.sigma_y, sigma_y);
+      EXPECT_EQ(e.at(1, 2.0f, y, true), fresh_concentration(r, 1, 2.0f, y));
+      EXPECT_EQ(e.sigmas().sigma_y, sigma_y);
     }
     // A caller that moved on to another x with the flag still set gets the
     // sigmas of that x, not the stale ones.
-    EXPECT_EQ(concentration_at(r, s, 1, 2.5f, 100, true), fresh_concentration(r, 1, 2.5f, 100));
-    EXPECT_GT(s.sigma_y, sigma_y);
+    EXPECT_EQ(e.at(1, 2.5f, 100, true), fresh_concentration(r, 1, 2.5f, 100));
+    EXPECT_GT(e.sigmas().sigma_y, sigma_y);
   }
-}
-
-TEST(Concentration, KeptPuffValuesFollowTheInputs) {
-  // A finished release under an inversion: puff series with an image sum.
-  CaseRecord r = continuous_case();
-  r.release_duration = 30;
-  r.elapsed_time = 40;
-  r.inversion_height = 120;
-  r.release_height = 10;
-  DispersionState s;
-  concentration_at(r, s, 1, 4.0f, 0, false);
-  ASSERT_TRUE(s.puff_values.valid);
-
-  struct Change {
-    const char* what;
-    void (*apply)(CaseRecord&);
-  };
-  const Change changes[] = {
-      {"height of interest", [](CaseRecord& c) { c.height_of_interest = 60; }},
-      {"release height", [](CaseRecord& c) { c.release_height = 80; }},
-      {"inversion height", [](CaseRecord& c) { c.inversion_height = 60; }},
-      {"emission rate", [](CaseRecord& c) { c.emission_rate = 1000; }},
-  };
-  for (const Change& change : changes) {
-    SCOPED_TRACE(change.what);
-    CaseRecord changed = r;
-    change.apply(changed);
-    DispersionState kept = s;  // values of the unchanged case at this x
-    const float c = concentration_at(changed, kept, 1, 4.0f, 0, false);
-    EXPECT_EQ(c, fresh_concentration(changed, 1, 4.0f, 0));
-    EXPECT_NE(c, concentration_at(r, s, 1, 4.0f, 0, false));
-  }
-
-  discard_distance_values(s);
-  EXPECT_FALSE(s.puff_values.valid);
-  EXPECT_FALSE(s.last_sigmas_valid);
 }
 
 TEST(Concentration, KeptPuffSeriesGivesTheValuesOfAFreshEvaluation) {
@@ -307,13 +266,14 @@ TEST(Concentration, KeptPuffSeriesGivesTheValuesOfAFreshEvaluation) {
     r.inversion_height = row.lid;
     r.release_height = 10;
     r.height_of_interest = 2;
-    DispersionState s;
+    CaseEvaluator e(engine_input(r));
     bool any = false;
     for (const float elapsed : {row.elapsed, row.elapsed + 3}) {
       r.elapsed_time = row.duration == kStillLeaking ? row.elapsed : elapsed;
+      e.set_time(r.elapsed_time);
       for (int step = 0; step <= 40; ++step) {
         const float y = 25.0f * static_cast<float>(step);
-        const float kept = concentration_at(r, s, row.option, row.x_km, y, step > 0);
+        const float kept = e.at(row.option, row.x_km, y, step > 0);
         EXPECT_EQ(kept, fresh_concentration(r, row.option, row.x_km, y)) << "y " << y;
         any = any || kept > 0;
       }
@@ -355,8 +315,7 @@ TEST(Concentration, UnguardedInputsGiveFiniteZero) {
         CaseRecord r = continuous_case();
         r.inversion_height = lid;
         row.apply(r);
-        DispersionState s;
-        const float c = concentration_at(r, s, option, row.x_km, 0, false);
+        const float c = fresh_concentration(r, option, row.x_km, 0);
         EXPECT_TRUE(std::isfinite(c));
         EXPECT_GE(c, 0.0f);
         if (row.zero) {

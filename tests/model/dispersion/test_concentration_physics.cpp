@@ -5,10 +5,11 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "model/case/case_record.h"
 #include "model/dispersion/concentration_at.h"
-#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/engine_input.h"
 
 namespace korva {
 namespace {
@@ -42,10 +43,26 @@ double integrate(double a, double b, int n, const std::function<double(double)>&
   return sum * h;
 }
 
-float concentration(CaseRecord& r, DispersionState& s, int option, float x_km, float y_m,
-                    float z_m) {
+// The evaluator of the last evaluation, so that a test can look at the
+// sigmas and puff values it used.
+class Probe {
+ public:
+  float at(const CaseRecord& r, int option, float x_km, float y_m) {
+    evaluator_.emplace(engine_input(r));
+    return evaluator_->at(option, x_km, y_m, false);
+  }
+  float sigma_y() const { return evaluator_->sigmas().sigma_y; }
+  float sigma_z() const { return evaluator_->sigmas().sigma_z; }
+  float sigma_x() const { return sigma_y(); }
+  const PuffDistanceValues& puff_values() const { return evaluator_->puff_values(); }
+
+ private:
+  std::optional<CaseEvaluator> evaluator_;
+};
+
+float concentration(CaseRecord& r, Probe& s, int option, float x_km, float y_m, float z_m) {
   r.height_of_interest = z_m;
-  return concentration_at(r, s, option, x_km, y_m, false);
+  return s.at(r, option, x_km, y_m);
 }
 
 TEST(ConcentrationPhysics, PlumeMassFluxEqualsEmissionRate) {
@@ -61,9 +78,9 @@ TEST(ConcentrationPhysics, PlumeMassFluxEqualsEmissionRate) {
                                       << row.x_km);
     CaseRecord r = base_case(row.p, 4);
     r.release_height = row.release_height;
-    DispersionState s;
+    Probe s;
     concentration(r, s, 1, row.x_km, 0, 0);
-    const double sy = s.sigma_y, sz = s.sigma_z;
+    const double sy = s.sigma_y(), sz = s.sigma_z();
     const double flux = integrate(0, row.release_height + 8 * sz, 200, [&](double z) {
       return integrate(-7 * sy, 7 * sy, 100, [&](double y) {
         return concentration(r, s, 1, row.x_km, static_cast<float>(y), static_cast<float>(z));
@@ -86,10 +103,10 @@ TEST(ConcentrationPhysics, SinglePuffHoldsTheReleasedMass) {
     r.elapsed_time = 20;  // centre at 4 m/s x 1200 s = 4.8 km
     r.release_height = 10;
     r.inversion_height = lid;
-    DispersionState s;
+    Probe s;
     const float centre_km = 4.8f;
     concentration(r, s, 2, centre_km, 0, 0);
-    const double sx = s.sigma_x, sy = s.sigma_y, sz = s.sigma_z;
+    const double sx = s.sigma_x(), sy = s.sigma_y(), sz = s.sigma_z();
     const double top = lid == kNoInversion ? r.release_height + 8 * sz : lid;
     const double total = integrate(centre_km * 1000 - 6 * sx, centre_km * 1000 + 6 * sx, 120,
                                    [&](double x_m) {
@@ -131,11 +148,11 @@ TEST(ConcentrationPhysics, TimeIntegralAtAReceptorHoldsThePuffsReleased) {
     r.emission_rate = row.duration == kInstantaneous ? 2000 / kInstantaneous : 6000;
     r.inversion_height = row.lid;
     r.elapsed_time = 60;  // any time of the puff model: the sigmas of x
-    DispersionState s;
-    concentration_at(r, s, 1, row.x_km, 0, false);
-    ASSERT_FALSE(uses_plume(r, 1, s.sigma_z));
-    const double u = r.wind_speed_10m, sx = s.sigma_x, sy = s.sigma_y, sz = s.sigma_z;
-    const int n = puffs_per_minute(r, 1, row.x_km);
+    Probe s;
+    s.at(r, 1, row.x_km, 0);
+    ASSERT_FALSE(uses_plume(engine_input(r), 1, s.sigma_z()));
+    const double u = r.wind_speed_10m, sx = s.sigma_x(), sy = s.sigma_y(), sz = s.sigma_z();
+    const int n = puffs_per_minute(engine_input(r), 1, row.x_km);
     const double puffs = std::floor(row.duration * n + 0.5);
     const double q = r.emission_rate / n;
     auto e = [sz](double h) { return std::exp(-0.5 * (h / sz) * (h / sz)); };
@@ -148,9 +165,10 @@ TEST(ConcentrationPhysics, TimeIntegralAtAReceptorHoldsThePuffsReleased) {
     const double last_s = 60 * row.duration + (1000 * row.x_km + 5 * sx) / u;
     ASSERT_GT(first_s, 60 * row.duration * (row.lid == kNoInversion ? 1 : 0));
     const int steps = static_cast<int>(std::ceil((last_s - first_s) / (0.1 * sx / u)));
+    CaseEvaluator over_time(engine_input(r));
     const double got = u * integrate(first_s, last_s, steps, [&](double t_s) {
-      r.elapsed_time = static_cast<float>(t_s / 60);
-      return concentration_at(r, s, 1, row.x_km, 0, false);
+      over_time.set_time(static_cast<float>(t_s / 60));
+      return over_time.at(1, row.x_km, 0, false);
     });
     EXPECT_NEAR(got, want, 2e-4 * want);
   }
@@ -164,14 +182,14 @@ TEST(ConcentrationPhysics, LongFinishedReleaseMatchesPlumeNearSource) {
       SCOPED_TRACE(::testing::Message() << "option " << option << " height " << height);
       CaseRecord plume = base_case(3.5f, 5);
       plume.release_height = height;
-      DispersionState ps;
+      Probe ps;
       const float steady = concentration(plume, ps, option, 1.0f, 20, 2);
 
       CaseRecord puffs = plume;
       puffs.release_duration = 60;
       puffs.elapsed_time = 60.5f;
-      DispersionState s;
-      ASSERT_FALSE(uses_plume(puffs, option, 30));
+      Probe s;
+      ASSERT_FALSE(uses_plume(engine_input(puffs), option, 30));
       EXPECT_NEAR(concentration(puffs, s, option, 1.0f, 20, 2), steady, 0.01f * steady);
     }
   }
@@ -182,23 +200,23 @@ TEST(ConcentrationPhysics, SteadyStatePuffSeriesUnderInversion) {
   // window only, although about 10000 x n puffs were released.  A lid far
   // above the plume changes nothing against the plume without a lid.
   CaseRecord open = base_case(3.5f, 5);
-  DispersionState os;
+  Probe os;
   const float plume = concentration(open, os, 1, 1.0f, 0, 0);
   CaseRecord capped = open;
   capped.inversion_height = 3000;
-  DispersionState cs;
+  Probe cs;
   EXPECT_NEAR(concentration(capped, cs, 1, 1.0f, 0, 0), plume, 0.01f * plume);
-  EXPECT_FALSE(cs.puff_values.well_mixed);
+  EXPECT_FALSE(cs.puff_values().well_mixed);
 
   // A low lid mixes the plume through the layer: Q / (sqrt(2 pi) u sy L),
   // the same at the ground, half way up and at the lid.
   CaseRecord low = open;
   low.inversion_height = 50;
   low.release_height = 10;
-  DispersionState ls;
+  Probe ls;
   const float at_ground = concentration(low, ls, 1, 20.0f, 0, 0);
-  const float mixed = 1000.0f / (2.5066283f * 5 * ls.sigma_y * 50);
-  EXPECT_GT(ls.sigma_z, 2.0f * 50);
+  const float mixed = 1000.0f / (2.5066283f * 5 * ls.sigma_y() * 50);
+  EXPECT_GT(ls.sigma_z(), 2.0f * 50);
   EXPECT_NEAR(at_ground, mixed, 0.01f * mixed);
   EXPECT_NEAR(concentration(low, ls, 1, 20.0f, 0, 25), mixed, 0.01f * mixed);
   EXPECT_NEAR(concentration(low, ls, 1, 20.0f, 0, 50), mixed, 0.01f * mixed);
@@ -219,18 +237,18 @@ TEST(ConcentrationPhysics, ImageSumSwitchesToWellMixedWithoutAStep) {
     CaseRecord r = base_case(0.5f, 5);
     r.inversion_height = 50;
     const float x_km = std::pow(row.sigma_z / 1.928E-4f, 1.0f / 2.1234f) / 1000.0f;
-    DispersionState s;
+    Probe s;
     const float c = concentration(r, s, 1, x_km, 0, 0);
-    EXPECT_NEAR(s.sigma_z, row.sigma_z, 0.001f * row.sigma_z);
-    EXPECT_EQ(s.puff_values.well_mixed, row.well_mixed);
-    const float mixed = 1000.0f / (2.5066283f * 5 * s.sigma_y * 50);
+    EXPECT_NEAR(s.sigma_z(), row.sigma_z, 0.001f * row.sigma_z);
+    EXPECT_EQ(s.puff_values().well_mixed, row.well_mixed);
+    const float mixed = 1000.0f / (2.5066283f * 5 * s.sigma_y() * 50);
     EXPECT_NEAR(c, mixed, 0.01f * mixed);
     if (!row.well_mixed) {
       // Stopped at the first term below 0.01 (after about 105 terms at
       // 3 km): what is left out is a few hundredths of the whole image sum,
       // sqrt(2 pi) sigma-z / L for a ground source and receptor.
-      const float whole = 2.5066283f * s.sigma_z / 50;
-      EXPECT_NEAR(s.puff_values.i + s.puff_values.v, whole, 1e-3f * whole);
+      const float whole = 2.5066283f * s.sigma_z() / 50;
+      EXPECT_NEAR(s.puff_values().i + s.puff_values().v, whole, 1e-3f * whole);
     }
   }
 }
@@ -296,21 +314,21 @@ TEST(ConcentrationPhysics, PuffWindowLosesNothingOfTheWholeSeries) {
     r.release_duration = row.duration;
     r.elapsed_time = row.elapsed;
     r.inversion_height = row.lid;
-    DispersionState s;
+    Probe s;
     const float c = concentration(r, s, row.option, row.x_km, row.y_m, 2);
-    ASSERT_FALSE(uses_plume(r, row.option, s.sigma_z));
-    ASSERT_FALSE(s.puff_values.well_mixed);
+    ASSERT_FALSE(uses_plume(engine_input(r), row.option, s.sigma_z()));
+    ASSERT_FALSE(s.puff_values().well_mixed);
     PuffSum expected;
     if (row.elapsed == kSteadyState) {
       // Steady state: the first puff is taken at the window's far edge, so
       // the series is the one of a release that has gone on long enough.
       CaseRecord long_enough = r;
       long_enough.elapsed_time = 200;
-      expected = every_puff(long_enough, puffs_per_minute(r, row.option, row.x_km), row.x_km, row.y_m,
-                            s.sigma_x, s.sigma_y, s.sigma_z);
+      expected = every_puff(long_enough, puffs_per_minute(engine_input(r), row.option, row.x_km), row.x_km, row.y_m,
+                            s.sigma_x(), s.sigma_y(), s.sigma_z());
     } else {
-      expected = every_puff(r, puffs_per_minute(r, row.option, row.x_km), row.x_km, row.y_m, s.sigma_x,
-                            s.sigma_y, s.sigma_z);
+      expected = every_puff(r, puffs_per_minute(engine_input(r), row.option, row.x_km), row.x_km, row.y_m,
+                            s.sigma_x(), s.sigma_y(), s.sigma_z());
     }
     ASSERT_GT(expected.sum, 1e-6);
     // The lid's image sum stops at a term below 0.01: 1 %.
@@ -338,7 +356,7 @@ TEST(ConcentrationPhysics, ConcentrationFallsBeyondThePeak) {
     r.inversion_height = row.lid;
     r.release_duration = row.duration;
     r.elapsed_time = row.elapsed;
-    DispersionState s;
+    Probe s;
     float peak = 0, previous = 0;
     bool past_peak = false;
     int rises_after_peak = 0;

@@ -12,6 +12,7 @@
 
 #include "model/case/case_record.h"
 #include "model/dispersion/hazard_search.h"
+#include "model/dispersion/record_input.h"
 #include "model/dispersion/steady_search_input.h"
 
 namespace korva {
@@ -180,12 +181,10 @@ TEST(EdgeTrace, InstantaneousCloudIsTracedPointByPointAsTheRulesRead) {
   ASSERT_FLOAT_EQ(plot_scale_from_scan(front, 1), 1);
   const float start = (r.elapsed_time - r.release_duration) * u * 0.042f;
 
-  DispersionState ref_state;
-  CaseField ref_field(r, ref_state);
+  CaseField ref_field(first_stage_input(r));
   const std::vector<Traced> want = walk_of_the_rules(ref_field, level, start, 0.01f);
 
-  DispersionState state;
-  CaseField field(r, state);
+  CaseField field(first_stage_input(r));
   ContourSearchInput in;
   in.level_mg_m3 = level;
   in.lowest_level_mg_m3 = level;

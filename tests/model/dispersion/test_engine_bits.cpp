@@ -26,9 +26,10 @@
 #include "model/case/case_record.h"
 #include "model/dispersion/concentration_at.h"
 #include "model/dispersion/corridor.h"
-#include "model/dispersion/dispersion_state.h"
 #include "model/dispersion/hazard_search.h"
 #include "model/dispersion/maximum_search.h"
+#include "model/dispersion/record_input.h"
+#include "model/dispersion/sigma_setup.h"
 
 namespace korva {
 namespace {
@@ -130,9 +131,9 @@ const std::vector<float> kDistances{0.01f, 0.03f, 0.1f, 0.25f, 0.5f, 1.0f, 2.2f,
 
 void axis_and_off_axis(Values& v, CaseRecord r, int option, const std::vector<float>& xs,
                        const std::vector<float>& ys) {
-  DispersionState s;
+  CaseEvaluator e(first_stage_input(r));
   for (const float x : xs)
-    for (const float y : ys) v.add(concentration_at(r, s, option, x, y, false));
+    for (const float y : ys) v.add(e.at(option, x, y, false));
 }
 
 void plume_values(Values& v) {
@@ -255,10 +256,10 @@ void image_sum_values(Values& v) {
 // The hazard search's crosswind walk: the first point at a distance computes
 // the sigmas, the rest reuse them.
 void sweep(Values& v, CaseRecord r, const std::string& name) {
-  DispersionState s;
+  CaseEvaluator e(first_stage_input(r));
   v.start(name);
   for (const float x : {0.3f, 2.0f, 15.0f})
-    for (int i = 0; i < 60; ++i) v.add(concentration_at(r, s, 1, x, 15.0f * static_cast<float>(i), i > 0));
+    for (int i = 0; i < 60; ++i) v.add(e.at(1, x, 15.0f * static_cast<float>(i), i > 0));
 }
 
 void sweep_values(Values& v) {
@@ -291,17 +292,18 @@ void add_result(Values& v, const ContourSearchResult& res) {
   }
 }
 
-// A whole option-1 computation as the stage runs it: the scan, every
-// contour on one state, the axis peaks of the first contour's points and
-// the corridor march.
+// A whole option-1 computation as the stage runs it: the set-up, the scan,
+// every contour on one field, the axis peaks of the first contour's points
+// and the corridor march.
 void option1(Values& v, CaseRecord r, const std::string& name) {
-  DispersionState state;
+  SigmaSetup setup;
+  const EngineInput input = stage_input(r, setup);
   v.start(name + " scan");
-  const float scan_km = preliminary_scan_km(r, state, r.contour_mg_m3[1]);
+  const float scan_km = preliminary_scan_km(input, r.contour_mg_m3[1]);
   float plot_scale = plot_scale_from_scan(scan_km, r.station_units);
   v.add(scan_km);
   v.add(plot_scale);
-  CaseField field(r, state);
+  CaseField field(input);
   const int n = static_cast<int>(r.contour_count);
   for (int i = 1; i <= n; ++i) {
     const ContourSearchInput in = contour_search_input(r, i, plot_scale);
@@ -312,12 +314,12 @@ void option1(Values& v, CaseRecord r, const std::string& name) {
     if (res.outcome == ContourOutcome::NotReached) break;
     if (i == 1) {
       v.start(name + " peaks");
-      CaseField peaks(r, state);
+      CaseField peaks(stage_input(r, setup));
       for (const ContourPoint& p : res.points) v.add(peaks.at(p.x_km, 0, false));
       if (r.release_duration != kStillLeaking) {
         const CorridorMarch m = r.release_duration <= kInstantaneous
-                                    ? instantaneous_march(r, state, r.lowest_contour_mg_m3)
-                                    : finite_march(r, state, r.lowest_contour_mg_m3, plot_scale);
+                                    ? instantaneous_march(stage_input(r, setup), r.lowest_contour_mg_m3)
+                                    : finite_march(stage_input(r, setup), r.lowest_contour_mg_m3, plot_scale);
         v.start(name + " corridor");
         v.add(m.distance_km);
         v.add(m.time_min);
@@ -378,9 +380,9 @@ void search_values(Values& v) {
 
 void maximum(Values& v, CaseRecord r, const std::string& name) {
   const MaximumSearchInput in = maximum_search_input(r);
-  DispersionState s;
-  const MaximumSearchResult found = search_maximum(
-      in, [&](float x_km) { return 1000.0f * concentration_at(r, s, 3, x_km, 0.0f, false); });
+  CaseEvaluator e(first_stage_input(r));
+  const MaximumSearchResult found =
+      search_maximum(in, [&](float x_km) { return 1000.0f * e.at(3, x_km, 0.0f, false); });
   v.start(name);
   v.add(static_cast<float>(found.outcome));
   v.add(found.c_max_mg_m3);

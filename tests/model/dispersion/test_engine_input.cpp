@@ -1,11 +1,12 @@
-// The engine's typed input: every field reaches the value, also through the
-// values kept in a state from an evaluation of another input at the same
-// distance.
+// The engine's typed input: every field reaches the value, an evaluator
+// made for one input gives that input's values whatever another evaluator
+// kept, and within one computation every change of what an evaluation asks
+// for (option, moment, distance, crosswind) is seen through the values kept
+// from the evaluation before.
 #include <gtest/gtest.h>
 
 #include "model/case/case_record.h"
 #include "model/dispersion/concentration_at.h"
-#include "model/dispersion/dispersion_state.h"
 #include "model/dispersion/engine_input.h"
 
 namespace korva {
@@ -90,44 +91,75 @@ TEST(EngineInput, EveryFieldChangesTheValueAtTheSameDistance) {
     row.change(after);
     for (const bool same_distance : {false, true}) {
       SCOPED_TRACE(same_distance ? "stepping at the same distance" : "a new evaluation");
-      DispersionState kept;
-      const float old_value = concentration_at(before, kept, 1, kX, kY, false);
-      DispersionState fresh;
-      const float new_value = concentration_at(after, fresh, 1, kX, kY, false);
+      CaseEvaluator first(before);
+      const float old_value = first.at(1, kX, kY, false);
+      const float new_value = concentration_at(after, 1, kX, kY);
       ASSERT_GT(old_value, 0.0f);
       ASSERT_GT(new_value, 0.0f);
       ASSERT_NE(new_value, old_value);
-      // The state kept from the old input gives the new input's value.
-      EXPECT_EQ(concentration_at(after, kept, 1, kX, kY, same_distance), new_value);
+      // The next computation's evaluator, right after the first one's
+      // evaluation at the same distance, gives its own input's value, and
+      // the first one still gives its own.
+      CaseEvaluator next(after);
+      EXPECT_EQ(next.at(1, kX, kY, same_distance), new_value);
+      EXPECT_EQ(first.at(1, kX, kY, same_distance), old_value);
     }
   }
 }
 
-TEST(EngineInput, EvaluatorsOfTwoCasesOnOneStateKeepTheirOwnValues) {
-  const EngineInput plume = plume_case();
-  const EngineInput puffs = puff_case();
-  DispersionState fresh;
-  const float plume_value = concentration_at(plume, fresh, 1, 2.0f, 50.0f, false);
-  const float puff_value = concentration_at(puffs, fresh, 1, 2.0f, 50.0f, false);
-  ASSERT_NE(plume_value, puff_value);
-
-  DispersionState shared;
-  CaseEvaluator a(plume, shared);
-  CaseEvaluator b(puffs, shared);
-  EXPECT_EQ(a.at(1, 2.0f, 50.0f, false), plume_value);
-  // Each at the distance of the other's last call, stepping there.
-  EXPECT_EQ(b.at(1, 2.0f, 50.0f, true), puff_value);
-  EXPECT_EQ(a.at(1, 2.0f, 50.0f, true), plume_value);
-  // Also across a reset of the state (the stage's start).
-  shared.reset();
-  EXPECT_EQ(b.at(1, 2.0f, 50.0f, false), puff_value);
-  EXPECT_EQ(a.at(1, 2.0f, 50.0f, true), plume_value);
-
-  // The moment moves without leaving the case.
-  CaseEvaluator c(puffs, shared);
-  c.set_time(36);
-  DispersionState later;
-  EXPECT_EQ(c.at(1, 2.0f, 50.0f, false), concentration_at(puffs.at_time(36), later, 1, 2.0f, 50.0f, false));
+TEST(EngineInput, EveryChangeWithinOneComputationIsSeen) {
+  // What may change between two evaluations of one evaluator: the option,
+  // the moment (set_time), the distance (also with same_distance still set)
+  // and the crosswind distance.  The second evaluation must give what an
+  // evaluator of its own gives.
+  struct Ask {
+    int option;
+    float x_km, y_m, t_min;
+  };
+  struct Row {
+    const char* what;
+    EngineInput (*base)();
+    Ask first, second;
+    bool same_distance;
+  };
+  constexpr float kNow = 35;
+  const auto lid = [] {
+    EngineInput in = plume_case();
+    in.has_inversion = true;
+    in.inversion_height_m = 200;
+    return in;
+  };
+  const Row rows[] = {
+      // Puffs a minute and so the puff mass and spacing differ.
+      {"option 1, then 2 (puffs)", puff_case, {1, 2, 50, kNow}, {2, 2, 50, kNow}, false},
+      {"option 2, then 1 (puffs)", puff_case, {2, 2, 50, kNow}, {1, 2, 50, kNow}, true},
+      // Under a lid option 2 keeps the plume where option 1 sums puffs.
+      {"option 1 (puffs), then 2 (plume)", lid, {1, 2, 50, kSteadyState}, {2, 2, 50, kSteadyState}, true},
+      {"option 2 (plume), then 1 (puffs)", lid, {2, 2, 50, kSteadyState}, {1, 2, 50, kSteadyState}, true},
+      {"a minute on (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2, 50, kNow + 1}, true},
+      {"a minute back (puffs)", puff_case, {1, 2, 50, kNow + 1}, {1, 2, 50, kNow}, true},
+      {"another distance, flag still set (plume)", plume_case, {1, 2, 50, kSteadyState},
+       {1, 2.5f, 50, kSteadyState}, true},
+      {"another distance, flag still set (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2.5f, 50, kNow}, true},
+      {"crosswind at the same distance (plume)", plume_case, {1, 2, 50, kSteadyState},
+       {1, 2, 150, kSteadyState}, true},
+      {"crosswind at the same distance (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2, 150, kNow}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const EngineInput in = row.base();
+    CaseEvaluator e(in);
+    e.set_time(row.first.t_min);
+    const float first = e.at(row.first.option, row.first.x_km, row.first.y_m, false);
+    e.set_time(row.second.t_min);
+    const float second = e.at(row.second.option, row.second.x_km, row.second.y_m, row.same_distance);
+    const float fresh = concentration_at(in.at_time(row.second.t_min), row.second.option, row.second.x_km,
+                                         row.second.y_m);
+    ASSERT_GT(first, 0.0f);
+    ASSERT_GT(fresh, 0.0f);
+    ASSERT_NE(fresh, first);
+    EXPECT_EQ(second, fresh);
+  }
 }
 
 TEST(EngineInput, FromTheRecordsCodes) {

@@ -9,6 +9,7 @@
 
 #include "model/case/case_record.h"
 #include "model/dispersion/hazard_search.h"
+#include "model/dispersion/record_input.h"
 #include "model/dispersion/steady_search_input.h"
 
 namespace korva {
@@ -307,9 +308,9 @@ TEST(HazardSearch, OneKilogramPuffMeetsZeroAfterAnOutwardStepAndStillCloses) {
   r.spill_roughness = 0.5f;
   r.wind_roughness = 0.5f;
   r.inversion_height = kNoInversion;
-  DispersionState state;
-  const float scale = plot_scale_from_scan(preliminary_scan_km(r, state, 1), 1);
-  CaseField field(r, state);
+  const EngineInput input = first_stage_input(r);
+  const float scale = plot_scale_from_scan(preliminary_scan_km(input, 1), 1);
+  CaseField field(input);
   RecordingField rec(field);
   ContourSearchInput in = steady_search_input(1, scale);
   in.elapsed_time = 0.5f;

@@ -6,7 +6,8 @@
 
 #include "model/case/case_record.h"
 #include "model/dispersion/dispersion_sigmas.h"
-#include "model/dispersion/dispersion_state.h"
+#include "model/dispersion/record_input.h"
+#include "model/dispersion/sigma_setup.h"
 
 namespace korva {
 namespace {
@@ -23,9 +24,14 @@ CaseRecord neutral_case(float p) {
   return r;
 }
 
-Sigmas sigmas_at_metres(CaseRecord r, float x_m) {
-  DispersionState s;
-  return dispersion_sigmas(r, s, x_m / 1000.0f, x_m / 1000.0f);
+Sigmas sigmas_at_metres(const CaseRecord& r, float x_m) {
+  return dispersion_sigmas(first_stage_input(r), x_m / 1000.0f, x_m / 1000.0f);
+}
+
+// One computation of a stage run at 1 km: the set-up when it is due, then
+// the sigmas of the record's input.
+Sigmas computed_at_1km(CaseRecord& r, SigmaSetup& setup) {
+  return dispersion_sigmas(stage_input(r, setup), 1.0f, 1.0f);
 }
 
 // The class curve of one table index at x metres, from the published table.
@@ -114,8 +120,8 @@ TEST(Sigmas, ShortAveragingTimeUsesVerticalParameterForSigmaY) {
   CaseRecord r = neutral_case(3.5f);
   r.horizontal_stability = 1.0f;
   r.averaging_time = 1;
-  DispersionState s;
-  const Sigmas sg = dispersion_sigmas(r, s, 1.0f, 1.0f);
+  SigmaSetup s;
+  const Sigmas sg = computed_at_1km(r, s);
   EXPECT_FLOAT_EQ(r.horizontal_stability, 3.5f);
   EXPECT_NEAR(sg.sigma_y, 79.46f * 0.631f, 0.05f);
   EXPECT_FALSE(s.stability_lowered);
@@ -126,8 +132,8 @@ TEST(Sigmas, MostStableWithoutSigmaThetaUsesNeutralSigmaY) {
   // P = 3.5 (worked value 79.46 m at 1000 m).  A sigma-theta station keeps
   // its horizontal parameter.
   CaseRecord r = neutral_case(6.0f);
-  DispersionState s;
-  EXPECT_NEAR(dispersion_sigmas(r, s, 1.0f, 1.0f).sigma_y, 79.46f, 0.005f);
+  SigmaSetup s;
+  EXPECT_NEAR(computed_at_1km(r, s).sigma_y, 79.46f, 0.005f);
   EXPECT_FLOAT_EQ(r.horizontal_stability, 3.5f);
   EXPECT_TRUE(s.stability_lowered);
 
@@ -135,12 +141,16 @@ TEST(Sigmas, MostStableWithoutSigmaThetaUsesNeutralSigmaY) {
   measured.sd_available = 2;
   measured.horizontal_stability = 3.5f;
   measured.vertical_stability = 6.0f;
-  DispersionState s2;
-  dispersion_sigmas(measured, s2, 1.0f, 1.0f);
+  SigmaSetup s2;
+  computed_at_1km(measured, s2);
   EXPECT_FLOAT_EQ(measured.horizontal_stability, 3.5f);
   EXPECT_FALSE(s2.stability_lowered);
-  measured.horizontal_stability = 2.0f;  // set-up runs once: no re-evaluation of the rules
-  EXPECT_NEAR(dispersion_sigmas(measured, s2, 1.0f, 1.0f).sigma_y, 79.46f, 0.005f);
+
+  // The set-up runs once a stage run: a later averaging time of 1 minute
+  // (not through the change menu) leaves the settled value.
+  r.averaging_time = 1;
+  computed_at_1km(r, s);
+  EXPECT_FLOAT_EQ(r.horizontal_stability, 3.5f);
 }
 
 TEST(Sigmas, RoughnessFactors) {
@@ -161,40 +171,42 @@ TEST(Sigmas, RoughnessFactors) {
 
   // The factors follow a changed roughness within one stage run.
   CaseRecord r = neutral_case(3.5f);
-  DispersionState s;
-  EXPECT_NEAR(dispersion_sigmas(r, s, 1.0f, 1.0f).sigma_z, 32.60f, 0.005f);
+  SigmaSetup s;
+  EXPECT_NEAR(computed_at_1km(r, s).sigma_z, 32.60f, 0.005f);
   r.spill_roughness = 30;
-  EXPECT_NEAR(dispersion_sigmas(r, s, 1.0f, 1.0f).sigma_z, 32.60f * ten_fifth, 0.01f);
+  EXPECT_NEAR(computed_at_1km(r, s).sigma_z, 32.60f * ten_fifth, 0.01f);
 }
 
 TEST(Sigmas, AveragingTimeChangeRepeatsTheNeutralRuleOnly) {
   CaseRecord r = neutral_case(6.0f);
-  DispersionState s;
-  dispersion_sigmas(r, s, 1.0f, 1.0f);
+  SigmaSetup s;
+  computed_at_1km(r, s);
   ASSERT_TRUE(s.stability_lowered);
   ASSERT_FLOAT_EQ(r.horizontal_stability, 3.5f);
 
-  // Change code 3: 6 is put back; a new averaging time of 1 minute keeps it
-  // (the short-averaging rule is not repeated), so sigma-y is that of P = 6.
-  note_change_code(r, s, 3);
-  EXPECT_FLOAT_EQ(r.horizontal_stability, 6.0f);
+  // Change code 3 (the change menu puts 6 back and has the set-up repeated):
+  // a new averaging time of 1 minute keeps 6 (the short-averaging rule is
+  // not repeated), so sigma-y is that of P = 6.
+  r.horizontal_stability = 6.0f;
+  s.repeat_after_averaging_change = true;
   r.averaging_time = 1;
   const float c6 = 0.479f - 0.1232f * 6 + 0.00904f * 36;
-  EXPECT_NEAR(dispersion_sigmas(r, s, 1.0f, 1.0f).sigma_y,
+  EXPECT_NEAR(computed_at_1km(r, s).sigma_y,
               c6 * std::pow(1000.0f, 0.9f) * 0.6309573f, 1e-3f);
   EXPECT_FLOAT_EQ(r.horizontal_stability, 6.0f);
 
   // Back to 5 minutes while still repeating: lowered to 3.5 again.
   r.averaging_time = 5;
-  dispersion_sigmas(r, s, 1.0f, 1.0f);
+  computed_at_1km(r, s);
   EXPECT_FLOAT_EQ(r.horizontal_stability, 3.5f);
 
-  // Another change code ends the repetition: the coefficient stays put.
-  note_change_code(r, s, 4);
+  // Another change code ends the repetition: the rule is not applied again,
+  // and sigma-y is that of the record's class.
+  s.repeat_after_averaging_change = false;
   r.horizontal_stability = 6.0f;
-  const float before = dispersion_sigmas(r, s, 1.0f, 1.0f).sigma_y;
+  const float after = computed_at_1km(r, s).sigma_y;
   EXPECT_FLOAT_EQ(r.horizontal_stability, 6.0f);
-  EXPECT_NEAR(before, 79.46f * std::pow(0.5f, 0.2f), 0.01f);
+  EXPECT_NEAR(after, c6 * std::pow(1000.0f, 0.9f) * std::pow(0.5f, 0.2f), 1e-3f);
 }
 
 TEST(Sigmas, AveragingTimeChangeKeepsMeasuredHorizontalSpread) {
@@ -203,11 +215,11 @@ TEST(Sigmas, AveragingTimeChangeKeepsMeasuredHorizontalSpread) {
   CaseRecord r = neutral_case(6.0f);
   r.sd_available = 2;
   r.horizontal_stability = 4.2f;
-  DispersionState s;
-  dispersion_sigmas(r, s, 1.0f, 1.0f);
-  note_change_code(r, s, 3);
+  SigmaSetup s;
+  computed_at_1km(r, s);
+  s.repeat_after_averaging_change = true;  // change code 3
   r.averaging_time = 5;
-  dispersion_sigmas(r, s, 1.0f, 1.0f);
+  computed_at_1km(r, s);
   EXPECT_FLOAT_EQ(r.horizontal_stability, 4.2f);
   EXPECT_FALSE(s.stability_lowered);
 }
@@ -228,8 +240,7 @@ TEST(Sigmas, UnusableInputsGiveZeroNotNaN) {
     CaseRecord r = neutral_case(row.p);
     r.spill_roughness = row.spill;
     r.averaging_time = row.avg;
-    DispersionState s;
-    const Sigmas sg = dispersion_sigmas(r, s, row.x_km, row.x_km);
+    const Sigmas sg = dispersion_sigmas(first_stage_input(r), row.x_km, row.x_km);
     EXPECT_TRUE(std::isfinite(sg.sigma_y) && sg.sigma_y >= 0);
     EXPECT_TRUE(std::isfinite(sg.sigma_z) && sg.sigma_z >= 0);
   }
