@@ -136,7 +136,10 @@ TEST(EngineInput, EveryChangeWithinOneComputationIsSeen) {
       // Under a lid option 2 keeps the plume where option 1 sums puffs.
       {"option 1 (puffs), then 2 (plume)", lid, {1, 2, 50, kSteadyState}, {2, 2, 50, kSteadyState}, true},
       {"option 2 (plume), then 1 (puffs)", lid, {2, 2, 50, kSteadyState}, {1, 2, 50, kSteadyState}, true},
+      // A whole minute on the window's puffs keep their ages (fewer of them
+      // are left); a tenth of a minute shifts every age.
       {"a minute on (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2, 50, kNow + 1}, true},
+      {"a tenth of a minute on (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2, 50, kNow + 0.1f}, true},
       {"a minute back (puffs)", puff_case, {1, 2, 50, kNow + 1}, {1, 2, 50, kNow}, true},
       {"another distance, flag still set (plume)", plume_case, {1, 2, 50, kSteadyState},
        {1, 2.5f, 50, kSteadyState}, true},
