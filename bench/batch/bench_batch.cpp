@@ -45,8 +45,8 @@
 #include "session/stage_chain.h"
 #include "model/dispersion/corridor.h"
 #include "model/dispersion/dispersion_sigmas.h"
-#include "model/dispersion/dispersion_state.h"
 #include "model/dispersion/hazard_search.h"
+#include "model/dispersion/sigma_setup.h"
 #include "dialogues/chain/program.h"
 #include "support/batch_cases.h"
 
@@ -123,11 +123,11 @@ std::vector<korva::CaseRecord> settled_records(int cases, const korva::DataSet& 
 // batch's result.
 float engine_case(const korva::CaseRecord& settled) {
   korva::CaseRecord r = settled;
-  korva::DispersionState state;
-  const korva::EngineInput input = korva::stage_input(r, state);
-  const float scan_km = korva::preliminary_scan_km(input, state, r.contour_mg_m3[1]);
+  korva::SigmaSetup setup;
+  const korva::EngineInput input = korva::stage_input(r, setup);
+  const float scan_km = korva::preliminary_scan_km(input, r.contour_mg_m3[1]);
   float scale = korva::plot_scale_from_scan(scan_km, r.station_units);
-  korva::CaseField field(input, state);
+  korva::CaseField field(input);
   const int n = std::min(static_cast<int>(r.contour_count), 3);
   float first = 0;
   for (int i = 1; i <= n; ++i) {
@@ -136,15 +136,15 @@ float engine_case(const korva::CaseRecord& settled) {
     if (result.outcome == korva::ContourOutcome::NotReached) break;
     if (i > 1) continue;
     first = result.max_distance;
-    korva::CaseField peaks(input, state);
+    korva::CaseField peaks(input);
     float sum = 0;
     for (const korva::ContourPoint& p : result.points) sum += peaks.at(p.x_km, 0, false);
     if (sum < 0) first = -1;  // keeps the peaks from being optimised away
     if (r.release_duration != korva::kStillLeaking) {
       const korva::CorridorMarch march =
           r.release_duration <= korva::kInstantaneous
-              ? korva::instantaneous_march(input, state, r.lowest_contour_mg_m3)
-              : korva::finite_march(input, state, r.lowest_contour_mg_m3, scale);
+              ? korva::instantaneous_march(input, r.lowest_contour_mg_m3)
+              : korva::finite_march(input, r.lowest_contour_mg_m3, scale);
       if (march.distance_km < 0) first = -1;
     }
   }
