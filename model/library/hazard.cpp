@@ -15,6 +15,7 @@
 #include "model/dispersion/corridor.h"
 #include "model/dispersion/dispersion_sigmas.h"
 #include "model/dispersion/hazard_search.h"
+#include "model/dispersion/sigma_setup.h"
 #include "model/library/case_units.h"
 
 namespace korva {
@@ -136,7 +137,7 @@ LevelResult level_result(const CaseRecord& r, int i) {
   return l;
 }
 
-CorridorResult corridor_of(CaseRecord& r, DispersionState& state, float max_distance, float plot_scale) {
+CorridorResult corridor_of(CaseRecord& r, SigmaSetup& setup, float max_distance, float plot_scale) {
   const float angle_degrees = corridor_angle_degrees(r);
   const bool finite = r.release_duration != kStillLeaking;
   float distance_km = 0;
@@ -146,8 +147,8 @@ CorridorResult corridor_of(CaseRecord& r, DispersionState& state, float max_dist
   } else {
     const CorridorMarch march =
         r.release_duration <= kInstantaneous
-            ? instantaneous_march(stage_input(r, state), state, r.lowest_contour_mg_m3)
-            : finite_march(stage_input(r, state), state, r.lowest_contour_mg_m3, plot_scale);
+            ? instantaneous_march(stage_input(r, setup), r.lowest_contour_mg_m3)
+            : finite_march(stage_input(r, setup), r.lowest_contour_mg_m3, plot_scale);
     distance_km = corridor_floor_km(march.distance_km, max_distance, r.station_units);
     time_min = march.time_min;
   }
@@ -180,10 +181,10 @@ HazardResult hazard_distances(const Case& c) {
     throw CaseError("the receptor lies above the inversion: no pollutant reaches it");
   }
 
-  DispersionState state;
-  const EngineInput input = stage_input(r, state);
-  float plot_scale = plot_scale_from_scan(preliminary_scan_km(input, state, r.contour_mg_m3[1]), r.station_units);
-  CaseField field(input, state);
+  SigmaSetup setup;
+  const EngineInput input = stage_input(r, setup);
+  float plot_scale = plot_scale_from_scan(preliminary_scan_km(input, r.contour_mg_m3[1]), r.station_units);
+  CaseField field(input);
   const int n = static_cast<int>(r.contour_count);
   float previous_max_distance = 0;
   for (int i = 1; i <= n; ++i) out.levels.push_back(level_result(r, i));
@@ -200,7 +201,7 @@ HazardResult hazard_distances(const Case& c) {
     previous_max_distance = max_distance;
     level.max_distance_m = max_distance * 1000.0f;
     for (const ContourPoint& p : result.points) level.points.push_back({p.x_km, p.y_m});
-    if (i == 1) out.corridor = corridor_of(r, state, max_distance, plot_scale);
+    if (i == 1) out.corridor = corridor_of(r, setup, max_distance, plot_scale);
   }
   return out;
 }
@@ -225,10 +226,10 @@ LocationResult concentration_at_location(const Case& c, double x_m, double y_m) 
     if (r.mw_unknown != 1) out.concentration_ppm = 0;
     return out;
   }
-  DispersionState state;
-  const EngineInput input = stage_input(r, state);
+  SigmaSetup setup;
+  const EngineInput input = stage_input(r, setup);
   constexpr int kLocationOption = 2;
-  const float mg = 1000.0f * concentration_at(input, state, kLocationOption, x_km, static_cast<float>(y_m), false);
+  const float mg = 1000.0f * concentration_at(input, kLocationOption, x_km, static_cast<float>(y_m));
   out.concentration_mg_m3 = mg;
   if (r.mw_unknown != 1) out.concentration_ppm = mg * r.ppm_per_mg_m3;
   return out;
