@@ -39,6 +39,10 @@ struct Settings {
   // takes the results from memory and turns this off for cases whose files
   // are not kept.
   bool results_file = true;
+  // The results files are written once, when the case has ended, not as the
+  // stages go: a batch case under --out, whose folder nobody reads before
+  // it is whole.
+  bool results_at_end = false;
   // A new run first moves the files of the run before into cases/ (an
   // interactive run in the working folder); a case file's run writes into
   // a folder of its own and turns this off.

@@ -7,7 +7,7 @@
 namespace korva {
 
 void publish_results(Session& s) {
-  if (!s.settings.results_file) return;
+  if (!s.settings.results_file || s.settings.results_at_end) return;
   std::string text = results::results_to_json(s.results).dump(1) + "\n";
   if (text == s.results_written) return;
   write_output_file(s.settings.file("RESULTS.JSON"), text, "THE RESULTS FILE", s.settings.files());

@@ -295,6 +295,9 @@ CaseEnvironment base_environment(const std::shared_ptr<const DataSet>& data, con
   // Files thrown away after the case (kept in memory) need not be written
   // line by line, and the images and maps that only exist as files are not
   // made.
+  // Under --out nobody reads a case's folder before it is whole: its
+  // results files are written once, when the case has ended.
+  env.settings.results_at_end = true;
   if (options.out_dir.empty()) {
     env.settings.flush_report_lines = false;
     env.settings.plot_images = false;

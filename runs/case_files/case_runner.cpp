@@ -19,6 +19,7 @@
 #include "session/session.h"
 #include "session/stage_chain.h"
 #include "platform/printer.h"
+#include "output/publish/publish.h"
 #include "output/results_json/results_json.h"
 #include "dialogues/chain/program.h"
 
@@ -141,6 +142,11 @@ CaseFileOutcome run_case(const nlohmann::json& case_doc, const CaseSettings& cs)
       session.data_set = cs.data_set ? cs.data_set : own_data.get();
       try {
         run_chain(session, all_stages(), StageId::Korva);
+        if (session.settings.results_at_end) {
+          // What the stages left, written once.
+          session.settings.results_at_end = false;
+          publish_results(session);
+        }
         session.report.close_file();
         if (cs.results_as_line) out.results_line = results::results_line(session.results);
         else out.results = results::results_to_json(session.results);

@@ -314,7 +314,8 @@ TEST_F(BatchTest, OutKeepsEachCasesFilesAsARunOnItsOwnWritesThem) {
     testing::ScratchDir alone;
     run_alone(data_dir, alone.path(), k);
     const std::filesystem::path kept = out.path() / k["id"].get<std::string>();
-    for (const char* f : {"KRV.DAT", "CONCXY.DAT", "RESULTS.JSON", "PLOT.SVG"})
+    for (const char* f :
+         {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT", "RESULTS.JSON", "HAZARD.GEOJSON", "HAZARD.KML", "PLOT.SVG"})
       EXPECT_EQ(testing::read_file(kept / f), alone.read(f)) << k["id"] << " " << f;
   }
 }
