@@ -166,6 +166,7 @@ std::string Console::answer_of_line(std::string_view line) {
 
 std::string Console::ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark,
                          const Accepts& accepts) {
+  question_ = nullptr;
   question_key_.assign(key);
   question_kind_ = kind;
   question_accepts_ = accepts;
@@ -188,7 +189,50 @@ float Console::ask_number(std::string_view key, std::string_view prompt, bool qu
   }
 }
 
-void Console::redo_from_start() { line("?REDO FROM START"); }
+std::string Console::ask(const Question& q, QuestionKind kind, std::string words, std::size_t form,
+                         std::string_view fill) {
+  const bool kind_matches = (kind == QuestionKind::Number && q.kind == AnswerKind::Number) ||
+                            (kind == QuestionKind::Text && q.kind == AnswerKind::Text) ||
+                            (kind == QuestionKind::Continue && q.kind == AnswerKind::Continue);
+  if (!kind_matches) throw std::logic_error(std::string(q.key) + ": asked as another kind of answer than its own");
+  Accepts taken = q.accepts_of(form);
+  if (!words.empty()) {
+    if (!taken.what.empty()) throw std::logic_error(std::string(q.key) + ": its words are in the table and the ask");
+    taken.what = std::move(words);
+  }
+  const std::string prompt = q.prompt(form, fill);
+  question_key_.assign(q.key);
+  question_kind_ = kind;
+  question_accepts_ = std::move(taken);
+  question_ = &q;
+  text(prompt);
+  return read_answer();
+}
+
+std::string Console::ask_text(const Question& q, std::string words, std::size_t form, std::string_view fill) {
+  return ask(q, QuestionKind::Text, std::move(words), form, fill);
+}
+
+float Console::ask_number(const Question& q, std::string words, std::size_t form, std::string_view fill) {
+  for (;;) {
+    if (const std::optional<float> v = number_answer(ask(q, QuestionKind::Number, words, form, fill))) return *v;
+    redo_from_start();
+  }
+}
+
+void Console::ask_continue(const Question& q, std::size_t form) {
+  (void)ask(q, QuestionKind::Continue, std::string(), form, {});
+}
+
+void Console::refuse() {
+  on_refused();
+  beep();
+}
+
+void Console::redo_from_start() {
+  on_refused();
+  line("?REDO FROM START");
+}
 
 void Console::ask_continue(std::string_view key, std::string_view prompt) {
   (void)ask(key, QuestionKind::Continue, prompt, false, accepts(std::string(), true));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/accepts.h"
+#include "console/questions.h"
 #include "model/files/number_format.h"
 #include "platform/canvas.h"
 
@@ -77,6 +78,29 @@ class Console {
   void redo_from_start();
   // Continue prompt: the answer is read and thrown away.
   void ask_continue(std::string_view key, std::string_view prompt);
+
+  // A question of the case (questions.h), asked in its form `form` with
+  // `fill` for the form's "…": it takes what its entry says, with `words`
+  // (made from the check the dialogue makes) as the words of a refusal
+  // where the entry has none.  Asking it as another kind than its entry's is
+  // a fault of the program (std::logic_error).
+  std::string ask_text(const Question& q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
+  float ask_number(const Question& q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
+  void ask_continue(const Question& q, std::size_t form = 0);
+  std::string ask_text(Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {}) {
+    return ask_text(korva::question(q), std::move(words), form, fill);
+  }
+  float ask_number(Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {}) {
+    return ask_number(korva::question(q), std::move(words), form, fill);
+  }
+  void ask_continue(Q q, std::size_t form = 0) { ask_continue(korva::question(q), form); }
+
+  // The dialogue refuses the answer just given and will ask for it again:
+  // refuse() beeps, refused() only says so (the dialogue shows its own
+  // message, or none).  A scripted back-end ends the run there, naming
+  // what the screen showed before the question came again.
+  void refuse();
+  void refused() { on_refused(); }
   // The answer a typed line gives, as the prompts return it: at most
   // kMaxAnswer characters, control characters as blanks, cut at its first
   // comma, blanks around it removed.
@@ -126,6 +150,7 @@ class Console {
   virtual void on_put_back(int /*row*/, int /*column*/) {}  // a cell put back
   virtual std::optional<std::string> read_line() = 0;
   virtual void wait(int /*counts*/) {}
+  virtual void on_refused() {}  // the answer just given is refused
 
   // No screen is drawn: the cells, the graphics screen and the echo of the
   // answers are left alone (nobody sees them); the cursor, the prompts and
@@ -139,6 +164,8 @@ class Console {
   const std::string& question_key() const { return question_key_; }
   QuestionKind question_kind() const { return question_kind_; }
   const Accepts& question_accepts() const { return question_accepts_; }
+  // Its entry in the table of questions; nullptr for a question asked by key.
+  const Question* asked_question() const { return question_; }
 
   int row_ = 1;
   int column_ = 1;
@@ -149,6 +176,7 @@ class Console {
   std::string read_answer();
   std::string ask(std::string_view key, QuestionKind kind, std::string_view prompt, bool question_mark,
                   const Accepts& accepts);
+  std::string ask(const Question& q, QuestionKind kind, std::string words, std::size_t form, std::string_view fill);
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   int fg_ = 15;
@@ -160,6 +188,7 @@ class Console {
   std::string question_key_;
   QuestionKind question_kind_ = QuestionKind::Text;
   Accepts question_accepts_;
+  const Question* question_ = nullptr;
   std::string typed_line_;
   long scrolls_ = 0;  // lines scrolled up since the start
   // The cells of the last answer's echo: row counted with the scrolls

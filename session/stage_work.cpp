@@ -2,16 +2,14 @@
 
 namespace korva {
 
-float ask_number(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark,
-                 const Accepts& accepts) {
+float ask_number(StageWork& w, Q q, std::string words, std::size_t form, std::string_view fill) {
   w.s.prompt_color();
-  return w.con.ask_number(key, prompt, question_mark, accepts);
+  return w.con.ask_number(q, std::move(words), form, fill);
 }
 
-std::string ask_text(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark,
-                     const Accepts& accepts) {
+std::string ask_text(StageWork& w, Q q, std::string words, std::size_t form, std::string_view fill) {
   w.s.prompt_color();
-  return w.con.ask_text(key, prompt, question_mark, accepts);
+  return w.con.ask_text(q, std::move(words), form, fill);
 }
 
 void show_line(StageWork& w, std::string_view line) {

@@ -16,11 +16,10 @@ struct StageWork {
   Console& con;
 };
 
-// A question in the prompt colour; `key` is the question's stable key.
-float ask_number(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false,
-                 const Accepts& accepts = {});
-std::string ask_text(StageWork& w, std::string_view key, std::string_view prompt, bool question_mark = false,
-                     const Accepts& accepts = {});
+// A question of the table (questions.h) in the prompt colour; `words`,
+// `form` and `fill` as for Console::ask_number.
+float ask_number(StageWork& w, Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
+std::string ask_text(StageWork& w, Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
 // A line in the text colour.
 void show_line(StageWork& w, std::string_view line);
 // A line in the warning colour.

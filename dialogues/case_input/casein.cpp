@@ -119,8 +119,7 @@ Step station_listing(Work& w) {
     show_station(w, true);
     if (st.station_number == 7 || st.station_number == 14) {
       w.con.line("");
-      const float answer = ask_number(w, "station.more", "ENTER STATION NUMBER OR PRESS <ENTER> FOR MORE", true,
-                                      accepts(station_words(w) + ", OR ENTER FOR MORE", true));
+      const float answer = ask_number(w, Q::station_more, station_words(w) + ", OR ENTER FOR MORE");
       if (answer != 0) {
         w.chosen_station = answer;
         return Step::StationCheck;
@@ -134,7 +133,7 @@ Step station_listing(Work& w) {
     check_station(stations.front());
     return Step::StationReport;  // the only station is taken without asking
   }
-  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false, accepts(station_words(w)));
+  w.chosen_station = ask_number(w, Q::station, station_words(w));
   return Step::StationCheck;
 }
 
@@ -143,9 +142,9 @@ Step station_listing(Work& w) {
 Step station_check(Work& w) {
   const float n = w.chosen_station;
   if (station_range(w).holds(n) && n == std::floor(n)) return Step::StationSelection;
-  w.con.beep();
+  w.con.refuse();
   warn(w, "STATION NUMBER IS INCORRECT--TRY AGAIN");
-  w.chosen_station = ask_number(w, "station", "ENTER STATION NUMBER ", false, accepts(station_words(w)));
+  w.chosen_station = ask_number(w, Q::station, station_words(w));
   return Step::StationCheck;
 }
 
@@ -209,8 +208,7 @@ void take_day_of_year(Work& w) { w.day_of_year = day_of_year(date_parts(w.r.rele
 Step dates_differ(Work& w) {
   for (;;) {
     w.dates_differ_answer =
-        ask_text(w, "release.differs", "ARE SPILL DATE AND TIME (LOCAL STANDARD) DIFFERENT(Y/N)? <N>", false,
-                 yes_no("N", true));
+ask_text(w, Q::release_differs);
     const std::string& a = w.dates_differ_answer;
     if (is_yes(a)) {
       w.date_typed = true;
@@ -225,13 +223,13 @@ Step dates_differ(Work& w) {
       w.con.clear();
       return Step::StationListing;
     }
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
 // 4.
 Step enter_date(Work& w) {
-  const std::string answer = ask_text(w, "release.date", "ENTER DATE (MM-DD-YYYY) ", false, accepts(date_words()));
+  const std::string answer = ask_text(w, Q::release_date, date_words());
   if (is_backup(answer)) return Step::ReadClock;
   w.r.release_date = answer;
   return Step::CheckDate;
@@ -243,12 +241,12 @@ Step check_date(Work& w) {
     case DateCheck::InvalidDay:
       w.con.line("");
       warn(w, "TRY AGAIN-INVALID DAY OF MONTH");
-      w.con.beep();
+      w.con.refuse();
       return Step::EnterDate;
     case DateCheck::InvalidMonth:
       w.con.line("");
       warn(w, "TRY AGAIN-INVALID MONTH");
-      w.con.beep();
+      w.con.refuse();
       return Step::EnterDate;
     case DateCheck::Valid:
       break;
@@ -261,13 +259,13 @@ Step check_date(Work& w) {
 Step enter_time(Work& w) {
   for (;;) {
     const std::string answer =
-        w.con.ask_text("release.time", "ENTER LOCAL STANDARD TIME (EX.1025) ", false, accepts(time_words()));
+        w.con.ask_text(Q::release_time, time_words());
     if (is_backup(answer)) return Step::EnterDate;
     if (!time_is_refused(answer)) {
       w.r.release_time = accepted_time(answer);
       return Step::ConfirmDateTime;
     }
-    w.con.beep();
+    w.con.refuse();
     warn(w, "INVALID TIME - TRY AGAIN");
   }
 }
@@ -285,8 +283,7 @@ Step confirm_date_time(Work& w) {
   w.con.locate(w.date_row, 1);
   w.con.line("THE SPILL DATE AND TIME ARE <" + w.r.release_date + "> AND <" + w.r.release_time + ">     ");
   w.con.locate(w.date_row + 2, 1);
-  const std::string answer = ask_text(w, "release.confirm", "IS THIS CORRECT(Y/N)? <Y>", false,
-                                      accepts("N (THE DATE AGAIN), OR ANY OTHER ANSWER (CORRECT)", true));
+  const std::string answer = ask_text(w, Q::release_confirm);
   if (is_no(answer)) return Step::EnterDate;
   return Step::DecimalHour;
 }

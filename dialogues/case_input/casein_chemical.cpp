@@ -60,7 +60,7 @@ Step release_type(Work& w) {
     w.s.text_color();
     w.con.text("(If unknown, enter <2>)");
     w.con.locate(6, 1);
-    const float type = ask_number(w, "release.type", "ENTER TYPE OF SPILL ", false, accepts(release_types()));
+    const float type = ask_number(w, Q::release_type, release_types().words());
     if (type == kBackUp) {
       w.con.clear();
       return Step::ReadClock;
@@ -68,7 +68,7 @@ Step release_type(Work& w) {
     // A type with a fraction names no kind of release: the later stages
     // compare the type exactly.
     if (!release_types().holds(type)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.r.release_type = type;
@@ -101,8 +101,8 @@ Step chemical_listing(Work& w) {
     w.con.number(c.chemical_number).line(c.chemical_name);
     if (w.page_count < kPageSize) continue;
     w.con.locate(23, 1);
-    const Accepts more = accepts(listed_words(w.listed_chemical_number) + ", OR ENTER FOR THE NEXT PAGE", true);
-    float n = ask_number(w, "chemical.more", "(-ENTER CHEM NO. or press <ENTER> to continue list-)", false, more);
+    const std::string more = listed_words(w.listed_chemical_number) + ", OR ENTER FOR THE NEXT PAGE";
+    float n = ask_number(w, Q::chemical_more, more);
     for (;;) {
       if (n == kBackUp) return Step::ReleaseType;
       if (n == 0) {
@@ -119,10 +119,10 @@ Step chemical_listing(Work& w) {
       // prompt of row 23 they scrolled the first chemicals off the screen.
       for (int row = 20; row <= Console::kRows; ++row) blank_row(w, row);
       w.con.locate(20, 1);
-      w.con.beep();
+      w.con.refuse();
       warn(w, "CHEMICAL NO. IS OUT OF RANGE--PLEASE ENTER ANOTHER NUMBER, OR");
       w.con.tab(31);
-      n = w.con.ask_number("chemical.more", "PRESS <ENTER> TO CONTINUE LIST", true, more);
+      n = w.con.ask_number(Q::chemical_more, more, 1);
     }
   }
   return Step::ChemicalMenu;
@@ -137,11 +137,10 @@ Step chemical_menu(Work& w) {
   w.con.line("TO REPEAT LIST, PRESS <R>----------------------|");
   w.con.line("");
   w.con.line("TO ENTER CHEMICAL NOT ON LIST, PRESS <ENTER>---|");
-  // Asks: ENTER CHEMICAL NO., <R> TO REPEAT THE LIST, <ENTER> FOR A CHEMICAL NOT ON THE LIST
   const std::string answer =
-      ask_text(w, "chemical", std::string(47, ' '), false,
-               accepts(listed_words(w.listed_chemical_number) +
-                       ", R (THE LIST AGAIN) OR THE EMPTY ANSWER \"\" (A CHEMICAL NOT ON THE LIST)"));
+      ask_text(w, Q::chemical,
+               listed_words(w.listed_chemical_number) +
+                   ", R (THE LIST AGAIN) OR THE EMPTY ANSWER \"\" (A CHEMICAL NOT ON THE LIST)");
   if (answer == "R" || answer == "r") return Step::ChemicalListing;
   const std::optional<float> n = number_answer(answer);
   if (!n) {
@@ -163,6 +162,7 @@ Step chemical_decision(Work& w) {
   if (names_listed(n, w.r.chemical_count)) return Step::ChosenChemical;
   if (n == kBackUp) return Step::ReleaseType;
   if (n != 0) {
+    w.con.refused();
     warn(w, "CHEMICAL NO. INCORRECT - TRY AGAIN");
     return Step::ChemicalMenu;
   }
@@ -223,8 +223,7 @@ Step unlisted_name(Work& w) {
   w.s.prompt_color();
   w.con.text("INPUT CHEMICAL NAME: ");
   w.s.text_color();
-  const std::string name = w.con.ask_text("chemical.name", "(if unknown, press <ENTER>) ", false,
-                                                accepts("A NAME, OR ENTER FOR AN UNKNOWN CHEMICAL", true));
+  const std::string name = w.con.ask_text(Q::chemical_name);
   if (is_backup(name)) return Step::ReleaseType;
   r.chemical_name = name.empty() ? "UNKNOWN" : name;
   r.mw_unknown = 0;
@@ -262,8 +261,7 @@ Step know_molecular_weight(Work& w) {
   for (;;) {
     blank_row(w, 3);  // an earlier answer there would stay beside the prompt
     w.con.locate(3, 1);
-    const std::string answer = ask_text(w, "chemical.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false,
-                                        yes_no("", true));
+    const std::string answer = ask_text(w, Q::chemical_mw_known);
     if (is_yes(answer)) return Step::MolecularWeight;
     if (is_no(answer)) {
       w.r.mw_unknown = 1;
@@ -275,7 +273,7 @@ Step know_molecular_weight(Work& w) {
       w.con.clear();
       return Step::UnlistedName;
     }
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -286,14 +284,14 @@ Step molecular_weight(Work& w) {
     blank_row(w, 7);
     w.con.locate(7, 1);
     const Range weights = Range::above(0);
-    const float mw = ask_number(w, "chemical.molecular_weight", "MOLECULAR WEIGHT? ", false, accepts(weights));
+    const float mw = ask_number(w, Q::chemical_molecular_weight, weights.words());
     if (mw == kBackUp) return Step::KnowMolecularWeight;
     if (weights.holds(mw)) {
       w.r.molecular_weight = mw;
       w.r.mw_unknown = 0;
       return Step::LiquidOrVapor;
     }
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -301,8 +299,7 @@ Step molecular_weight(Work& w) {
 Step liquid_or_vapor(Work& w) {
   for (;;) {
     const std::string answer =
-        ask_text(w, "chemical.phase", "IS CHEMICAL A LIQUID OR VAPOR AFTER RELEASE (L/V)? ", false,
-                 accepts("L OR V (OR l, v)"));
+ask_text(w, Q::chemical_phase);
     if (answer == "V" || answer == "v") {
       w.r.boiling_point_k = 0;  // a gas at any temperature
       w.typed_vapor_pressure_mm_hg = 0;
@@ -314,7 +311,7 @@ Step liquid_or_vapor(Work& w) {
       return Step::KnowVaporPressure;
     }
     if (is_backup(answer)) return Step::MolecularWeight;
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -322,15 +319,15 @@ Step liquid_or_vapor(Work& w) {
 Step know_vapor_pressure(Work& w) {
   for (;;) {
     const std::string answer =
-        ask_text(w, "chemical.vp_known", "DO YOU KNOW VAPOR PRESSURE OF LIQUID (Y/N)? ", false, yes_no("", true));
+ask_text(w, Q::chemical_vp_known);
     if (is_yes(answer)) {
       for (;;) {
         const Range pressures = Range::at_least(0);
         const float mm_hg =
-            ask_number(w, "chemical.vapor_pressure", "VAPOR PRESSURE (mm Hg.)? ", false, accepts(pressures, "mm Hg."));
+ask_number(w, Q::chemical_vapor_pressure, pressures.words("mm Hg."));
         if (mm_hg == kBackUp) break;
         if (!pressures.holds(mm_hg)) {
-          w.con.beep();
+          w.con.refuse();
           continue;
         }
         w.typed_vapor_pressure_mm_hg = mm_hg;
@@ -347,7 +344,7 @@ Step know_vapor_pressure(Work& w) {
       return Step::ChemicalSummary;
     }
     if (is_backup(answer)) return Step::LiquidOrVapor;
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -368,13 +365,13 @@ Step chemical_summary(Work& w) {
   w.con.line("");
   for (;;) {
     const std::string answer =
-        ask_text(w, "chemical.confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false, yes_no("Y", true));
+ask_text(w, Q::chemical_confirm);
     if (answer.empty() || is_yes(answer)) break;
     if (is_no(answer) || is_backup(answer)) {
       w.con.clear();
       return Step::UnlistedName;
     }
-    w.con.beep();
+    w.con.refuse();
     w.con.line("");
   }
   w.s.report_line("CHEMICAL = " + r.chemical_name);

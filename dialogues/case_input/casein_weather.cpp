@@ -56,10 +56,9 @@ std::string ground_line(const CaseRecord& r) {
 // The spill-site roughness is cut to this range.
 const Range kRoughnessCm = Range::from_to(0.5f, 100);
 
-Accepts roughness_accepts(float wind_roughness) {
-  return accepts("A ROUGHNESS LENGTH IN CM (ENTER OR 0: " + number_words(wind_roughness) + "; CUT TO " +
-                     number_words(kRoughnessCm.low) + " TO " + number_words(kRoughnessCm.high) + "), OR H FOR HELP",
-                 true);
+std::string roughness_words(float wind_roughness) {
+  return "A ROUGHNESS LENGTH IN CM (ENTER OR 0: " + number_words(wind_roughness) + "; CUT TO " +
+         number_words(kRoughnessCm.low) + " TO " + number_words(kRoughnessCm.high) + "), OR H FOR HELP";
 }
 
 // The help table; its answer stands for the roughness answer.
@@ -79,7 +78,7 @@ std::string roughness_help(Work& w) {
   w.con.line("");
   for (;;) {
     const std::string answer =
-        ask_text(w, "weather.spill_roughness_help", "ROUGHNESS LENGTH? ", false, roughness_accepts(w.r.wind_roughness));
+        ask_text(w, Q::weather_spill_roughness_help, roughness_words(w.r.wind_roughness));
     if (number_answer(answer)) {
       w.con.clear();
       return answer;
@@ -112,15 +111,13 @@ Step temperature_prompt(Work& w) {
     return w.english() ? units::celsius_to_fahrenheit(c) : c;
   };
   const Range shown{typed_unit(kTemperaturesK.low), typed_unit(kTemperaturesK.high), true, true};
-  const float typed = ask_number(w, "weather.temperature",
-                                 w.english() ? "AMBIENT TEMPERATURE(F)? " : "AMBIENT TEMPERATURE(C)? ", false,
-                                 accepts(shown.words(w.english() ? "F" : "C")));
+  const float typed = ask_number(w, Q::weather_temperature, shown.words(w.english() ? "F" : "C"), w.english() ? 0 : 1);
   if (typed == kBackUp) return w.stack() ? Step::SunPosition : Step::ChemicalListing;
   r.air_temp_typed = typed;
   r.air_temp_c = w.english() ? units::fahrenheit_to_celsius(typed) : typed;
   r.air_temp_k = units::celsius_to_kelvin(r.air_temp_c);
   if (kTemperaturesK.holds(r.air_temp_k)) return Step::WindDirection;
-  w.con.beep();
+  w.con.refuse();
   warn(w, "TEMP IS UNREASONABLE-- PLEASE ENTER NEW TEMP");
   return Step::Temperature;
 }
@@ -129,13 +126,13 @@ Step temperature_prompt(Work& w) {
 Step wind_direction(Work& w) {
   for (;;) {
     const Range directions = Range::from_to(0, 360);
-    const float direction = ask_number(w, "weather.wind_direction", "WIND DIRECTION? ", false, accepts(directions));
+    const float direction = ask_number(w, Q::weather_wind_direction, directions.words());
     if (direction == kBackUp) return Step::TemperaturePrompt;
     if (directions.holds(direction)) {
       w.r.wind_direction = direction;
       return Step::WindSpeed;
     }
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -148,9 +145,9 @@ Step wind_speed(Work& w) {
   const float minimum = english ? 1.0f : 0.5f;
   const std::string speed_words =
       english ? Range::at_most(speeds.high / units::kMetresPerSecondPerKnot).words("KNOTS") : speeds.words("M/S");
-  float speed = ask_number(w, "weather.wind_speed", english ? "WIND SPEED(KNOTS)? " : "WIND SPEED(M/S)? ", false,
-                           accepts(speed_words + "; BELOW " + number_words(minimum) + " IS TAKEN AS " +
-                                   number_words(minimum)));
+  float speed = ask_number(w, Q::weather_wind_speed,
+                           speed_words + "; BELOW " + number_words(minimum) + " IS TAKEN AS " + number_words(minimum),
+                           english ? 0 : 1);
   if (speed < minimum) {
     show_line(w, english ? "WIND IS ASSUMED TO BE 1 KNOTS" : "WIND IS ASSUMED TO BE 0.5 M/S");
     w.con.beep();
@@ -161,7 +158,7 @@ Step wind_speed(Work& w) {
   const float metres_per_second = english ? units::knots_to_metres_per_second(speed) : speed;
   // Beep and ask again.
   if (!speeds.holds(metres_per_second)) {
-    w.con.beep();
+    w.con.refuse();
     return Step::WindSpeed;
   }
   w.wind_speed_shown = speed;
@@ -177,13 +174,11 @@ Step weather_summary(Work& w) {
   for (;;) {
     weather_lines(w);
     const std::string answer =
-        ask_text(w, "weather.confirm",
-                 english ? "ARE THESE DATA CORRECT (Y/N)? <Y> " : "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false,
-                 yes_no("Y", true));
+ask_text(w, Q::weather_confirm, {}, english ? 0 : 1);
     if (confirms(answer)) break;
     if (is_no(answer)) return Step::Temperature;
     if (is_backup(answer)) return Step::WindSpeed;
-    w.con.beep();
+    w.con.refuse();
     if (!english) weather_header(w);
   }
   report_one_blank_line(w);
@@ -205,8 +200,7 @@ Step sigma_theta(Work& w) {
     w.con.locate(3, 2);
     show_line(w, "(If SD not available, press <ENTER>)");
     w.con.locate(2, 1);
-    const float sd = ask_number(w, "weather.sd", "STANDARD DEVIATION OF WIND DIRECTION (deg)", true,
-                                accepts(deviations.words("DEG") + ", OR ENTER (NOT AVAILABLE)", true));
+    const float sd = ask_number(w, Q::weather_sd, deviations.words("DEG") + ", OR ENTER (NOT AVAILABLE)");
     if (sd == kBackUp) return Step::WeatherSummary;
     if (sd == 0) {
       w.r.sd_available = 1;
@@ -222,7 +216,7 @@ Step sigma_theta(Work& w) {
     w.con.clear();
     w.con.locate(1, 1);
     warn(w, "CANNOT USE ZERO OR NEGATIVE VALUE");
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -240,10 +234,10 @@ Step sigma_theta_summary(Work& w) {
     show_line(w, time_line);
     w.con.line("");
     w.sd_confirm_answer =
-        ask_text(w, "weather.sd_confirm", "ARE THESE VALUES CORRECT (Y/N)? <Y> ", false, yes_no("Y", true));
+ask_text(w, Q::weather_sd_confirm);
     if (confirms(w.sd_confirm_answer)) break;
     if (is_no(w.sd_confirm_answer) || is_backup(w.sd_confirm_answer)) return Step::SigmaTheta;
-    w.con.beep();
+    w.con.refuse();
   }
   w.s.report_line(sd_line);
   w.s.report_line(time_line);
@@ -259,13 +253,13 @@ Step cloud_cover(Work& w) {
   w.con.line("");
   for (;;) {
     const Range covers{0, 9, false, true};
-    const float cover = ask_number(w, "weather.cloud_cover", "CLOUD COVER IN EIGHTHS", true, accepts(covers));
+    const float cover = ask_number(w, Q::weather_cloud_cover, covers.words());
     if (cover == kBackUp) return r.sd_available == 2 ? Step::SigmaTheta : Step::WindSpeed;
     if (covers.holds(cover)) {
       r.cloud_cover = cover;
       break;
     }
-    w.con.beep();
+    w.con.refuse();
   }
   if (!w.sun.is_daytime) {
     w.s.report_line("NIGHTTIME SPILL");
@@ -286,11 +280,10 @@ Step cloud_type(Work& w) {
   menu_line(w, " 3 ", " LOW--St, Ns, Fog");
   w.con.line("");
   for (;;) {
-    const float type = ask_number(w, "weather.cloud_type", "ENTER PREDOMINANT CLOUD CATEGORY ", false,
-                                  accepts(categories.words() + ": " + cloud_categories().words()));
+    const float type = ask_number(w, Q::weather_cloud_type, categories.words() + ": " + cloud_categories().words());
     if (type == kBackUp) return Step::CloudCover;
     if (!categories.holds(type)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.cloud_type = type;
@@ -311,7 +304,7 @@ Step ground(Work& w) {
 Step snow(Work& w) {
   for (;;) {
     const std::string answer =
-        ask_text(w, "weather.snow", "IS THE GROUND SNOW COVERED (Y/N)? <N> ", false, yes_no("N", true));
+ask_text(w, Q::weather_snow);
     if (is_yes(answer)) {
       w.s.report_line(w.on_file() ? "THERE IS SNOW COVER" : "THERE IS A SNOW COVER");
       w.albedo = kAlbedoSnow;
@@ -322,14 +315,14 @@ Step snow(Work& w) {
     }
     if (is_no(answer) || answer.empty()) return Step::Wet;
     if (is_backup(answer)) return Step::CloudCover;
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
 // 17.
 Step wet(Work& w) {
   for (;;) {
-    const std::string answer = ask_text(w, "weather.wet", "IS THE GROUND WET (Y/N)? <N> ", false, yes_no("N", true));
+    const std::string answer = ask_text(w, Q::weather_wet);
     if (is_no(answer) || answer.empty()) {
       w.r.ground_condition = 1;
       w.moisture_parameter = 0.45f;
@@ -343,7 +336,7 @@ Step wet(Work& w) {
       return Step::BeforeInversion;
     }
     if (is_backup(answer)) return w.r.air_temp_c < 20 ? Step::CloudCover : Step::Ground;
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -358,19 +351,14 @@ Step before_inversion(Work& w) {
 Step inversion(Work& w) {
   CaseRecord& r = w.r;
   const bool english = w.english();
-  const std::string answer = ask_text(w, "weather.inversion",
-                                      english ? "IS THERE AN INVERSION LAYER BELOW 2000 FT (Y/N)? <N>"
-                                              : "IS THERE AN INVERSION LAYER BELOW 500 M (Y/N)? <N>",
-                                      false, yes_no("N", true));
+  const std::string answer = ask_text(w, Q::weather_inversion, {}, english ? 0 : 1);
   if (is_no(answer) || answer.empty()) {
     r.inversion_height = kNoInversion;
     return Step::GroundSummary;
   }
   if (is_yes(answer)) {
     const float height =
-        ask_number(w, "weather.inversion_height",
-                   english ? "HEIGHT OF INVERSION BASE IN FT? " : "HEIGHT OF INVERSION BASE IN M? ", false,
-                   accepts(english ? "A HEIGHT IN FT" : "A HEIGHT IN M"));
+ask_number(w, Q::weather_inversion_height, english ? "A HEIGHT IN FT" : "A HEIGHT IN M", english ? 0 : 1);
     if (height == kBackUp) return Step::BeforeInversion;
     if (english) {
       w.inversion_height_ft = height;
@@ -381,7 +369,7 @@ Step inversion(Work& w) {
     return Step::GroundSummary;
   }
   if (is_backup(answer)) return Step::Ground;
-  w.con.beep();
+  w.con.refuse();
   return Step::BeforeInversion;
 }
 
@@ -400,10 +388,10 @@ Step ground_summary(Work& w) {
     w.con.line(inversion_line(w));
     w.con.line("");
     const std::string answer =
-        ask_text(w, "weather.ground_confirm", "ARE THESE DATA CORRECT (Y/N)? <Y> ", false, yes_no("Y", true));
+ask_text(w, Q::weather_ground_confirm);
     if (confirms(answer)) break;
     if (is_no(answer) || is_backup(answer)) return Step::CloudCover;
-    w.con.beep();
+    w.con.refuse();
   }
   w.con.clear();
   const float cover = w.on_file() ? r.cloud_cover : whole_part(r.cloud_cover);
@@ -433,8 +421,7 @@ Step spill_roughness(Work& w) {
   std::string answer;
   for (;;) {
     w.con.locate(answer_row, answer_column);
-    // Asks: ROUGHNESS LENGTH AT SPILL SITE? <…> (<H> for help)
-    answer = ask_text(w, "weather.spill_roughness", "", false, roughness_accepts(r.wind_roughness));
+    answer = ask_text(w, Q::weather_spill_roughness, roughness_words(r.wind_roughness));
     if (answer == "H" || answer == "h") answer = roughness_help(w);
     if (number_answer(answer)) break;
     // Not a number: refused under the answer, which is blanked before the

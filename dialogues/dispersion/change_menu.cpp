@@ -18,8 +18,7 @@ DispoutStage::Step DispoutStage::change_anything() {
   // Answered beside the corridor lines: what the answer was typed over is
   // put back.
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("dispersion.change", "CHANGE ANYTHING(Y/N)? <N>", false,
-                                           accepts("N OR ENTER (NO), OR ANY OTHER ANSWER (THE CHANGE MENU)", true));
+  const std::string answer = con_.ask_text(Q::dispersion_change);
   con_.put_back_under_answer(under);
   if (answer.empty() || is_no(answer)) return Step::EndOfCase;
   ctx_.replay_mode = 0;
@@ -88,9 +87,9 @@ DispoutStage::Step DispoutStage::change_menu() {
     }
     s.prompt_color();
     const float code =
-        con_.ask_number("dispersion.change_code", "ENTER THE CHANGE CODE NUMBER ", false, accepts(change_codes()));
+        con_.ask_number(Q::dispersion_change_code, change_codes().words());
     if (!change_codes().holds(code)) {
-      con_.beep();
+      con_.refuse();
       con_.clear();
       continue;
     }
@@ -121,6 +120,7 @@ DispoutStage::Step DispoutStage::change_menu() {
         if (r_.graphics_code == 2) {
           blank_line();
           s.text_color();
+          con_.refused();
           con_.line("DOES NOT APPLY, ENTER ANOTHER NUMBER.");
           show_menu = false;
           continue;
@@ -130,11 +130,10 @@ DispoutStage::Step DispoutStage::change_menu() {
         for (;;) {
           s.prompt_color();
           const Range scales = Range::above(0);
-          scale = con_.ask_number("dispersion.scale", "NEW SCALE (distance to outer circle of plot)? ", false,
-                                  accepts(scales));
+          scale = con_.ask_number(Q::dispersion_scale, scales.words());
           if (scales.holds(scale)) break;
           // A scale of 0 or below leaves no plot to draw.
-          con_.beep();
+          con_.refuse();
         }
         ctx_.plot_scale = scale;
         return Step::Replay;

@@ -23,14 +23,13 @@ DispoutStage::Step DispoutStage::averaging_time() {
   con_.line(Line("DEFAULT CONCENTRATION AVERAGING TIME IS").number(fallback).text("MIN").str());
   s.prompt_color();
   const std::string answer =
-      con_.ask_text("dispersion.averaging_time", "PRESS <ENTER> TO CONTINUE OR INPUT NEW TIME", true,
-                    accepts("A TIME IN MIN (BELOW 1 IS TAKEN AS 1, ABOVE THE RELEASE TIME AS THE RELEASE TIME), OR "
-                            "ENTER FOR " + number_words(fallback) + " MIN",
-                            true));
+      con_.ask_text(Q::dispersion_averaging_time,
+                    "A TIME IN MIN (BELOW 1 IS TAKEN AS 1, ABOVE THE RELEASE TIME AS THE RELEASE TIME), OR "
+                    "ENTER FOR " + number_words(fallback) + " MIN");
   if (is_backup(answer)) {
     s.warning_color();
     con_.line("AT THIS POINT IN THE PROGRAM YOU CAN NOT BACK UP");
-    con_.beep();
+    con_.refuse();
     return Step::AveragingTime;
   }
   const std::optional<float> typed = number_answer(answer);
@@ -56,11 +55,10 @@ DispoutStage::Step DispoutStage::averaging_time() {
       con_.line(" whichever is greater)");
       blank_line();
       s.prompt_color();
-      const std::string confirm = con_.ask_text("dispersion.averaging_confirm",
-                                                "PRESS <ENTER> TO CONTINUE OR <999 ENTER> TO ENTER NEW TIME", false,
-                                                accepts("ENTER (CONTINUE) OR 999 (A NEW TIME)", true));
+      const std::string confirm = con_.ask_text(Q::dispersion_averaging_confirm);
       if (is_backup(confirm)) return Step::AveragingTime;
       if (confirm.empty()) break;
+      con_.refused();  // the warning again, with its beep
     }
     s.text_color();
     blank_line();
@@ -89,10 +87,10 @@ DispoutStage::Step DispoutStage::option_menu() {
     blank_line();
     s.prompt_color();
     const float choice =
-        con_.ask_number("dispersion.option", "CHOOSE ONE OF THE ABOVE OPTIONS ", false, accepts(options));
+        con_.ask_number(Q::dispersion_option, options.words());
     if (choice == kBackUp) return Step::AveragingTime;
     if (!options.holds(choice)) {
-      con_.beep();
+      con_.refuse();
       continue;
     }
     ctx_.dispersion_option = static_cast<int>(choice);
@@ -127,13 +125,12 @@ DispoutStage::Step DispoutStage::elapsed_time() {
     }
     s.prompt_color();
     const Range times = Range::at_least(0);
-    float t = con_.ask_number("dispersion.elapsed_time", "PRESS <ENTER> TO CONTINUE OR INPUT ELAPSED TIME IN MIN? ",
-                              false,
-                              accepts(times.words("MIN") + ", OR ENTER FOR " + number_words(fallback) + " MIN", true));
+    float t = con_.ask_number(Q::dispersion_elapsed_time,
+                              times.words("MIN") + ", OR ENTER FOR " + number_words(fallback) + " MIN");
     if (t == kBackUp) return Step::OptionMenu;
     if (!times.holds(t)) {
       // The question again, on a cleared screen.
-      con_.beep();
+      con_.refuse();
       con_.clear();
       continue;
     }
@@ -182,9 +179,7 @@ DispoutStage::Step DispoutStage::exposure_limits() {
   blank_line();
   s.prompt_color();
   const std::string answer =
-      con_.ask_text("dispersion.plot_limit",
-                    stel_known ? "DO YOU WISH TO PLOT STEL(Y/N)? <Y>" : "DO YOU WISH TO PLOT TWA(Y/N)? <Y>", false,
-                    accepts("N OR n (LEVELS OF YOUR OWN), 999 (BACK UP) OR ANY OTHER ANSWER (YES)", true));
+      con_.ask_text(Q::dispersion_plot_limit, {}, stel_known ? 0 : 1);
   if (is_no(answer)) return Step::ConcentrationUnits;
   if (is_backup(answer)) return back_from_limits();
 
@@ -226,14 +221,13 @@ DispoutStage::Step DispoutStage::concentration_units() {
   blank_line();
   for (;;) {
     s.prompt_color();
-    const float code = con_.ask_number("dispersion.units", "ENTER CODE NUMBER OF THE CONC. UNITS YOU WISH ", false,
-                                       accepts(units));
+    const float code = con_.ask_number(Q::dispersion_units, units.words());
     if (code == kBackUp) return back_from_limits();
     if (units.holds(code)) {
       r_.limit_units = code;
       return Step::Contours;
     }
-    con_.beep();
+    con_.refuse();
   }
 }
 
@@ -244,7 +238,7 @@ DispoutStage::Step DispoutStage::contours() {
   for (;;) {
     s.prompt_color();
     const Menu counts{{{1, "ONE LEVEL"}, {2, "TWO LEVELS"}, {3, "THREE LEVELS"}}};
-    count = con_.ask_number("dispersion.contours", "ENTER NO. OF CONTOURS (MAX OF 3) ", false, accepts(counts));
+    count = con_.ask_number(Q::dispersion_contours, counts.words());
     if (count == kBackUp) return r_.mw_unknown == 1 ? Step::ExposureLimits : Step::ConcentrationUnits;
     if (counts.holds(count)) break;
     if (r_.graphics_code == 1) {
@@ -253,7 +247,7 @@ DispoutStage::Step DispoutStage::contours() {
       s.text_color();
     }
     con_.line("PLEASE ENTER 1,2, OR 3");
-    con_.beep();
+    con_.refuse();
   }
   const int n = static_cast<int>(count);
   r_.contour_count = count;
@@ -261,22 +255,20 @@ DispoutStage::Step DispoutStage::contours() {
     s.prompt_color();
     const bool ppm = r_.limit_units == 2;
     const float level =
-        con_.ask_number(i == 1   ? "dispersion.level_1"
-                        : i == 2 ? "dispersion.level_2"
-                                 : "dispersion.level_3",
-                        ppm ? "  ENTER CONC. OF INTEREST IN PPM " : "  ENTER CONC. OF INTEREST IN MG/M3 ", false,
-                        accepts(Range::above(0), ppm ? "PPM" : "MG/M3")
-                            .and_also(ppm ? "ITS VALUE IN MG/M3 A NUMBER" : "ITS VALUE IN PPM A NUMBER"));
+        con_.ask_number(i == 1 ? Q::dispersion_level_1 : i == 2 ? Q::dispersion_level_2 : Q::dispersion_level_3,
+                        Range::above(0).words(ppm ? "PPM" : "MG/M3") + "; " +
+                            (ppm ? "ITS VALUE IN MG/M3 A NUMBER" : "ITS VALUE IN PPM A NUMBER"),
+                        ppm ? 0 : 1);
     if (level == kBackUp) return Step::Contours;
     if (level == 0) {
-      con_.beep();
+      con_.refuse();
       s.text_color();
       con_.line("CONC. CAN NOT BE ZERO--TRY AGAIN");
       continue;
     }
     if (level < 0) {
       // A negative level would mark the whole plane as inside the contour.
-      con_.beep();
+      con_.refuse();
       s.text_color();
       con_.line("CONC. CAN NOT BE NEGATIVE--TRY AGAIN");
       continue;
@@ -286,7 +278,7 @@ DispoutStage::Step DispoutStage::contours() {
       // ppm of a gas heavier than air) is no level: beep and ask again.
       const float mg = level / r_.ppm_per_mg_m3;
       if (!std::isfinite(mg)) {
-        con_.beep();
+        con_.refuse();
         continue;
       }
       r_.contour_ppm[i] = level;
@@ -295,7 +287,7 @@ DispoutStage::Step DispoutStage::contours() {
       // The same for an mg/m3 level whose ppm value is no number (3.4E+38
       // mg/m3 of a gas lighter than air), where the weight is known.
       if (r_.mw_unknown != 1 && !std::isfinite(level * r_.ppm_per_mg_m3)) {
-        con_.beep();
+        con_.refuse();
         continue;
       }
       r_.contour_mg_m3[i] = level;
@@ -339,13 +331,9 @@ DispoutStage::Step DispoutStage::height_question() {
   con_.line(english ? "DEFAULT HEIGHT OF INTEREST IS 6 FT" : "DEFAULT HEIGHT OF INTEREST IS 2 M");
   s.prompt_color();
   const std::string default_height = english ? "6" : "2";
-  std::string answer = con_.ask_text("dispersion.height",
-                                     english ? "PRESS <ENTER> TO CONTINUE OR INPUT NEW HEIGHT(FT) "
-                                             : "PRESS <ENTER> TO CONTINUE OR INPUT NEW HEIGHT(M) ",
-                                     false,
-                                     accepts(std::string(english ? "A HEIGHT IN FT" : "A HEIGHT IN M") +
-                                                 ", OR ENTER FOR " + default_height,
-                                             true));
+  std::string answer = con_.ask_text(
+      Q::dispersion_height, std::string(english ? "A HEIGHT IN FT" : "A HEIGHT IN M") + ", OR ENTER FOR " + default_height,
+      english ? 0 : 1);
   if (is_backup(answer)) return Step::ExposureLimits;
   if (answer.empty()) answer = default_height;
   const std::optional<float> typed = number_answer(answer);

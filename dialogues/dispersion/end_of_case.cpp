@@ -29,8 +29,7 @@ DispoutStage::Step DispoutStage::end_of_case() {
   con_.locate(22, 1);
   con_.line("DO YOU WANT A PRINTOUT");
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.printout", "    OF THE PLUME PLOT(Y/N)? <N> ", false,
-                    accepts("Y OR y (A PRINTOUT), 999 (BACK UP) OR ANY OTHER ANSWER (NO)", true));
+  const std::string answer = con_.ask_text(Q::case_printout);
   con_.put_back_under_answer(under);
   blanks_at(22, 23);
   blanks_at(23, 35);
@@ -49,18 +48,15 @@ DispoutStage::Step DispoutStage::end_of_case() {
 DispoutStage::Step DispoutStage::print_screen() {
   con_.locate(23, 1);
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.print_screen", "PRESS <ENTER> <Print Scrn> <ENTER>", false,
-                    accepts("ENTER OR 999 (BACK UP)", true));
+  const std::string answer = con_.ask_text(Q::case_print_screen);
   con_.put_back_under_answer(under);
   if (is_backup(answer)) return Step::ChangeAnything;
   blanks_at(23, 36);
   con_.locate(23, 1);
   // The operator presses Print Screen and then ENTER; the dump is the
   // platform's copy of the redrawn plot.
-  // Asks: <ENTER> when the screen is printed
   const Console::Snapshot under_dump = con_.snapshot();
-  const std::string done = con_.ask_text("case.print_screen_done", " ", false,
-                    accepts("ENTER (THE SCREEN IS PRINTED) OR 999 (BACK UP)", true));
+  const std::string done = con_.ask_text(Q::case_print_screen_done);
   con_.put_back_under_answer(under_dump);
   if (is_backup(done)) return Step::ChangeAnything;
   plot_.save_printout();
@@ -72,8 +68,7 @@ DispoutStage::Step DispoutStage::change_anything_bottom() {
   if (r_.graphics_code == 1) ctx_.session.prompt_color();
   con_.locate(23, 1);
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.change", "DO YOU WISH TO CHANGE ANYTHING(Y/N)? <N>", false,
-                    accepts("Y OR y (THE CHANGE MENU), 999 (BACK UP) OR ANY OTHER ANSWER (NO)", true));
+  const std::string answer = con_.ask_text(Q::case_change);
   con_.put_back_under_answer(under);
   if (is_backup(answer)) return Step::ChangeAnything;
   if (is_yes(answer)) {
@@ -87,14 +82,13 @@ DispoutStage::Step DispoutStage::run_another_case() {
   blanks_at(22, 25);
   con_.locate(23, 1);
   const Console::Snapshot under = con_.snapshot();
-  const std::string answer = con_.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> ", false,
-                    yes_no("N", true));
+  const std::string answer = con_.ask_text(Q::case_another, {}, 1);
   con_.put_back_under_answer(under);
   blanks_at(23, 44);
   if (is_backup(answer)) return Step::ChangeAnything;
   if (answer.empty() || is_no(answer)) return Step::Quit;
   if (is_yes(answer)) return Step::NewCase;
-  con_.beep();
+  con_.refuse();
   return Step::ChangeAnythingBottom;
 }
 
@@ -106,12 +100,12 @@ DispoutStage::Step DispoutStage::new_case() {
       con_.locate(23, 1);
       const Console::Snapshot under = con_.snapshot();
       const std::string answer =
-          con_.ask_text("case.save", "DO YOU WISH TO SAVE THE OUTPUT FROM THIS CASE(Y/N)? <Y>", false,
-                        accepts("Y, y OR ENTER (SAVE), 999 (BACK UP) OR ANY OTHER ANSWER (DISCARD)", true));
+          con_.ask_text(Q::case_save);
       con_.put_back_under_answer(under);
       if (is_backup(answer)) {
         // Options 2 and 3 have no change-anything question to go back to.
         if (ctx_.dispersion_option == 1) return Step::ChangeAnything;
+        con_.refused();
         continue;
       }
       if (!answer.empty() && !is_yes(answer)) {

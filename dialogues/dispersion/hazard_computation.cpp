@@ -202,8 +202,7 @@ void DispoutStage::contour_not_reached(int i, const ContourSearchResult& result)
 DispoutStage::Step DispoutStage::after_not_reached() {
   blank_line();
   const std::string answer =
-      con_.ask_text("dispersion.change_unreached", "DO YOU WISH TO CHANGE ANYTHING(Y/N) <N>", true,
-                    accepts("Y OR y (THE CHANGE MENU), OR ANY OTHER ANSWER (NO)", true));
+      con_.ask_text(Q::dispersion_change_unreached);
   if (is_yes(answer)) {
     ctx_.replay_mode = 0;
     return Step::ChangeMenu;

@@ -64,7 +64,7 @@ const std::string& ask_after_result(DispoutContext& ctx, std::initializer_list<s
     choices += (choices.empty() ? "" : ", ") + std::string(line.substr(from == std::string_view::npos ? 0 : from));
   }
   ctx.after_result_choice =
-      s.console.ask_text("point.choice", "ENTER CHOICE ", false, accepts(choices + " (OR IN LOWER CASE)"));
+      s.console.ask_text(Q::point_choice, choices + " (OR IN LOWER CASE)");
   after_choice(s);
   return ctx.after_result_choice;
 }
@@ -83,8 +83,7 @@ bool ask_height(Session& s) {
   const bool metric = is_metric(r);
   s.prompt_color();
   const float v =
-      s.console.ask_number("point.height", metric ? "HEIGHT ABOVE GROUND(M) " : "HEIGHT ABOVE GROUND(FT)? ", false,
-                           accepts(metric ? "A HEIGHT IN M" : "A HEIGHT IN FT"));
+      s.console.ask_number(Q::point_height, metric ? "A HEIGHT IN M" : "A HEIGHT IN FT", metric ? 0 : 1);
   if (v == kBackUp) return false;
   s.report_line(Line("HEIGHT ABOVE GROUND IS").number(v).text(metric ? "M" : "FT"));
   r.height_of_interest = metric ? v : units::feet_to_metres(v);
@@ -191,8 +190,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
         s.prompt_color();
         const Range distances = Range::above(0);
         const float v =
-            con.ask_number("point.downwind", metric ? "DOWNWIND DISTANCE X(M)? " : "DOWNWIND DISTANCE X(FT)? ", false,
-                           accepts(distances, metric ? "M" : "FT"));
+            con.ask_number(Q::point_downwind, distances.words(metric ? "M" : "FT"), metric ? 0 : 1);
         if (v == kBackUp) {
           step = Step::Height;
           break;
@@ -203,7 +201,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
         if (!distances.holds(x_km)) {
           s.warning_color();
           con.line("DOWNWIND DISTANCE MUST BE GREATER THAN 0--TRY AGAIN");
-          con.beep();
+          con.refuse();
           break;
         }
         s.report_line(Line("DOWNWIND DISTANCE IS").number(v).text(metric ? "M" : "FT"));
@@ -214,9 +212,8 @@ OptionExit run_location_option(DispoutContext& ctx) {
 
       case Step::Crosswind: {
         s.prompt_color();
-        const float v = con.ask_number("point.crosswind",
-                                       metric ? "CROSSWIND DISTANCE Y(M)? " : "CROSSWIND DISTANCE Y(FT)? ", false,
-                                       accepts(metric ? "A DISTANCE IN M" : "A DISTANCE IN FT"));
+        const float v =
+            con.ask_number(Q::point_crosswind, metric ? "A DISTANCE IN M" : "A DISTANCE IN FT", metric ? 0 : 1);
         if (v == kBackUp) {
           step = Step::Downwind;
           break;
@@ -291,7 +288,7 @@ OptionExit run_location_option(DispoutContext& ctx) {
           break;
         }
         if (const auto exit = shared_exit(a)) return *exit;
-        con.beep();
+        con.refuse();
         break;
       }
     }
@@ -433,7 +430,7 @@ OptionExit run_maximum_option(DispoutContext& ctx) {
           break;
         }
         if (const auto exit = shared_exit(a)) return *exit;
-        con.beep();
+        con.refuse();
         break;
       }
     }

@@ -38,7 +38,7 @@ void show_instructions(Session& s) {
   Console& con = s.console;
   con.locate(25, 24);
   s.prompt_color();
-  con.ask_continue("start.title", "---Press <ENTER> to Continue---");
+  con.ask_continue(Q::start_title);
   con.clear();
   con.locate(4, 1);
   s.text_color();
@@ -58,7 +58,7 @@ void show_instructions(Session& s) {
   con.line(kAsterisks);
   con.locate(25, 24);
   s.prompt_color();
-  con.ask_continue("start.instructions", "---Press <ENTER> to Continue---");
+  con.ask_continue(Q::start_instructions);
   con.clear();
 }
 
@@ -89,12 +89,10 @@ bool screen_dump_menu(Session& s) {
     s.text_color();
     con.line(" TO ENTER PRINTER DRIVER");
     s.prompt_color();
-    // Asks: <1> TO CONTINUE, <2> TO ENTER PRINTER DRIVER
-    const float choice = con.ask_number("start.screen_dump", "", true,
-                                        accepts(Menu{{{1, "CONTINUE"}, {2, "ENTER PRINTER DRIVER"}}}));
+    const float choice = con.ask_number(Q::start_screen_dump);
     if (choice == 1) return true;
     if (choice == 2) break;
-    con.beep();
+    con.refuse();
     // The menu is shown again over itself: blank the refused answer first.
     con.locate(16, 1);
     con.text(std::string(79, ' '));
@@ -109,7 +107,7 @@ bool screen_dump_menu(Session& s) {
   con.line("  YOU MAY WANT TO LOAD YOUR OWN PRINTER DRIVER");
   con.locate(25, 28);
   s.prompt_color();
-  con.ask_continue("start.driver", "Press <ENTER> to Continue");
+  con.ask_continue(Q::start_driver);
   return false;
 }
 
@@ -188,8 +186,7 @@ StageId run_korva(Session& s) {
       case Step::OutputChoice: {
         con.locate(25, 1);
         s.prompt_color();
-        const std::string answer = con.ask_text("start.printer", "IS PRINTER ON(Y/N)? <N>", false,
-                                                accepts("Y OR y (THE PRINTER), ANY OTHER ANSWER (THE FILE KRV.DAT)", true));
+        const std::string answer = con.ask_text(Q::start_printer);
         if (is_yes(answer)) {
           r.output_route = 1;
           con.clear();

@@ -49,29 +49,27 @@ Step spill_area_ask(Work& w) {
     // spill at no believable depth: 1E-30 sq m evaporated nothing in
     // 5E+26 minutes.  It is refused like an area of 0 or less.
     const Range typed_areas = Range::at_least(1);
-    const Accepts areas = accepts(typed_areas.words(feet ? "SQ FT" : "SQ M") + ", OR ENTER FOR THE DEFAULT AREA", true);
+    const std::string areas = typed_areas.words(feet ? "SQ FT" : "SQ M") + ", OR ENTER FOR THE DEFAULT AREA";
     w.s.text_color();
     if (feet) {
       default_area = default_area_square_feet(r.total_release_mass, r.liquid_density);
       w.con.line(Line("DEFAULT SPILL AREA IS").number(whole_part(default_area)).text("SQ FT").str());
-      area = ask_number(w, "source.spill_area", "ENTER SPILL AREA IN SQ FT, OR PRESS <ENTER> FOR DEFAULT AREA ", false,
-                        areas);
+      area = ask_number(w, Q::source_spill_area, areas, 0);
     } else {
       default_area = default_area_square_metres(r.total_release_mass, r.liquid_density);
       w.con.line(Line("DEFAULT SPILL AREA IS").number(whole_part(default_area)).text("SQ M").str());
-      area = ask_number(w, "source.spill_area", "ENTER SPILL AREA IN SQ M, OR PRESS <ENTER> FOR DEFAULT AREA ", false,
-                        areas);
+      area = ask_number(w, Q::source_spill_area, areas, 1);
     }
     if (area == kBackUp) return w.instantaneous() ? Step::LiquidAmountUnits : Step::StillLeaking;
     const bool typed = area != 0;
     if (typed && !typed_areas.holds(area)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     if (!typed) area = default_area;
     if (feet) area = units::square_feet_to_square_metres(area);
     if (!(area > 0) || !std::isfinite(area)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     r.spill_area = area;
@@ -142,8 +140,7 @@ Step pool_temperature_known(Work& w) {
   for (;;) {
     w.s.prompt_color();
     const std::string answer =
-        w.con.ask_text("source.pool_temperature_known", "DO YOU KNOW POOL TEMPERATURE (Y/N)? <N>", false,
-                       accepts("N OR ENTER (POOL TEMP = AIR TEMP), 999 (BACK UP) OR ANY OTHER ANSWER (YES)", true));
+        w.con.ask_text(Q::source_pool_temperature_known);
     if (is_no(answer) || answer.empty()) {
       w.pool_temperature_c = w.r.air_temp_c;
       w.pool_temperature_typed = w.r.air_temp_typed;
@@ -163,8 +160,8 @@ Step pool_temperature_known(Work& w) {
 Step pool_temperature(Work& w) {
   const bool fahrenheit = english_pool(w);
   const float t =
-      ask_number(w, "source.pool_temperature", fahrenheit ? "ENTER POOL TEMP(F)" : "ENTER POOL TEMP(C)", true,
-                 accepts(fahrenheit ? "A TEMPERATURE IN F" : "A TEMPERATURE IN C"));
+      ask_number(w, Q::source_pool_temperature, fahrenheit ? "A TEMPERATURE IN F" : "A TEMPERATURE IN C",
+                 fahrenheit ? 0 : 1);
   if (t == kBackUp) return Step::PoolTemperatureKnown;
   w.pool_temperature_typed = t;
   w.pool_temperature_c = fahrenheit ? units::fahrenheit_to_celsius(t) : t;

@@ -41,8 +41,8 @@ bool gas_in_kilograms(const CaseRecord& r) { return r.rate_units == 3.0f; }
 
 // A rate or amount: the range the step checks, and the mass every figure
 // derived from it can hold.
-Accepts mass_accepts(const Range& r, std::string_view unit) {
-  return accepts(r.words(unit) + ", AT MOST " + number_words(kLargestGrams) + " G IN ALL");
+std::string mass_words(const Range& r, std::string_view unit) {
+  return r.words(unit) + ", AT MOST " + number_words(kLargestGrams) + " G IN ALL";
 }
 
 // The menu of the four liquid units, codes 1 to 4, named as the menu shows
@@ -82,15 +82,14 @@ Step source_known(Work& w) {
   w.con.end_line();
   for (;;) {
     w.con.locate(2, 56);
-    // Asks: IS INFORMATION ON SOURCE STRENGTH AVAILABLE (Y/N)? <Y>
-    const std::string answer = ask_text(w, "source.known", "", false, yes_no("Y", false));
+    const std::string answer = ask_text(w, Q::source_known);
     w.con.clear();
     if (is_no(answer)) return Step::WorstCase;
     if (is_yes(answer) || answer.empty()) {
       w.con.clear();
       return Step::GasOrLiquid;
     }
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -122,17 +121,14 @@ Step worst_case_menu(Work& w) {
     w.con.line("TO ENTER NEW SOURCE STRENGTH DATA-------------PRESS <ENTER>");
     w.con.line("TO ENTER NEW CHEMICAL, TIME, AND/OR MET DATA--PRESS <M>");
     w.con.line("TO QUIT---------------------------------------PRESS <Q>");
-    // Asks: <ENTER> NEW SOURCE STRENGTH DATA, <M> NEW CHEMICAL, TIME, AND/OR MET DATA, <Q> QUIT
-    const std::string answer = ask_text(w, "source.worst_case_menu", "", true,
-                                        accepts("THE EMPTY ANSWER \"\" (NEW SOURCE STRENGTH DATA), M (NEW CHEMICAL, "
-                                                "TIME, AND/OR MET DATA) OR Q (QUIT)"));
+    const std::string answer = ask_text(w, Q::source_worst_case_menu);
     if (answer == "Q" || answer == "q") return Step::End;
     if (answer == "M" || answer == "m") return Step::ToCasein;
     if (answer.empty()) {
       w.con.clear();
       return Step::GasOrLiquid;
     }
-    w.con.beep();
+    w.con.refuse();
     // The menu is shown again over itself: blank the refused answer first.
     w.con.locate(23, 1);
     w.con.text(std::string(79, ' '));
@@ -165,15 +161,13 @@ Step leak_height(Work& w) {
   const bool feet = w.english();
   for (;;) {
     const Range heights = Range::at_least(0);
-    const float h = ask_number(w, "source.leak_height",
-                               feet ? "HEIGHT OF LEAK ABOVE GROUND(FT)" : "HEIGHT OF LEAK ABOVE GROUND(M)", true,
-                               accepts(heights, feet ? "FT" : "M"));
+    const float h = ask_number(w, Q::source_leak_height, heights.words(feet ? "FT" : "M"), feet ? 0 : 1);
     w.r.release_height = h;
     if (h == kBackUp) return Step::Entry;
     if (!heights.holds(h)) {
       w.s.warning_color();
       w.con.line("NEGATIVE HEIGHTS NOT ACCEPTABLE");
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     if (h == 0) {
@@ -208,9 +202,8 @@ Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* 
       menu_line(w, "   " + std::to_string(i + 1), std::string(lead) + items[i]);
     w.con.line("");
     const Menu units = liquid_menu(items);
-    const float choice = ask_number(w, amount ? "source.amount_units" : "source.rate_units",
-                                    amount ? "ENTER UNITS FOR SPILL AMOUNT " : "ENTER UNITS FOR SPILL RATE ", false,
-                                    accepts(units.words() + " (ROUNDED TO THE NEAREST CODE)"));
+    const float choice = ask_number(w, amount ? Q::source_amount_units : Q::source_rate_units,
+                                    units.words() + " (ROUNDED TO THE NEAREST CODE)");
     w.r.rate_units = choice;
     if (choice == kBackUp) return Step::Entry;
     w.con.clear();
@@ -219,7 +212,7 @@ Step liquid_units(Work& w, const std::array<const char*, 4>& items, const char* 
       w.r.rate_units = static_cast<float>(unit);
       return chosen;
     }
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -232,8 +225,7 @@ Step liquid_rate(Work& w) {
   for (;;) {
     const Range rates = Range::above(0);
     const float rate =
-        ask_number(w, "source.rate", std::string("SPILL RATE THROUGH RUPTURE(") + kRateUnits[unit - 1] + ")", true,
-                   mass_accepts(rates, kRateUnits[unit - 1]));
+        ask_number(w, Q::source_rate, mass_words(rates, kRateUnits[unit - 1]), 0, kRateUnits[unit - 1]);
     w.r.spill_rate = rate;
     if (rate == kBackUp) {
       w.con.clear();
@@ -241,7 +233,7 @@ Step liquid_rate(Work& w) {
     }
     const float grams = liquid_rate_to_grams(rate, unit, w.r.liquid_density);
     if (!rates.holds(rate) || !acceptable_grams(grams)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.s.report_line(Line("SPILL RATE IS").number(rate).text(kRateUnits[unit - 1]));
@@ -260,12 +252,11 @@ Step gas_rate_units(Work& w) {
     w.con.line("");
     // A fraction between the codes is taken: only exactly 2 means kilograms.
     const Range codes = Range::from_to(1, 2);
-    const float choice = ask_number(w, "source.rate_units", "ENTER UNITS FOR EMISSION RATE ", false,
-                                    accepts(codes.words() + ": " + units.words()));
+    const float choice = ask_number(w, Q::source_rate_units, codes.words() + ": " + units.words(), 1);
     w.r.rate_units = choice;
     if (choice == kBackUp) return Step::Entry;
     if (!codes.holds(choice)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.con.clear();
@@ -280,14 +271,12 @@ Step gas_rate(Work& w) {
   const bool kg = gas_in_kilograms(w.r);
   for (;;) {
     const Range rates = Range::above(0);
-    const float rate = ask_number(
-        w, "source.rate", kg ? "EMISSION RATE THROUGH RUPTURE(KG/MIN)" : "EMISSION RATE THROUGH RUPTURE(LB/MIN)", true,
-        mass_accepts(rates, kg ? "KG/MIN" : "LB/MIN"));
+    const float rate = ask_number(w, Q::source_rate, mass_words(rates, kg ? "KG/MIN" : "LB/MIN"), kg ? 1 : 2);
     w.r.spill_rate = rate;
     if (rate == kBackUp) return Step::GasRateUnits;
     const float grams = gas_rate_to_grams(rate, kg);
     if (!rates.holds(rate) || !acceptable_grams(grams)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.s.report_line(Line("EMISSION RATE IS").number(rate).text(kg ? "KG/MIN" : "LB/MIN"));
@@ -300,7 +289,7 @@ Step gas_rate(Work& w) {
 Step still_leaking(Work& w) {
   for (;;) {
     const std::string answer =
-        ask_text(w, "source.still_leaking", "IS CHEMICAL STILL LEAKING(Y/N)? <Y>", false, yes_no("Y", true));
+ask_text(w, Q::source_still_leaking);
     if (is_yes(answer) || answer.empty()) {
       w.r.release_duration = kStillLeaking;
       w.s.report_line("CHEMICAL IS STILL LEAKING");
@@ -308,7 +297,7 @@ Step still_leaking(Work& w) {
     }
     if (is_backup(answer)) return w.liquid ? Step::LiquidRate : Step::GasRateUnits;
     if (is_no(answer)) return Step::SpillDuration;
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -318,12 +307,12 @@ Step spill_duration(Work& w) {
   for (;;) {
     const Range durations = Range::above(0);
     const float minutes =
-        ask_number(w, "source.duration", "HOW LONG DID THE SPILL LAST (MIN)", true, mass_accepts(durations, "MIN"));
+ask_number(w, Q::source_duration, mass_words(durations, "MIN"));
     r.release_duration = minutes;
     if (minutes == kBackUp) return Step::StillLeaking;
     const float total = minutes * r.spill_rate;
     if (!durations.holds(minutes) || !acceptable_grams(total)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.s.report_line(Line("ELAPSED TIME OF SPILL IS").number(elapsed_minutes_shown(minutes)).text("MIN"));
@@ -359,7 +348,7 @@ Step gas_amount_units(Work& w) {
     const Menu units{{{1, "LBS"}, {2, "KG"}}};
     for (const auto& [code, unit] : units.codes) menu_line(w, "   " + std::to_string(code), " - " + unit);
     w.con.line("");
-    const float choice = ask_number(w, "source.amount_units", "ENTER UNITS FOR SPILL AMOUNT ", false, accepts(units));
+    const float choice = ask_number(w, Q::source_amount_units, units.words());
     w.r.rate_units = choice;
     w.con.clear();
     if (choice == kBackUp) return Step::LeakHeight;
@@ -368,7 +357,7 @@ Step gas_amount_units(Work& w) {
       w.r.rate_units = 3;
       return Step::GasAmount;
     }
-    w.con.beep();
+    w.con.refuse();
   }
 }
 
@@ -378,14 +367,13 @@ Step gas_amount(Work& w) {
   for (;;) {
     const Range amounts = Range::at_least(0);
     const float amount =
-        ask_number(w, "source.amount", kg ? "TOTAL AMOUNT RELEASED IN KG" : "TOTAL AMOUNT RELEASED IN LBS", true,
-                   mass_accepts(amounts, kg ? "KG" : "LBS"));
+        ask_number(w, Q::source_amount, mass_words(amounts, kg ? "KG" : "LBS"), kg ? 0 : 1);
     w.r.total_release_mass = amount;
     if (amount == kBackUp) return Step::GasAmountUnits;
     // A negative amount has no puff size; it is refused like the other amounts.
     const float grams = gas_amount_to_grams(amount, kg);
     if (!amounts.holds(amount) || !acceptable_grams(grams)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.s.report_line(Line("TOTAL AMOUNT RELEASED IS").number(whole_part(amount)).text(kg ? "KG" : "LBS"));
@@ -410,13 +398,12 @@ Step liquid_amount(Work& w) {
   for (;;) {
     const Range amounts = Range::above(0);
     const float amount =
-        ask_number(w, "source.amount", std::string("TOTAL AMOUNT SPILLED IN ") + kAmountUnits[unit - 1], true,
-                   mass_accepts(amounts, kAmountUnits[unit - 1]));
+        ask_number(w, Q::source_amount, mass_words(amounts, kAmountUnits[unit - 1]), 2, kAmountUnits[unit - 1]);
     r.total_release_mass = amount;
     if (amount == kBackUp) return Step::LiquidAmountUnits;
     const float grams = liquid_to_grams(amount, unit, r.liquid_density);
     if (!amounts.holds(amount) || !acceptable_grams(grams)) {
-      w.con.beep();
+      w.con.refuse();
       continue;
     }
     w.s.report_line(Line("TOTAL AMOUNT SPILLED IS").number(whole_part(amount)).text(kAmountUnits[unit - 1]));

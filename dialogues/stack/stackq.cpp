@@ -58,15 +58,14 @@ StageId run_stackq(Session& session) {
         break;
 
       case Step::MolecularWeight: {
-        const std::string answer = ask_text(w, "stack.mw_known", "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? ", false,
-                                            yes_no("", false));
+        const std::string answer = ask_text(w, Q::stack_mw_known);
         if (is_yes(answer)) {
           r.mw_unknown = 0;
           con.line("");
           for (;;) {
             const Range weights = Range::above(0);
-            const float mw = ask_number(w, "stack.molecular_weight", "MOLECULAR WEIGHT? ", false,
-                                        accepts(weights).and_also("SMALL ENOUGH TO GIVE A PPM FACTOR"));
+            const float mw = ask_number(w, Q::stack_molecular_weight,
+                                        weights.words() + "; SMALL ENOUGH TO GIVE A PPM FACTOR");
             r.stack_molecular_weight = mw;
             if (mw == kBackUp) break;
             // The ppm factor divides by the molecular weight: a weight of 0
@@ -75,7 +74,7 @@ StageId run_stackq(Session& session) {
             // asked again.
             const float factor = stack_ppm_per_mg_m3(r.pressure_mb, mw, r.air_temp_k);
             if (!weights.holds(mw) || !(factor > 0) || !std::isfinite(factor)) {
-              con.beep();
+              con.refuse();
               continue;
             }
             report_value(w, "MOLECULAR WEIGHT =", mw);
@@ -91,17 +90,17 @@ StageId run_stackq(Session& session) {
           w.s.warning_color();
           con.line("SORRY, YOU CAN NOT BACK UP AT THIS POINT.");
           con.line("IF YOU WISH TO CHANGE PREVIOUS DATA, YOU MUST START OVER.");
-          con.beep();
+          con.refuse();
         } else {
-          con.beep();
+          con.refuse();
         }
         break;
       }
 
       case Step::EmissionRate: {
         const float rate =
-            ask_number(w, "stack.emission_rate", w.english ? "EMISSION RATE(LBS/MIN)? " : "EMISSION RATE(KG/MIN)? ",
-                       false, accepts(Range::above(0), w.english ? "LBS/MIN" : "KG/MIN"));
+            ask_number(w, Q::stack_emission_rate, Range::above(0).words(w.english ? "LBS/MIN" : "KG/MIN"),
+                       w.english ? 0 : 1);
         r.emission_rate = rate;
         if (rate == kBackUp) {
           step = Step::MolecularWeight;
@@ -111,7 +110,7 @@ StageId run_stackq(Session& session) {
         // A rate of 0 or less is no source: refused like the rates of the
         // source stage, rather than read as an all-clear.
         if (!(grams > 0) || !std::isfinite(grams)) {
-          con.beep();
+          con.refuse();
           break;
         }
         report_value(w, w.english ? "EMISSION RATE(LBS/MIN) =" : "EMISSION RATE(KG/MIN) =", rate);
@@ -121,8 +120,7 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::StillEmitted: {
-        const std::string answer = ask_text(w, "stack.still_emitted", "IS EFFLUENT STILL BEING EMITTED(Y/N)? ", false,
-                                            yes_no("", true));
+        const std::string answer = ask_text(w, Q::stack_still_emitted);
         if (is_yes(answer)) {
           w.s.report_line(r.output_route == 1 ? "EFFLUENT IS STILL BEING EMITTED." : "EFFLUENT IS STILL BEING EMITTED");
           r.release_duration = kStillLeaking;
@@ -134,14 +132,13 @@ StageId run_stackq(Session& session) {
         } else if (is_backup(answer)) {
           step = Step::EmissionRate;
         } else {
-          con.beep();
+          con.refuse();
         }
         break;
       }
 
       case Step::ElapsedTime: {
-        const float minutes = ask_number(w, "stack.elapsed_time", "ELAPSED TIME OF EMISSION(MIN)? ", false,
-                                         accepts(Range::above(0), "MIN"));
+        const float minutes = ask_number(w, Q::stack_elapsed_time, Range::above(0).words("MIN"));
         r.release_duration = minutes;
         if (minutes == kBackUp) {
           step = Step::StillEmitted;
@@ -149,7 +146,7 @@ StageId run_stackq(Session& session) {
         }
         // An emission that lasted no time emitted nothing.
         if (!(minutes > 0)) {
-          con.beep();
+          con.refuse();
           break;
         }
         w.s.report_line(Line("ELAPSED TIME OF EMISSIONS IS").number(minutes).text("MIN"));
@@ -158,9 +155,8 @@ StageId run_stackq(Session& session) {
       }
 
       case Step::StackHeight: {
-        const float h = ask_number(w, "stack.height",
-                                   w.english ? "STACK HEIGHT ABOVE GROUND(FT)? " : "STACK HEIGHT ABOVE GROUND(M)? ",
-                                   false, accepts(Range::at_least(0), w.english ? "FT" : "M"));
+        const float h = ask_number(w, Q::stack_height, Range::at_least(0).words(w.english ? "FT" : "M"),
+                                   w.english ? 0 : 1);
         r.stack_height = h;
         if (h == kBackUp) {
           step = w.still_emitted ? Step::StillEmitted : Step::ElapsedTime;
@@ -168,7 +164,7 @@ StageId run_stackq(Session& session) {
         }
         // A stack top below the ground releases nowhere.
         if (h < 0) {
-          con.beep();
+          con.refuse();
           break;
         }
         report_value(w, w.english ? "STACK HEIGHT ABOVE GROUND(FT) =" : "STACK HEIGHT ABOVE GROUND(M) =", h);
@@ -179,9 +175,10 @@ StageId run_stackq(Session& session) {
 
       case Step::GasTemperature: {
         const float t =
-            ask_number(w, "stack.gas_temperature", w.english ? "GAS STACK TEMP(F)? " : "GAS STACK TEMP(C)? ", false,
-                       accepts(w.english ? "A TEMPERATURE IN F NOT BELOW THE AMBIENT TEMPERATURE"
-                                         : "A TEMPERATURE IN C NOT BELOW THE AMBIENT TEMPERATURE"));
+            ask_number(w, Q::stack_gas_temperature,
+                       w.english ? "A TEMPERATURE IN F NOT BELOW THE AMBIENT TEMPERATURE"
+                                 : "A TEMPERATURE IN C NOT BELOW THE AMBIENT TEMPERATURE",
+                       w.english ? 0 : 1);
         r.stack_gas_temp = t;
         if (t == kBackUp) {
           step = Step::StackHeight;
@@ -193,7 +190,7 @@ StageId run_stackq(Session& session) {
         // A gas colder than the air, at or below absolute zero too, is
         // refused with the message; the refused value stays in the report.
         if (r.stack_gas_temp < r.air_temp_k) {
-          con.beep();
+          con.refuse();
           w.s.warning_color();
           con.line("ERROR-STACK TEMP LOWER THAN AMBIENT TEMP - TRY AGAIN");
           break;
@@ -201,7 +198,7 @@ StageId run_stackq(Session& session) {
         // What that check lets through and is still no gas temperature (the
         // buoyancy flux divides by it) is refused with the beep.
         if (!(kelvin > 0) || !std::isfinite(kelvin)) {
-          con.beep();
+          con.refuse();
           break;
         }
         step = Step::FlowRate;
@@ -210,8 +207,8 @@ StageId run_stackq(Session& session) {
 
       case Step::FlowRate: {
         const float flow =
-            ask_number(w, "stack.flow_rate", w.english ? "VOLUME FLOW RATE(FT3/MIN)? " : "VOLUME FLOW RATE(M3/MIN)? ",
-                       false, accepts(Range::above(0), w.english ? "FT3/MIN" : "M3/MIN"));
+            ask_number(w, Q::stack_flow_rate, Range::above(0).words(w.english ? "FT3/MIN" : "M3/MIN"),
+                       w.english ? 0 : 1);
         r.stack_flow_rate = flow;
         if (flow == kBackUp) {
           step = Step::GasTemperature;
@@ -221,7 +218,7 @@ StageId run_stackq(Session& session) {
         const float per_second = w.english ? units::cubic_feet_per_minute_to_cubic_metres_per_second(flow)
                                            : units::cubic_metres_per_minute_to_per_second(flow);
         if (!(per_second > 0) || !std::isfinite(per_second)) {
-          con.beep();
+          con.refuse();
           break;
         }
         report_value(w, w.english ? "VOLUME FLOW RATE(FT3/MIN) =" : "VOLUME FLOW RATE(M3/MIN) =", flow);
@@ -239,8 +236,7 @@ StageId run_stackq(Session& session) {
         con.line("");
         w.s.report_line("STACK IS ABOVE INVERSION--NO CALCULATION");
         w.s.prompt_color();
-        const std::string answer = con.ask_text("case.another", "DO YOU WISH TO RUN ANOTHER CASE", true,
-                                                accepts("Y OR y (ANOTHER CASE), 999 (BACK UP) OR ANY OTHER ANSWER (END)"));
+        const std::string answer = con.ask_text(Q::case_another);
         if (is_backup(answer)) {
           w.english = false;
           step = Step::StackHeight;

@@ -26,10 +26,10 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string unknown_key_message(const std::string& name, std::span<const QuestionKey> known) {
+std::string unknown_key_message(const std::string& name, std::span<const Question> known) {
   std::string_view best;
   std::size_t best_distance = name.size() / 3 + 2;
-  for (const QuestionKey& q : known) {
+  for (const Question& q : known) {
     const std::size_t d = edit_distance(name, q.key);
     if (d < best_distance) {
       best_distance = d;
@@ -132,7 +132,7 @@ std::string answer_text(const nlohmann::json& value) {
   return value.dump();
 }
 
-CaseAnswers::CaseAnswers(const nlohmann::json& doc, std::span<const QuestionKey> known) {
+CaseAnswers::CaseAnswers(const nlohmann::json& doc, std::span<const Question> known) {
   if (!doc.is_object())
     throw CaseFileError("", "a case file is a JSON object of question keys and their answers");
   for (const auto& item : doc.items()) {
@@ -140,7 +140,7 @@ CaseAnswers::CaseAnswers(const nlohmann::json& doc, std::span<const QuestionKey>
     const std::string& name = item.key();
     const nlohmann::json& value = item.value();
     if (name == kCaseIdName || name == kCaseCommentName) continue;
-    const bool is_key = std::any_of(known.begin(), known.end(), [&](const QuestionKey& q) { return q.key == name; });
+    const bool is_key = std::any_of(known.begin(), known.end(), [&](const Question& q) { return q.key == name; });
     if (!is_key) throw CaseFileError(name, unknown_key_message(name, known));
     Entry e;
     if (value.is_array()) {

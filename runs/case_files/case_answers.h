@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runs/case_files/question_keys.h"
+#include "console/questions.h"
 
 namespace korva {
 
@@ -67,7 +67,7 @@ class CaseAnswers {
   // Throws CaseFileError for a document that is not an object, a name that
   // is no question key (with the nearest key as a hint), a value of another
   // type, or a string holding a NUL character.
-  explicit CaseAnswers(const nlohmann::json& doc, std::span<const QuestionKey> known = question_keys());
+  explicit CaseAnswers(const nlohmann::json& doc, std::span<const Question> known = questions());
 
   // The answer for the next time the question is asked.
   Answer next(std::string_view key);

@@ -27,11 +27,6 @@ std::string quoted_prompt(const std::string& prompt) {
   return prompt.empty() ? std::string() : " (\"" + prompt + "\")";
 }
 
-bool is_paging_key(std::string_view key) {
-  constexpr std::string_view more = ".more";
-  return key.size() > more.size() && key.substr(key.size() - more.size()) == more;
-}
-
 }  // namespace
 
 ScriptedConsole::ScriptedConsole(CaseAnswers& answers, std::ostream* transcript)
@@ -72,7 +67,11 @@ void ScriptedConsole::on_echo(std::string_view answer) {
   if (transcript_) PlainConsole::on_echo(answer);
 }
 
-void ScriptedConsole::refuse() const {
+void ScriptedConsole::on_refused() {
+  if (!last_key_.empty()) refused_ = true;
+}
+
+void ScriptedConsole::throw_refusal() const {
   // Each line as the screen shows it: valid UTF-8 for a message that goes
   // into JSON.
   const std::string& screen = since_answer_;
@@ -128,10 +127,9 @@ std::string ScriptedConsole::prompt_of(std::string_view screen, const std::strin
   const std::size_t cut_at = screen.rfind('\n');
   std::string prompt = visible_text(trimmed(cut_at == std::string_view::npos ? screen : screen.substr(cut_at + 1)));
   if (prompt.empty() || prompt == "?") {
-    // A question asked on a blank line beside its menu: the text the key
-    // table gives it.
-    for (const QuestionKey& q : question_keys())
-      if (q.key == key) return std::string(q.prompt);
+    // A question asked on a blank line beside its menu: the name the table
+    // of questions gives it.
+    if (const Question* q = question_of_key(key)) return std::string(q->named);
   }
   return prompt;
 }
@@ -156,13 +154,13 @@ std::optional<std::string> ScriptedConsole::read_line() {
     note_break();  // the answer ends the prompt's line
     return answers_.next(key).text;
   }
-  const bool paging = is_paging_key(key) && last_answer_.text.empty();
-  if (key == last_key_ && !paging) refuse();
+  if (refused_) throw_refusal();
   if (hook_) {
     if (std::optional<std::string> text = hook_(key)) {
       last_key_ = key;
       last_answer_ = CaseAnswers::Answer{std::move(*text), true, false};
       since_answer_.clear();
+      refused_ = false;
       beeped_ = false;
       return last_answer_.text;
     }
@@ -197,6 +195,7 @@ std::optional<std::string> ScriptedConsole::read_line() {
   last_screen_line_.assign(cut_at == std::string::npos ? std::string_view(since_answer_)
                                                        : std::string_view(since_answer_).substr(cut_at + 1));
   since_answer_.clear();
+  refused_ = false;
   beeped_ = false;
   return last_answer_.text;
 }

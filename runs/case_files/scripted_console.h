@@ -10,15 +10,13 @@
 // refused at once, even where the dialogue asks another question before
 // asking again.  Every refusal names what the question takes.
 //
-// Other refusals are told from a question asked again by design like this: the
-// same key asked again with no other question between (continue prompts do
-// not count) is a refusal of the answer just given, with one exception,
-// paging prompts: a key whose last part is "more" (station.more,
-// chemical.more) answered with ENTER goes on with its list and is asked
-// again on the next page.  Repeats that are meant, as a second option, a
-// change code or another case, always have other questions between them.
-// A key asked more than kMaxAsks times is taken for answers that go round
-// in a loop (a "N" to a confirmation sends the dialogue back for ever).
+// Other refusals the dialogue says (Console::refuse, refused, redo_from_start):
+// the run ends at the next question (continue prompts aside), the message
+// naming the answer and what the screen showed in between.  A question asked
+// again after an answer the dialogue took (the next page of a list, a menu
+// that comes back) takes its next answer.  A key asked more than kMaxAsks
+// times is taken for answers that go round in a loop (a "N" to a
+// confirmation sends the dialogue back for ever).
 #pragma once
 
 #include <functional>
@@ -61,10 +59,11 @@ class ScriptedConsole : public PlainConsole {
   void on_newline() override;
   void on_bell() override;
   void on_echo(std::string_view answer) override;
+  void on_refused() override;
   std::optional<std::string> read_line() override;
 
  private:
-  [[noreturn]] void refuse() const;
+  [[noreturn]] void throw_refusal() const;
   [[noreturn]] void refuse_missing(const std::string& key, const CaseAnswers::Answer& answer) const;
   [[noreturn]] void refuse_at_once(const std::string& key, const CaseAnswers::Answer& answer) const;
   // The prompt of the question being asked, as the screen shows it.
@@ -90,6 +89,8 @@ class ScriptedConsole : public PlainConsole {
   // What the screen showed since that answer, moves and clears as line ends.
   std::string since_answer_;
   bool beeped_ = false;
+  // The dialogue refused that answer: the run ends at the next question.
+  bool refused_ = false;
   std::map<std::string, int, std::less<>> asks_;
   // The keys asked last, oldest first, to name a loop's questions.
   std::vector<std::string> recent_;

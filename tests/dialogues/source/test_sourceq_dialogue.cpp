@@ -599,7 +599,7 @@ TEST(SourceqEntry, ColoursAndPlacesOfTheTexts) {
       {"- Entering 'N' may result in a conservative", 8, 18, 14},
       {"hazard distance, especially for liquid spills.", 9, 20, 14},
       {"THIS IS A GAS RELEASE", 0, 1, 14},
-      {"HEIGHT OF LEAK ABOVE GROUND(M)", 0, 1, 15},
+      {"HEIGHT OF LEAK ABOVE GROUND(M)? ", 0, 1, 15},
       {"NEGATIVE HEIGHTS NOT ACCEPTABLE", 0, 1, 12},
       {"   1 ", 0, 1, 15},
       {"- LB/MIN", 0, 6, 14},

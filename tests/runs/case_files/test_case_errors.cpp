@@ -94,6 +94,42 @@ TEST(CaseFileFaults, EndTheRunWithOneMessageAndWriteNothing) {
   }
 }
 
+// A refusal is what the dialogue says, not a question asked twice in a row:
+// "T" (a new time) for a leak that goes on has no time to ask, and the menu
+// comes again at once; a choice the menu refuses is named with the menu the
+// screen shows again.
+TEST(CaseFileFaults, AMenuAskedAgainAfterATakenAnswerIsNoRefusal) {
+  struct Run {
+    const char* name;
+    nlohmann::json choices;
+    int status;
+    std::vector<std::string> said;
+  };
+  const Run runs[] = {
+      {"a new time, then quit", {"T", "t", "Q"}, 0, {}},
+      {"a choice refused", {"T", "X"}, 2,
+       {"point.choice (\"ENTER CHOICE\"): the answer X was refused: \"WOULD YOU LIKE TO / CHANGE TIME?",
+        "the question takes CHANGE TIME? (T)"}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    ScratchDir dir;
+    copy_data_files(dir);
+    nlohmann::json doc = typical_case();
+    doc["dispersion.option"] = 2;
+    doc["point.height"] = 2;
+    doc["point.downwind"] = 500;
+    doc["point.crosswind"] = 0;
+    doc["point.choice"] = run.choices;
+    const CaseFileOutcome o = run_case(doc, case_settings(dir));
+    EXPECT_EQ(o.status, run.status) << o.error_message;
+    EXPECT_TRUE(o.notes.empty()) << o.notes.front();
+    if (run.status == 0) continue;
+    EXPECT_EQ(o.error_key, "point.choice");
+    for (const std::string& part : run.said) EXPECT_NE(o.error_message.find(part), std::string::npos) << o.error_message;
+  }
+}
+
 TEST(CaseFileFaults, InvalidJsonNamesLineAndColumn) {
   const std::vector<std::pair<std::string, std::string>> texts = {
       {"{\"station\": 5,\n  \"release.type\": 1\n  \"chemical\": 10}\n", "line 3, column"},

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "runs/case_files/case_fixture.h"
-#include "runs/case_files/question_keys.h"
+#include "console/questions.h"
 #include "system/road_scripts.h"
 
 namespace korva::testing {
@@ -180,8 +180,8 @@ std::vector<Base> bases() {
 TEST(MissingKeys, EachQuestionTakesItsShownDefaultOrIsRefusedNamingTheKey) {
   // Every question of the key table is classified above.
   std::set<std::string> keys;
-  for (const QuestionKey& q : question_keys())
-    if (q.kind != "continue") keys.insert(std::string(q.key));
+  for (const Question& q : questions())
+    if (q.kind != AnswerKind::Continue) keys.insert(std::string(q.key));
   std::set<std::string> classified;
   for (const auto& [k, m] : expected()) classified.insert(k);
   EXPECT_EQ(classified, keys);

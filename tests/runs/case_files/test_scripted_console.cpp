@@ -1,6 +1,6 @@
 // The scripted console alone, on a small dialogue of its own: how answers
-// are taken by key and how a refusal is told from a question asked again by
-// design.
+// are taken by key, and that a refusal is the dialogue's word, not a question
+// asked again.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,13 +12,10 @@
 namespace korva {
 namespace {
 
-constexpr std::array<QuestionKey, 5> kKeys = {{
-    {"a.number", "TEST", "number", ""},
-    {"b.text", "TEST", "text", ""},
-    {"list", "TEST", "number", ""},
-    {"list.more", "TEST", "number", ""},
-    {"go.on", "TEST", "continue", ""},
-}};
+// The keys of the small dialogue (the entry's other fields are not read).
+Question test_question(std::string_view key) { return {Q::station, key, "TEST", AnswerKind::Text, {{""}}, {}, {}, "", ""}; }
+const std::vector<Question> kKeys = {test_question("a.number"), test_question("b.text"), test_question("list"),
+                                     test_question("list.more"), test_question("go.on")};
 
 struct Dialogue {
   explicit Dialogue(const nlohmann::json& doc) : answers(doc, kKeys), con(answers, nullptr) {}
@@ -97,11 +94,13 @@ TEST(ScriptedConsole, AYesNoQuestionRefusesOtherAnswersAtOnce) {
   }
 }
 
-TEST(ScriptedConsole, TheSameKeyAgainRightAfterIsARefusal) {
+// The run ends at the question after the refusal, with what the screen
+// showed in between.
+TEST(ScriptedConsole, ARefusalTheDialogueSaysNamesTheAnswerAndTheScreen) {
   Dialogue d(nlohmann::json{{"a.number", 200}});
   (void)d.con.ask_number("a.number", "SPEED? ", false);
+  d.con.refuse();
   d.con.line("SPEED IS TOO HIGH");
-  d.con.beep();
   // A continue prompt between does not hide the refusal.
   d.con.ask_continue("go.on", "PRESS <ENTER>");
   std::string key;
@@ -117,6 +116,7 @@ TEST(ScriptedConsole, TheSameKeyAgainRightAfterIsARefusal) {
 TEST(ScriptedConsole, RefusalTextIsValidUtf8) {
   Dialogue d(nlohmann::json{{"a.number", 3}});
   (void)d.con.ask_number("a.number", "A? ", false);
+  d.con.refused();
   d.con.line("NO STATION \xff\xfe HERE");
   const std::string m = fault_of([&] { (void)d.con.ask_number("a.number", "A? ", false); });
   ASSERT_NE(m.find("NO STATION"), std::string::npos) << m;
@@ -128,6 +128,7 @@ TEST(ScriptedConsole, RefusalTextIsValidUtf8) {
 TEST(ScriptedConsole, AnEmptyAnswerRefusedNamesTheKeyItNeeds) {
   Dialogue d(nlohmann::json::object());
   (void)d.con.ask_number("a.number", "A? ", false, kWithDefault);
+  d.con.refuse();
   const std::string m = fault_of([&] { (void)d.con.ask_number("a.number", "A? ", false, kWithDefault); });
   EXPECT_NE(m.find("a.number (\"A?\"): the question has no default; the case file needs this key"),
             std::string::npos)
@@ -145,6 +146,7 @@ TEST(ScriptedConsole, ARefusedAnswerIsShownSafelyAndCut) {
   for (const auto& [answer, shown] : table) {
     Dialogue d(nlohmann::json{{"a.number", answer}});
     (void)d.con.ask_text("a.number", "A? ", false);
+    d.con.refuse();
     const std::string m = fault_of([&] { (void)d.con.ask_text("a.number", "A? ", false); });
     EXPECT_NE(m.find("the answer " + shown + " was refused"), std::string::npos) << m.substr(0, 300);
     EXPECT_EQ(m.find('\x1b'), std::string::npos);
@@ -152,14 +154,21 @@ TEST(ScriptedConsole, ARefusedAnswerIsShownSafelyAndCut) {
   }
 }
 
-// A paging prompt answered with ENTER is asked again on the next page; one
-// answered with a value that the dialogue asks again was refused.
-TEST(ScriptedConsole, PagingPromptsGoOnWithEnterOnly) {
-  Dialogue paging(nlohmann::json::object());
-  for (int page = 0; page < 5; ++page) EXPECT_EQ(paging.con.ask_text("list.more", "MORE? ", false, kWithDefault), "");
-  Dialogue typed(nlohmann::json{{"list.more", 7}});
-  (void)typed.con.ask_number("list.more", "MORE? ", false);
-  EXPECT_NE(fault_of([&] { (void)typed.con.ask_number("list.more", "MORE? ", false); }).find("answer 7"),
+// A question the dialogue asks again after an answer it took (a page of a
+// list, a menu that comes back) takes its next answer: whatever its key.
+TEST(ScriptedConsole, AQuestionAskedAgainWithoutARefusalTakesItsNextAnswer) {
+  Dialogue d({{"a.number", {1, 2}}, {"b.text", "T"}, {"list", {7, 8}}});
+  for (int page = 0; page < 3; ++page) EXPECT_EQ(d.con.ask_text("list.more", "MORE? ", false, kWithDefault), "");
+  EXPECT_FLOAT_EQ(d.con.ask_number("a.number", "A? ", false), 1.0f);
+  EXPECT_FLOAT_EQ(d.con.ask_number("a.number", "A? ", false), 2.0f);
+  EXPECT_EQ(d.con.ask_text("b.text", "CHOICE? ", false), "T");
+  EXPECT_EQ(d.con.ask_text("b.text", "CHOICE? ", false), "T");
+  EXPECT_FLOAT_EQ(d.con.ask_number("list", "L? ", false), 7.0f);
+  d.con.line("PAGE 2");
+  EXPECT_FLOAT_EQ(d.con.ask_number("list", "L? ", false), 8.0f);
+  // A refusal of a paging answer is named like any other.
+  d.con.refuse();
+  EXPECT_NE(fault_of([&] { (void)d.con.ask_number("list.more", "MORE? ", false); }).find("the answer 8 was refused"),
             std::string::npos);
 }
 
