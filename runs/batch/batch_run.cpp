@@ -106,7 +106,7 @@ Written failure(const json& id, const json& key, const std::string& message) {
   return Written{error_line(id, key, message), true};
 }
 
-Written result_line(const json& id, const CaseOutcome& o) {
+Written result_line(const json& id, const CaseFileOutcome& o) {
   if (o.status != 0) return failure(id, o.error_key.empty() ? json() : json(o.error_key), o.error_message);
   // What the case file gave and the case did not use, as korva --case says it
   // on standard error.
@@ -130,7 +130,7 @@ json whole_case(const Checked& c) {
 enum class Place { Free, Finished, Taken, Link };
 
 // `kept`: the outcome of a finished folder's case.
-Place place_of(const fs::path& folder, const json& whole, CaseOutcome& kept) {
+Place place_of(const fs::path& folder, const json& whole, CaseFileOutcome& kept) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return Place::Free;
   if (S_ISLNK(st.st_mode)) return Place::Link;
@@ -164,7 +164,7 @@ Written place_refusal(const json& id, Place p, const fs::path& folder) {
 // replaces anything, so of two runs that finish the same id only one gets
 // the folder.  An empty folder there (made beforehand) is taken.
 Written publish_case(const Checked& c, const json& whole, const CaseFolder& built, const fs::path& folder,
-                     const CaseOutcome& outcome, const FileSteps& steps) {
+                     const CaseFileOutcome& outcome, const FileSteps& steps) {
   std::error_code ec;
   try {
     const json stored = {{"case", whole}, {"notes", outcome.notes}};
@@ -180,7 +180,7 @@ Written publish_case(const Checked& c, const json& whole, const CaseFolder& buil
   }
   int err = rename_into_place(built.folder(), folder, true, steps);
   if (err == EEXIST || err == ENOTEMPTY) {
-    CaseOutcome ignored;
+    CaseFileOutcome ignored;
     if (place_of(folder, whole, ignored) == Place::Free && ::rmdir(folder.c_str()) == 0)
       err = rename_into_place(built.folder(), folder, true, steps);
   }
@@ -207,11 +207,11 @@ struct Job {
   std::optional<CaseFolder> memory;
 };
 
-CaseOutcome run_runner(const CaseRunner& runner, const Checked& c, const CaseEnvironment& env) {
+CaseFileOutcome run_runner(const CaseRunner& runner, const Checked& c, const CaseEnvironment& env) {
   try {
     return runner(c.case_file, env);
   } catch (const std::exception& e) {
-    CaseOutcome outcome;
+    CaseFileOutcome outcome;
     outcome.status = 1;
     outcome.error_message = std::string("KORVA STOPPED: ") + e.what();
     return outcome;
@@ -232,7 +232,7 @@ Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOp
   }
   const fs::path final_folder = options.out_dir / c.folder;
   const json whole = whole_case(c);
-  CaseOutcome kept;
+  CaseFileOutcome kept;
   const Place p = place_of(final_folder, whole, kept);
   if (p == Place::Finished) return result_line(c.id, kept);
   if (p != Place::Free) return place_refusal(c.id, p, final_folder);
@@ -244,7 +244,7 @@ Written run_checked(const Checked& c, const CaseEnvironment& base, const BatchOp
     return failure(c.id, nullptr, "the folder " + folder.string() + " cannot be made: " + ec.message());
   const CaseFolder built(folder, CaseFolder::Kind::Unflushed);
   env.settings.work_dir = folder;
-  const CaseOutcome outcome = run_runner(runner, c, env);
+  const CaseFileOutcome outcome = run_runner(runner, c, env);
   // A case that failed leaves no folder.
   if (outcome.status != 0) {
     fs::remove_all(folder, ec);

@@ -31,11 +31,10 @@ struct CaseEnvironment {
   bool files_in_memory = false;
 };
 
-// The outcome of one case, as korva --case has it: its results and notes,
-// or the status, key (empty: none) and message of the fault that stopped it.
-using CaseOutcome = CaseFileOutcome;
-
-using CaseRunner = std::function<CaseOutcome(const nlohmann::json& case_file, const CaseEnvironment& env)>;
+// A case runs as korva --case runs it, with its outcome (case_runner.h): its
+// results and notes, or the status, key (empty: none) and message of the
+// fault that stopped it.
+using CaseRunner = std::function<CaseFileOutcome(const nlohmann::json& case_file, const CaseEnvironment& env)>;
 
 struct BatchOptions {
   int jobs = 1;

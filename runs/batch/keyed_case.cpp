@@ -4,7 +4,7 @@
 
 namespace korva {
 
-CaseOutcome run_keyed_case(const nlohmann::json& case_file, const CaseEnvironment& env) {
+CaseFileOutcome run_keyed_case(const nlohmann::json& case_file, const CaseEnvironment& env) {
   CaseSettings cs;
   cs.settings = env.settings;
   cs.data_set = env.data_set;

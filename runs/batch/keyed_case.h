@@ -7,6 +7,6 @@
 namespace korva {
 
 // Runs the case in env's working folder, its files written there in place.
-CaseOutcome run_keyed_case(const nlohmann::json& case_file, const CaseEnvironment& env);
+CaseFileOutcome run_keyed_case(const nlohmann::json& case_file, const CaseEnvironment& env);
 
 }  // namespace korva

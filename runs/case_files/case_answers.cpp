@@ -68,11 +68,20 @@ std::string line_and_column(std::string_view text, std::size_t byte, std::string
   return std::string(line_name) + " " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// nlohmann's message without its "[json.exception...]" tag and place.
+// nlohmann's message without its "[json.exception...] " tag and, for a
+// parse error, the place it gives (the message names the place itself):
+// "syntax error while parsing value - invalid literal; last read: 'x'".
 std::string parser_words(const nlohmann::json::exception& e) {
   std::string what = e.what();
-  const std::size_t colon = what.rfind(": ");
-  if (colon != std::string::npos) what = what.substr(colon + 2);
+  if (what.rfind("[json.exception.", 0) == 0) {
+    const std::size_t end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  constexpr std::string_view kPlace = "parse error at ";
+  if (what.rfind(kPlace, 0) == 0) {
+    const std::size_t colon = what.find(": ");
+    if (colon != std::string::npos) what.erase(0, colon + 2);
+  }
   return what;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -226,6 +227,55 @@ TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
     EXPECT_EQ(l["error"]["key"], rows[i].key) << rows[i].line;
     const std::string message = l["error"]["message"];
     EXPECT_NE(message.find(rows[i].message_part), std::string::npos) << message;
+  }
+}
+
+// One reader and one outcome: a faulty case names the same key with the same
+// message in a batch line as korva --case gives for the same text as a file
+// (the batch names its input line where the file names its line).
+TEST_F(BatchTest, AFaultyCaseReadsAsKorvaCaseReadsIt) {
+  json typical = testing::generated_case(0);
+  typical.erase("id");
+  // The answers of a case that runs, with one changed or left out.
+  const auto answers = [&typical](const char* key, const json& value) {
+    json changed = typical;
+    if (value.is_null()) {
+      changed.erase(key);
+    } else {
+      changed[key] = value;
+    }
+    return changed.dump().substr(1, changed.dump().size() - 2);
+  };
+  const std::vector<std::string> bodies = {
+      "\"station\": 5, \"station\": 4",
+      "\"station\": 1e400",
+      "\"station\": 5, \"wether.wind_speed\": 3",
+      "\"station\": \"5\\u0000\"",
+      "\"station\": [5], oops",
+      "\"station\": {\"number\": 5}",
+      answers("weather.wind_speed", 200),
+      answers("weather.cloud_cover", nullptr),
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body.substr(0, 80));
+    testing::ScratchDir dir;
+    const std::filesystem::path file = dir.path() / "CASE.JSON";
+    const std::string text = "{\"id\": \"x\", " + body + "}";
+    std::ofstream(file, std::ios::binary) << text;
+    CaseSettings cs;
+    cs.settings = options.settings;
+    cs.settings.work_dir = data_dir.path();
+    cs.out_dir = dir.path() / "out";
+    const CaseFileOutcome alone = run_case_file(file, cs);
+    ASSERT_EQ(alone.status, 2);
+    const std::vector<json> lines = lines_of(run(text + "\n", 1));
+    ASSERT_EQ(lines.size(), 1u);
+    const json& error = lines[0]["error"];
+    EXPECT_EQ(error["key"], alone.error_key.empty() ? json() : json(alone.error_key));
+    std::string message = error["message"];
+    if (const std::size_t at = message.find("input line 1, column "); at != std::string::npos)
+      message.erase(at, 6);
+    EXPECT_EQ(message, alone.error_message);
   }
 }
 

@@ -144,6 +144,9 @@ TEST(CaseFileFaults, InvalidJsonNamesLineAndColumn) {
     } catch (const CaseFileError& e) {
       EXPECT_EQ(e.key(), "");
       EXPECT_NE(std::string(e.what()).find("invalid JSON at " + where), std::string::npos) << e.what();
+      // The parser's words whole, without its own tag and place.
+      EXPECT_NE(std::string(e.what()).find(": syntax error while parsing "), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("json.exception"), std::string::npos) << e.what();
     }
   }
 }
@@ -163,7 +166,9 @@ TEST(CaseFileFaults, ANumberBeyondDoubleRangeIsRefusedNamingItsKey) {
       ADD_FAILURE() << "parsed";
     } catch (const CaseFileError& e) {
       EXPECT_EQ(e.key(), key);
-      EXPECT_EQ(std::string(e.what()).rfind(key + ": a number beyond the range", 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(key + ": a number beyond the range a case file holds (number overflow", 0),
+                0u)
+          << e.what();
     }
   }
 }
