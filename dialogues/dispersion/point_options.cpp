@@ -163,276 +163,308 @@ void note_maximum(DispoutContext& ctx, const MaximumSearchResult& found, Maximum
   publish_results(ctx.session);
 }
 
-}  // namespace
+// Option 2, its numbered steps: the receptor's height and distances, the
+// concentration there (or none beyond the inversion lid), the menu after it.
+namespace location {
 
-OptionExit run_location_option(DispoutContext& ctx) {
-  Session& s = ctx.session;
-  Console& con = s.console;
-  CaseRecord& r = s.record;
+enum class Step { TimeOnly, Height, Downwind, Crosswind, InversionTest, Compute, Result, Discard, Menu, Exit };
+
+struct Work {
+  explicit Work(DispoutContext& c) : ctx(c), s(c.session), con(c.session.console), r(c.session.record) {}
+  DispoutContext& ctx;
+  Session& s;
+  Console& con;
+  CaseRecord& r;
   const bool metric = is_metric(r);
-
-  enum class Step { TimeOnly, Height, Downwind, Crosswind, InversionTest, Compute, Result, Discard, Menu };
   float c_mg_m3 = 0;
   float ppm = 0;
   bool beyond_inversion = false;
+  OptionExit exit = OptionExit::OptionMenu;  // where Step::Exit leaves to
+};
+
+Step leave(Work& w, OptionExit exit) {
+  w.exit = exit;
+  return Step::Exit;
+}
+
+// A change of time keeps the receptor.
+Step time_only(Work& w) { return is_time_change(w.ctx.after_result_choice) ? Step::InversionTest : Step::Height; }
+
+Step height(Work& w) {
+  if (!ask_height(w.s)) return leave(w, back_from_first_question(w.ctx));
+  return Step::Downwind;
+}
+
+Step downwind(Work& w) {
+  w.s.prompt_color();
+  const Range distances = Range::above(0);
+  const float v = w.con.ask_number(Q::point_downwind, distances.words(w.metric ? "M" : "FT"), w.metric ? 0 : 1);
+  if (v == kBackUp) return Step::Height;
+  const float x_km = w.metric ? v * 0.001f : v * units::kKilometresPerFoot;
+  // The spreads vanish at the source: a receptor there or upwind has no
+  // defined concentration.
+  if (!distances.holds(x_km)) {
+    w.s.warning_color();
+    w.con.line("DOWNWIND DISTANCE MUST BE GREATER THAN 0--TRY AGAIN");
+    w.con.refuse();
+    return Step::Downwind;
+  }
+  w.s.report_line(Line("DOWNWIND DISTANCE IS").number(v).text(w.metric ? "M" : "FT"));
+  w.ctx.receptor_x_km = x_km;
+  return Step::Crosswind;
+}
+
+Step crosswind(Work& w) {
+  w.s.prompt_color();
+  const float v =
+      w.con.ask_number(Q::point_crosswind, w.metric ? "A DISTANCE IN M" : "A DISTANCE IN FT", w.metric ? 0 : 1);
+  if (v == kBackUp) return Step::Downwind;
+  w.s.report_line(Line("CROSSWIND DISTANCE IS").number(v).text(w.metric ? "M" : "FT"));
+  w.ctx.receptor_y_m = w.metric ? v : units::feet_to_metres(v);
+  return Step::InversionTest;
+}
+
+Step inversion_test(Work& w) {
+  if (receptor_reached(w.r)) return Step::Compute;
+  w.con.clear();
+  w.s.text_color();
+  w.con.end_line();
+  w.con.line("MODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.");
+  w.c_mg_m3 = 0;
+  w.ppm = 0;
+  w.beyond_inversion = true;
+  return Step::Result;
+}
+
+Step compute(Work& w) {
+  DispoutContext& ctx = w.ctx;
+  const float c =
+      1000.0f * concentration_at(ctx.computation_input(), kLocationOption, ctx.receptor_x_km, ctx.receptor_y_m);
+  w.c_mg_m3 = cut_location_shown(c);
+  w.ppm = cut_location_shown(c * w.r.ppm_per_mg_m3);
+  w.beyond_inversion = false;
+  w.con.clear();
+  w.s.text_color();
+  w.con.end_line();
+  w.s.report_line(kReportRule);
+  w.con.line(location_line(w.metric, ctx.receptor_x_km, ctx.receptor_y_m, w.r.height_of_interest,
+                           w.r.release_duration < kStillLeaking, w.r.elapsed_time));
+  return Step::Result;
+}
+
+Step result(Work& w) {
+  const bool mw_known = w.r.mw_unknown != 1.0f;
+  const std::string line = concentration_line(mw_known, w.ppm, w.c_mg_m3);
+  w.s.report_line(line);
+  if (!mw_known) report_blank_line(w.s);
+  w.con.line(line);
+  w.s.report_line(kReportRule);
+  note_location(w.ctx, w.beyond_inversion, w.c_mg_m3, w.ppm);
+  return Step::Discard;
+}
+
+Step discard(Work& w) {
+  // Each point result is a computation of its own: nothing of it is kept
+  // for the next.
+  w.con.line(kScreenRule);
+  return Step::Menu;
+}
+
+Step menu(Work& w) {
+  const std::string& a =
+      ask_after_result(w.ctx, {"WOULD YOU LIKE TO", "         CHANGE TIME? (T) (instant. or finite cont. release only)",
+                               "         CHANGE LOCATION? (L)",
+                               "         CHANGE LOCATION AND TIME? (LT) (instant. or finite cont. release only)",
+                               "         CHOOSE ANOTHER OPTION? (O)", "         RUN ANOTHER CASE? (C)",
+                               "         QUIT? (Q)"});
+  if (a == "T" || a == "t") return leave(w, back_to_elapsed_question(w.ctx));
+  if (a == "LT" || a == "lt") return leave(w, back_to_elapsed_prompt(w.ctx));
+  if (a == "L" || a == "l") return Step::Height;
+  if (const auto exit = shared_exit(a)) return leave(w, *exit);
+  w.con.refuse();
+  return Step::Menu;
+}
+
+}  // namespace location
+
+// Option 3, its numbered steps: the height, the search along the axis and
+// its three outcomes, the menu after them.
+namespace maximum {
+
+enum class Step { TimeOnly, Height, InversionTest, Search, Within30m, Negligible, Normal, Closing, Menu, Exit };
+
+struct Work {
+  explicit Work(DispoutContext& c) : ctx(c), s(c.session), con(c.session.console), r(c.session.record) {}
+  DispoutContext& ctx;
+  Session& s;
+  Console& con;
+  CaseRecord& r;
+  MaximumSearchResult found;
+  bool negligible_after_march = false;
+  OptionExit exit = OptionExit::OptionMenu;  // where Step::Exit leaves to
+};
+
+Step leave(Work& w, OptionExit exit) {
+  w.exit = exit;
+  return Step::Exit;
+}
+
+// A change of time keeps the height, and with it the receptor's side of the
+// inversion lid: the test holds for the new time too.
+Step time_only(Work& w) { return is_time_change(w.ctx.after_result_choice) ? Step::InversionTest : Step::Height; }
+
+Step height(Work& w) {
+  if (!ask_height(w.s)) return leave(w, back_from_first_question(w.ctx));
+  return Step::InversionTest;
+}
+
+Step inversion_test(Work& w) {
+  if (receptor_reached(w.r)) return Step::Search;
+  w.s.text_color();
+  w.con.end_line();
+  w.con.line("MODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.");
+  w.negligible_after_march = false;
+  return Step::Negligible;
+}
+
+Step search(Work& w) {
+  DispoutContext& ctx = w.ctx;
+  const MaximumSearchInput in = maximum_search_input(w.r);
+  w.s.text_color();
+  // Searches through a finished release sum many puffs per point.
+  if (in.elapsed_time > in.release_duration) {
+    w.con.clear();
+    w.con.locate(12, 34);
+    w.con.line("PLEASE STANDBY ");
+  }
+  w.con.end_line();
+  w.s.report_line(kReportRule);
+  ctx.receptor_y_m = 0;
+  CaseEvaluator evaluator(ctx.computation_input());
+  w.found = search_maximum(in, [&](float x_km) { return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false); });
+  ctx.receptor_x_km = w.found.x_max_km;
+  switch (w.found.outcome) {
+    case MaximumOutcome::Within30m: return Step::Within30m;
+    case MaximumOutcome::Normal: return Step::Normal;
+    case MaximumOutcome::Negligible: break;
+  }
+  w.negligible_after_march = true;
+  return Step::Negligible;
+}
+
+Step within_30m(Work& w) {
+  const CaseRecord& r = w.r;
+  const float c = cut_to_decimals(w.found.c_max_mg_m3, 2);
+  const float ppm = cut_to_decimals(w.found.c_max_mg_m3 * r.ppm_per_mg_m3, 2);
+  w.con.clear();
+  write_maximum_heading(w.s);
+  w.con.line("THE MAXIMUM CONCENTRATION IS WITHIN 30 M (100 FT) OF THE SOURCE");
+  w.s.report_line(r.output_route == 1.0f ? "THE MAXIMUM CONCENTRATION IS WITHIN 30 M (100 FT) OF THE SOURCE"
+                                         : "THE MAXIMUM CONCENTRATION IS WITHIN 30 M(100 FT) OF THE SOURCE");
+  Line l;
+  if (r.mw_unknown != 1.0f) {
+    l.text("AT 30M THE CONCENTRATION IS").number(ppm).text("PPM (").number(c).text("MG M-3)");
+  } else {
+    w.s.text_color();
+    l.text("AT 30 M THE CONCENTRATION IS").number(c).text("MG M-3");
+  }
+  w.con.line(l);
+  w.s.report_line(l);
+  note_maximum(w.ctx, w.found, MaximumOutcome::Within30m);
+  return Step::Closing;
+}
+
+Step negligible(Work& w) {
+  if (w.negligible_after_march) {
+    w.con.clear();
+    w.con.beep();
+  }
+  w.con.line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
+  w.s.report_line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
+  report_blank_line(w.s);
+  note_maximum(w.ctx, w.found, MaximumOutcome::Negligible);
+  return Step::Closing;
+}
+
+Step normal(Work& w) {
+  const CaseRecord& r = w.r;
+  const float metres = w.found.x_max_km * 1000.0f;
+  const float feet = units::metres_to_feet(metres);
+  const float ppm = cut_maximum_shown(w.found.c_max_mg_m3 * r.ppm_per_mg_m3);
+  const float c = cut_maximum_shown(w.found.c_max_mg_m3);
+  w.con.clear();
+  write_maximum_heading(w.s);
+  Line value("THE MAXIMUM CONCENTRATION IS");
+  if (r.mw_unknown != 1.0f) {
+    value.number(ppm).text("PPM(").number(c).text("MG M-3)");
+  } else {
+    value.number(c).text("MG M-3");
+  }
+  Line where("IT OCCURS AT X =");
+  where.number(whole_march_distance(metres)).text("M(").number(whole_march_distance(feet)).text("FT)");
+  w.con.line(value);
+  w.con.line(where);
+  w.s.report_line(value);
+  w.s.report_line(where);
+  note_maximum(w.ctx, w.found, MaximumOutcome::Normal);
+  return Step::Closing;
+}
+
+Step closing(Work& w) {
+  w.con.line(kScreenRule);
+  return Step::Menu;
+}
+
+Step menu(Work& w) {
+  const std::string& a = ask_after_result(
+      w.ctx, {"WOULD YOU LIKE TO", "            CHANGE TIME? (T) (instant. or finite cont. release only)",
+              "            CHANGE HEIGHT? (H)", "            CHOOSE ANOTHER OPTION? (O)",
+              "            RUN ANOTHER CASE? (C)", "            QUIT? (Q)"});
+  if (a == "T" || a == "t") return leave(w, back_to_elapsed_question(w.ctx));
+  if (a == "H" || a == "h") return Step::Height;
+  if (const auto exit = shared_exit(a)) return leave(w, *exit);
+  w.con.refuse();
+  return Step::Menu;
+}
+
+}  // namespace maximum
+
+}  // namespace
+
+OptionExit run_location_option(DispoutContext& ctx) {
+  using location::Step;
+  location::Work w(ctx);
   for (Step step = Step::TimeOnly;;) {
     switch (step) {
-      case Step::TimeOnly:
-        step = is_time_change(ctx.after_result_choice) ? Step::InversionTest : Step::Height;
-        break;
-
-      case Step::Height:
-        if (!ask_height(s)) return back_from_first_question(ctx);
-        step = Step::Downwind;
-        break;
-
-      case Step::Downwind: {
-        s.prompt_color();
-        const Range distances = Range::above(0);
-        const float v =
-            con.ask_number(Q::point_downwind, distances.words(metric ? "M" : "FT"), metric ? 0 : 1);
-        if (v == kBackUp) {
-          step = Step::Height;
-          break;
-        }
-        const float x_km = metric ? v * 0.001f : v * units::kKilometresPerFoot;
-        // The spreads vanish at the source: a receptor there or upwind has
-        // no defined concentration.
-        if (!distances.holds(x_km)) {
-          s.warning_color();
-          con.line("DOWNWIND DISTANCE MUST BE GREATER THAN 0--TRY AGAIN");
-          con.refuse();
-          break;
-        }
-        s.report_line(Line("DOWNWIND DISTANCE IS").number(v).text(metric ? "M" : "FT"));
-        ctx.receptor_x_km = x_km;
-        step = Step::Crosswind;
-        break;
-      }
-
-      case Step::Crosswind: {
-        s.prompt_color();
-        const float v =
-            con.ask_number(Q::point_crosswind, metric ? "A DISTANCE IN M" : "A DISTANCE IN FT", metric ? 0 : 1);
-        if (v == kBackUp) {
-          step = Step::Downwind;
-          break;
-        }
-        s.report_line(Line("CROSSWIND DISTANCE IS").number(v).text(metric ? "M" : "FT"));
-        ctx.receptor_y_m = metric ? v : units::feet_to_metres(v);
-        step = Step::InversionTest;
-        break;
-      }
-
-      case Step::InversionTest:
-        if (receptor_reached(r)) {
-          step = Step::Compute;
-          break;
-        }
-        con.clear();
-        s.text_color();
-        con.end_line();
-        con.line("MODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.");
-        c_mg_m3 = 0;
-        ppm = 0;
-        beyond_inversion = true;
-        step = Step::Result;
-        break;
-
-      case Step::Compute: {
-        const float c = 1000.0f * concentration_at(ctx.computation_input(), kLocationOption, ctx.receptor_x_km,
-                                                   ctx.receptor_y_m);
-        c_mg_m3 = cut_location_shown(c);
-        ppm = cut_location_shown(c * r.ppm_per_mg_m3);
-        beyond_inversion = false;
-        con.clear();
-        s.text_color();
-        con.end_line();
-        s.report_line(kReportRule);
-        con.line(location_line(metric, ctx.receptor_x_km, ctx.receptor_y_m, r.height_of_interest,
-                               r.release_duration < kStillLeaking, r.elapsed_time));
-        step = Step::Result;
-        break;
-      }
-
-      case Step::Result: {
-        const bool mw_known = r.mw_unknown != 1.0f;
-        const std::string line = concentration_line(mw_known, ppm, c_mg_m3);
-        s.report_line(line);
-        if (!mw_known) report_blank_line(s);
-        con.line(line);
-        s.report_line(kReportRule);
-        note_location(ctx, beyond_inversion, c_mg_m3, ppm);
-        step = Step::Discard;
-        break;
-      }
-
-      case Step::Discard:
-        // Each point result is a computation of its own: nothing of it is
-        // kept for the next.
-        con.line(kScreenRule);
-        step = Step::Menu;
-        break;
-
-      case Step::Menu: {
-        const std::string& a =
-            ask_after_result(ctx, {"WOULD YOU LIKE TO", "         CHANGE TIME? (T) (instant. or finite cont. release only)",
-                                   "         CHANGE LOCATION? (L)",
-                                   "         CHANGE LOCATION AND TIME? (LT) (instant. or finite cont. release only)",
-                                   "         CHOOSE ANOTHER OPTION? (O)", "         RUN ANOTHER CASE? (C)",
-                                   "         QUIT? (Q)"});
-        if (a == "T" || a == "t") return back_to_elapsed_question(ctx);
-        if (a == "LT" || a == "lt") return back_to_elapsed_prompt(ctx);
-        if (a == "L" || a == "l") {
-          step = Step::Height;
-          break;
-        }
-        if (const auto exit = shared_exit(a)) return *exit;
-        con.refuse();
-        break;
-      }
+      case Step::TimeOnly: step = location::time_only(w); break;
+      case Step::Height: step = location::height(w); break;
+      case Step::Downwind: step = location::downwind(w); break;
+      case Step::Crosswind: step = location::crosswind(w); break;
+      case Step::InversionTest: step = location::inversion_test(w); break;
+      case Step::Compute: step = location::compute(w); break;
+      case Step::Result: step = location::result(w); break;
+      case Step::Discard: step = location::discard(w); break;
+      case Step::Menu: step = location::menu(w); break;
+      case Step::Exit: return w.exit;
     }
   }
 }
 
 OptionExit run_maximum_option(DispoutContext& ctx) {
-  Session& s = ctx.session;
-  Console& con = s.console;
-  CaseRecord& r = s.record;
-
-  enum class Step { TimeOnly, Height, InversionTest, Search, Within30m, Negligible, Normal, Closing, Menu };
-  MaximumSearchResult found;
-  bool negligible_after_march = false;
+  using maximum::Step;
+  maximum::Work w(ctx);
   for (Step step = Step::TimeOnly;;) {
     switch (step) {
-      // A change of time keeps the height, and with it the receptor's side
-      // of the inversion lid: the test holds for the new time too.
-      case Step::TimeOnly:
-        step = is_time_change(ctx.after_result_choice) ? Step::InversionTest : Step::Height;
-        break;
-
-      case Step::Height:
-        if (!ask_height(s)) return back_from_first_question(ctx);
-        step = Step::InversionTest;
-        break;
-
-      case Step::InversionTest:
-        if (receptor_reached(r)) {
-          step = Step::Search;
-          break;
-        }
-        s.text_color();
-        con.end_line();
-        con.line("MODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.");
-        negligible_after_march = false;
-        step = Step::Negligible;
-        break;
-
-      case Step::Search: {
-        const MaximumSearchInput in = maximum_search_input(r);
-        s.text_color();
-        // Searches through a finished release sum many puffs per point.
-        if (in.elapsed_time > in.release_duration) {
-          con.clear();
-          con.locate(12, 34);
-          con.line("PLEASE STANDBY ");
-        }
-        con.end_line();
-        s.report_line(kReportRule);
-        ctx.receptor_y_m = 0;
-        CaseEvaluator evaluator(ctx.computation_input());
-        found = search_maximum(in, [&](float x_km) {
-          return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false);
-        });
-        ctx.receptor_x_km = found.x_max_km;
-        switch (found.outcome) {
-          case MaximumOutcome::Within30m: step = Step::Within30m; break;
-          case MaximumOutcome::Normal: step = Step::Normal; break;
-          case MaximumOutcome::Negligible:
-            negligible_after_march = true;
-            step = Step::Negligible;
-            break;
-        }
-        break;
-      }
-
-      case Step::Within30m: {
-        const float c = cut_to_decimals(found.c_max_mg_m3, 2);
-        const float ppm = cut_to_decimals(found.c_max_mg_m3 * r.ppm_per_mg_m3, 2);
-        con.clear();
-        write_maximum_heading(s);
-        con.line("THE MAXIMUM CONCENTRATION IS WITHIN 30 M (100 FT) OF THE SOURCE");
-        s.report_line(r.output_route == 1.0f ? "THE MAXIMUM CONCENTRATION IS WITHIN 30 M (100 FT) OF THE SOURCE"
-                                             : "THE MAXIMUM CONCENTRATION IS WITHIN 30 M(100 FT) OF THE SOURCE");
-        Line l;
-        if (r.mw_unknown != 1.0f) {
-          l.text("AT 30M THE CONCENTRATION IS").number(ppm).text("PPM (").number(c).text("MG M-3)");
-        } else {
-          s.text_color();
-          l.text("AT 30 M THE CONCENTRATION IS").number(c).text("MG M-3");
-        }
-        con.line(l);
-        s.report_line(l);
-        note_maximum(ctx, found, MaximumOutcome::Within30m);
-        step = Step::Closing;
-        break;
-      }
-
-      case Step::Negligible:
-        if (negligible_after_march) {
-          con.clear();
-          con.beep();
-        }
-        con.line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
-        s.report_line("CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE");
-        report_blank_line(s);
-        note_maximum(ctx, found, MaximumOutcome::Negligible);
-        step = Step::Closing;
-        break;
-
-      case Step::Normal: {
-        const float metres = found.x_max_km * 1000.0f;
-        const float feet = units::metres_to_feet(metres);
-        const float ppm = cut_maximum_shown(found.c_max_mg_m3 * r.ppm_per_mg_m3);
-        const float c = cut_maximum_shown(found.c_max_mg_m3);
-        con.clear();
-        write_maximum_heading(s);
-        Line value("THE MAXIMUM CONCENTRATION IS");
-        if (r.mw_unknown != 1.0f) {
-          value.number(ppm).text("PPM(").number(c).text("MG M-3)");
-        } else {
-          value.number(c).text("MG M-3");
-        }
-        Line where("IT OCCURS AT X =");
-        where.number(whole_march_distance(metres)).text("M(").number(whole_march_distance(feet)).text("FT)");
-        con.line(value);
-        con.line(where);
-        s.report_line(value);
-        s.report_line(where);
-        note_maximum(ctx, found, MaximumOutcome::Normal);
-        step = Step::Closing;
-        break;
-      }
-
-      case Step::Closing:
-        con.line(kScreenRule);
-        step = Step::Menu;
-        break;
-
-      case Step::Menu: {
-        const std::string& a = ask_after_result(
-            ctx, {"WOULD YOU LIKE TO", "            CHANGE TIME? (T) (instant. or finite cont. release only)",
-                  "            CHANGE HEIGHT? (H)", "            CHOOSE ANOTHER OPTION? (O)",
-                  "            RUN ANOTHER CASE? (C)", "            QUIT? (Q)"});
-        if (a == "T" || a == "t") return back_to_elapsed_question(ctx);
-        if (a == "H" || a == "h") {
-          step = Step::Height;
-          break;
-        }
-        if (const auto exit = shared_exit(a)) return *exit;
-        con.refuse();
-        break;
-      }
+      case Step::TimeOnly: step = maximum::time_only(w); break;
+      case Step::Height: step = maximum::height(w); break;
+      case Step::InversionTest: step = maximum::inversion_test(w); break;
+      case Step::Search: step = maximum::search(w); break;
+      case Step::Within30m: step = maximum::within_30m(w); break;
+      case Step::Negligible: step = maximum::negligible(w); break;
+      case Step::Normal: step = maximum::normal(w); break;
+      case Step::Closing: step = maximum::closing(w); break;
+      case Step::Menu: step = maximum::menu(w); break;
+      case Step::Exit: return w.exit;
     }
   }
 }
