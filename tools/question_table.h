@@ -1,5 +1,5 @@
 // The guide's table of question keys (docs/question_keys.md), made from the
-// table of questions the dialogue asks through (common/questions.h).
+// table of questions the dialogue asks through (console/questions.h).
 #pragma once
 
 #include <span>
