@@ -3,15 +3,20 @@
 # seed corpus made from the shipped data files, example cases and road case
 # files.
 #   tools/fuzz.sh [seconds per target]      (default 20)
-# KORVA_FUZZ_BUILD names the build folder, KORVA_JOBS the parallel jobs.
+# KORVA_FUZZ_BUILD names the build folder (one configured with KORVA_FUZZ=ON
+# already, such as .ci/run's sanitizer build, is used as it is), KORVA_JOBS
+# the parallel build jobs and the number of targets run at once.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 build="${KORVA_FUZZ_BUILD:-$here/build-fuzz}"
-cxx="$(command -v clang++ || command -v clang++-14)"
-CXX="$cxx" cmake -S "$here" -B "$build" -DKORVA_FUZZ=ON -DKORVA_BENCH=OFF -DKORVA_WERROR=OFF >/dev/null
+jobs="${KORVA_JOBS:-2}"
+if ! grep -q '^KORVA_FUZZ:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+  cxx="$(command -v clang++ || command -v clang++-14)"
+  CXX="$cxx" cmake -S "$here" -B "$build" -DKORVA_FUZZ=ON -DKORVA_BENCH=OFF -DKORVA_WERROR=OFF >/dev/null
+fi
 targets=(number_parser device_file station_file chemical_file evap_file case_file batch_line)
-if ! log="$(cmake --build "$build" -j"${KORVA_JOBS:-2}" --target "${targets[@]/#/fuzz_}" 2>&1)"; then
+if ! log="$(cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" 2>&1)"; then
   echo "$log" | tail -40
   exit 1
 fi
@@ -30,10 +35,36 @@ for f in "$here"/data/examples/*.json "$here"/tests/runs/case_files/roads/*.json
 done
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
+# Up to $jobs targets at a time, each on one core; a finding ends its run
+# with a non-zero status, which fails this script after all have run.
+fuzz_one() {
+  "$build/tests/fuzz/fuzz_$1" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$1-" "$corpus/$1" >"$corpus/$1.log" 2>&1
+}
+failed=()
+pids=()
+names=()
+wait_first() {
+  if ! wait "${pids[0]}"; then failed+=("${names[0]}"); fi
+  pids=("${pids[@]:1}")
+  names=("${names[@]:1}")
+}
+for t in "${targets[@]}"; do
+  [ ${#pids[@]} -lt "$jobs" ] || wait_first
+  fuzz_one "$t" &
+  pids+=($!)
+  names+=("$t")
+done
+while [ ${#pids[@]} -gt 0 ]; do wait_first; done
 for t in "${targets[@]}"; do
   printf '%-16s ' "$t"
-  "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/$t-" \
-    "$corpus/$t" 2>&1 | grep -E '^stat::number_of_executed_units|^==.*ERROR|^SUMMARY' | tr '\n' ' '
+  grep -E '^stat::number_of_executed_units|^==.*ERROR|^SUMMARY' "$corpus/$t.log" | tr '\n' ' ' || true
   echo
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  for t in "${failed[@]}"; do
+    echo "fuzz_$t found a fault (inputs in $artifacts/):" >&2
+    tail -40 "$corpus/$t.log" >&2
+  done
+  exit 1
+fi
