@@ -13,19 +13,20 @@
 #else
 #define KORVA_AS_CALLED __attribute__((noinline))
 #endif
-extern "C" float __real_powf(float, float);
-extern "C" float __real_expf(float);
+// The linker's --wrap names these; they cannot be named otherwise.
+extern "C" float __real_powf(float, float);  // NOLINT(bugprone-reserved-identifier)
+extern "C" float __real_expf(float);         // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 long long g_powf_calls = 0;
 long long g_expf_calls = 0;
 }  // namespace
 
-extern "C" KORVA_AS_CALLED float __wrap_powf(float x, float y) {
+extern "C" KORVA_AS_CALLED float __wrap_powf(float x, float y) {  // NOLINT(bugprone-reserved-identifier)
   ++g_powf_calls;
   return __real_powf(x, y);
 }
-extern "C" KORVA_AS_CALLED float __wrap_expf(float x) {
+extern "C" KORVA_AS_CALLED float __wrap_expf(float x) {  // NOLINT(bugprone-reserved-identifier)
   ++g_expf_calls;
   return __real_expf(x);
 }

@@ -74,7 +74,7 @@ Totals compute(CaseRecord& r) {
   return t;
 }
 
-void run(benchmark::State& state, CaseRecord r) {
+void run(benchmark::State& state, const CaseRecord& r) {
   Totals t;
   const bench::Figures figures;
   for (auto _ : state) {

@@ -44,7 +44,7 @@ void Console::newline_model() {
   }
   ++scrolls_;
   if (headless_) return;
-  for (int r = 0; r + 1 < kRows; ++r) cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r + 1)];
+  for (std::size_t r = 0; r + 1 < static_cast<std::size_t>(kRows); ++r) cells_[r] = cells_[r + 1];
   cells_[kRows - 1].fill(Cell{' ', fg_, bg_, false});
   if (graphics_mode_) canvas_.scroll_up(canvas_.cell_height());
 }
@@ -56,7 +56,8 @@ void Console::put(std::string_view s) {
       newline_model();
       on_newline();
     }
-    const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
+    const int columns_left = kColumns - column_ + 1;
+    const std::size_t room = static_cast<std::size_t>(columns_left);
     const std::string_view piece = s.substr(i, room);
     on_text(piece);
     if (headless_) {

@@ -59,14 +59,14 @@ void DataFileEdit::begin() {
                        lock_file.filename().string() + " cannot be made (" + std::strerror(err) + ")");
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    if (err == EINTR) continue;
+    const int lock_err = errno;
+    if (lock_err == EINTR) continue;
     ::close(fd);
-    if (err == EWOULDBLOCK)
+    if (lock_err == EWOULDBLOCK)
       throw DataFileBusy(data_file_.filename().string() +
                          " IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED");
     throw ReplaceError(data_file_.filename().string() + " CANNOT BE CHANGED: the lock file " +
-                       lock_file.filename().string() + " cannot be locked (" + std::strerror(err) + ")");
+                       lock_file.filename().string() + " cannot be locked (" + std::strerror(lock_err) + ")");
   }
   fd_ = fd;
   remove_left_work_files(data_file_);

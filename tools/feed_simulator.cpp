@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
       const std::string a = argv[i];
       const bool value = i + 1 < argc;
       if (a == "--sd") sd = true;
-      else if (!value) return usage();
+      else if (!value) return usage();  // NOLINT(bugprone-branch-clone): as an unknown option
       else if (a == "--start") start = argv[++i];
       else if (a == "--count") count = std::stoi(argv[++i]);
       else if (a == "--step-min") step_min = std::stod(argv[++i]);

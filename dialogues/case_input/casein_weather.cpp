@@ -77,8 +77,7 @@ std::string roughness_help(Work& w) {
   w.con.line("REGULAR LARGE OBSTACLE COVERAGE(SUBURB, FOREST)                100");
   w.con.line("");
   for (;;) {
-    const std::string answer =
-        ask_text(w, Q::weather_spill_roughness_help, roughness_words(w.r.wind_roughness));
+    std::string answer = ask_text(w, Q::weather_spill_roughness_help, roughness_words(w.r.wind_roughness));
     if (number_answer(answer)) {
       w.con.clear();
       return answer;

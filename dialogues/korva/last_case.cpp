@@ -75,7 +75,7 @@ fs::path publish(const fs::path& cases, const fs::path& gathered, const FileStep
   if (newest == 0) newest = std::time(nullptr);
   const std::string name = stamp(newest);
   for (int n = 1; n < 1000; ++n) {
-    const fs::path target = cases / (n == 1 ? name : name + "-" + std::to_string(n));
+    fs::path target = cases / (n == 1 ? name : name + "-" + std::to_string(n));
     const int err = rename_into_place(gathered, target, true, steps);
     if (err == 0) return target;
     if (err != EEXIST && err != ENOTEMPTY) cannot_keep(target, std::string("cannot be made (") + std::strerror(err) + ")");

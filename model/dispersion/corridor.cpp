@@ -94,7 +94,8 @@ CorridorMarch finite_march(const EngineInput& r, float level, float plot_scale) 
   AxisMarch axis(r, m.evaluations);
   for (;;) {
     const float c = axis.at(x, t);
-    if (c > level) {
+    // The rules in their order; two of them take the same step.
+    if (c > level) {  // NOLINT(bugprone-branch-clone)
       advance();
       previous = c;
       k = 0;

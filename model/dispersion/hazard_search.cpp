@@ -172,11 +172,12 @@ ContourSearchResult ContourTracer::run() {
           x_ += x_step_;
           return Step::AxisWalk;
         };
+        // The rules in their order; two of them take the same step.
         if (c >= L) {
           step = Step::LevelReached;
         } else if (c < peak_ && x_ == 0.02f) {
           step = Step::NotReached;
-        } else if (c < peak_ && x_ > 0.2f) {
+        } else if (c < peak_ && x_ > 0.2f) {  // NOLINT(bugprone-branch-clone)
           step = rule_p();
         } else if (!(c < peak_)) {
           // The peak is the value just met, also when the walk gives up here.

@@ -232,7 +232,7 @@ int open_plain_file(const std::filesystem::path& file, int flags, std::string& r
 
 namespace {
 std::string cause(int err) { return std::string(" (") + std::strerror(err) + ")"; }
-constexpr std::size_t kBufferLimit = 64 * 1024;
+constexpr std::size_t kBufferLimit = std::size_t{64} * 1024;
 }  // namespace
 
 std::optional<std::string> AppendFile::open(bool truncate) {

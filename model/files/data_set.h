@@ -23,9 +23,9 @@ class Loaded {
  public:
   Loaded() = default;
   explicit Loaded(T value) : value_(std::make_shared<const T>(std::move(value))) {}
-  static Loaded failed(std::string message) {
+  static Loaded failed(const std::string& message) {
     Loaded l;
-    l.error_ = std::move(message);
+    l.error_ = message;
     return l;
   }
   // Throws the file's DataFileError when it could not be read.

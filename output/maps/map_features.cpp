@@ -77,7 +77,7 @@ double local_area(const std::vector<LocalPoint>& ring) {
 
 // A closed path that passes a point twice split there into loops, each
 // closed, that touch at that point: a ring of the drawing is then simple.
-std::vector<std::vector<LocalPoint>> loops_of(std::vector<LocalPoint> path) {
+std::vector<std::vector<LocalPoint>> loops_of(const std::vector<LocalPoint>& path) {
   std::vector<std::vector<LocalPoint>> out;
   std::vector<LocalPoint> open;
   open.reserve(path.size());
@@ -131,7 +131,7 @@ std::vector<std::vector<LocalPoint>> contour_rings(const ContourLevel& level, fl
     }
   }
   path.push_back(path.front());
-  return loops_of(std::move(path));
+  return loops_of(path);
 }
 
 namespace {

@@ -336,7 +336,7 @@ std::string kml_text(const std::vector<Feature>& features) {
                        [&](const Feature& f) { return f.style == s && f.geometry.seamless_edge.empty() == outline; });
   });
   for (const Feature& f : features) add_placemark(document, f);
-  return saved(doc, 64 * 1024);
+  return saved(doc, std::size_t{64} * 1024);
 }
 
 std::string geojson_feature_text(const Feature& f) {
@@ -357,7 +357,7 @@ std::string kml_placemark_text(const Feature& f) {
   pugi::xml_document doc;
   pugi::xml_node document = doc.append_child("kml").append_child("Document");
   add_placemark(document, f);
-  const std::string text = saved(doc, 16 * 1024);
+  const std::string text = saved(doc, std::size_t{16} * 1024);
   // The placemark's lines, at the depth the whole document has them.
   const std::size_t open = text.find("<Document>\n") + std::string_view("<Document>\n").size();
   const std::size_t close = text.rfind(kKmlTail);
@@ -368,7 +368,7 @@ std::string kml_join(const KmlStyles& styles, const std::vector<std::string_view
   pugi::xml_document doc;
   pugi::xml_node document;
   kml_head(doc, document, [&](Style s, bool outline) { return (styles.used_ >> style_bit(s, outline)) & 1U; });
-  std::string out = saved(doc, 16 * 1024);
+  std::string out = saved(doc, std::size_t{16} * 1024);
   // The head's own closing lines give way to the placemarks.
   out.resize(out.rfind(kKmlTail));
   std::size_t size = out.size() + kKmlTail.size();

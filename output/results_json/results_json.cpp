@@ -16,8 +16,6 @@ json number(float value) {
   return shortest_double(value);
 }
 
-json valid_time_json(const CaseResults& r, const Computation& c);
-
 namespace {
 
 json optional_number(const std::optional<float>& v) { return v ? number(*v) : json(nullptr); }

@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
       server.stop();
     });
     server.run();
-    // run() ended without a signal (it could not listen): wake the stopper.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // run() ended without a signal (it could not listen): wake the stopper,
+    // whose sigwait takes the signal (it is blocked in every thread).
+    pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
   } catch (const std::exception& e) {
     std::cerr << "korva --serve: " << e.what() << "\n";

@@ -19,7 +19,7 @@ bool holds_data(const std::filesystem::path& folder) {
 std::filesystem::path shipped_data_folder() {
   const std::filesystem::path exe = executable_path();
   if (!exe.empty()) {
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "korva";
+    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "korva";
     if (holds_data(installed)) return installed;
   }
 #ifdef KORVA_SOURCE_DATA_DIR

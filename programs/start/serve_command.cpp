@@ -34,6 +34,7 @@ int serve_command(const CommandLine& line) {
     args.push_back(line.listen);
   }
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   execv(server.c_str(), argv.data());

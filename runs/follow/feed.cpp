@@ -173,7 +173,8 @@ std::optional<std::int64_t> parse_iso_time(std::string_view s) {
     return std::nullopt;
   }
   if (p != s.size()) return std::nullopt;
-  return days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec - offset_min * 60;
+  return days_from_civil(y, mo, d) * 86400 + std::int64_t{h} * 3600 + std::int64_t{mi} * 60 + sec -
+         std::int64_t{offset_min} * 60;
 }
 
 ParsedLine parse_json_observation(std::string_view line) {

@@ -48,8 +48,11 @@ std::uint64_t CaseFeed::update(std::optional<std::string> hazard, std::optional<
   auto next = std::make_shared<CaseState>();
   next->version = old.version + 1;
   next->event_id = run_id_ + "-" + std::to_string(next->version);
-  next->hazard = hazard_changed ? std::move(*hazard) : old.hazard;
-  next->results = results_changed ? std::move(*results) : old.results;
+  // A changed file moves in; the other is copied from the state before.
+  if (hazard_changed) next->hazard = std::move(*hazard);
+  else next->hazard = old.hazard;
+  if (results_changed) next->results = std::move(*results);
+  else next->results = old.results;
   next->event_text = case_event_text(next->event_id, next->version, next->hazard, next->results);
   state_ = std::move(next);
   changed_.notify_all();

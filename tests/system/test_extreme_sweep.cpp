@@ -264,7 +264,7 @@ std::vector<SweepRoad> every_road() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, ExtremeAnswerSweep, ::testing::ValuesIn(every_road()),
-                         [](const ::testing::TestParamInfo<SweepRoad>& info) { return info.param.script->name; });
+                         [](const ::testing::TestParamInfo<SweepRoad>& p) { return p.param.script->name; });
 
 // The same checks through the real korva, on the answers of the typical
 // road that reach the source, the weather and the dispersion: the sweep's
@@ -449,7 +449,7 @@ TEST_P(CaseFileExtremeAnswerSweep, NoInfinityNanOrAbsurdExponentReachesAnyOutput
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCaseFile, CaseFileExtremeAnswerSweep, ::testing::ValuesIn(every_case_file()),
-                         [](const ::testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SweepCase>& p) { return p.param.name; });
 
 const Script& road_named(const std::string& name) {
   for (const auto& r : road_scripts())

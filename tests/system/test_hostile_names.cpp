@@ -95,6 +95,8 @@ TEST(HostileNames, ChemicalNamesFromTheFileReachNoTerminalRaw) {
 // The editors refuse a typed name holding control characters and ask again;
 // the name typed next is stored.
 TEST(HostileNames, TheEditorsRefuseTypedNamesWithControlCharacters) {
+  // "2J" is a literal of its own so that the escape before it ends.
+  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
   const std::string typed[] = {"BAD\x1b[2J", "BAD\x7f", "BAD\x9b" "2J", "BAD\xc2\x9b", "BAD\xff"};
   for (const std::string& name : typed) {
     SCOPED_TRACE(::testing::PrintToString(name));

@@ -90,8 +90,8 @@ TEST(StackqDialogue, MetricStackWithItsRefusals) {
   EXPECT_EQ(r.source_diameter, 1.0f);
   const Plume p = neutral_plume(flux(423.15, 293.16, 10), 4);  // class 4
   EXPECT_NEAR(r.release_height, 50 + p.rise, 1e-3 * p.rise);
-  const std::string result = "EFFECTIVE PLUME HEIGHT(M) =" + format_number(std::floor(50 + p.rise)) +
-                             "AT DISTANCE(M) =" + format_number(std::floor(p.distance));
+  const std::string result = "EFFECTIVE PLUME HEIGHT(M) =" + format_number(static_cast<float>(std::floor(50 + p.rise))) +
+                             "AT DISTANCE(M) =" + format_number(static_cast<float>(std::floor(p.distance)));
   EXPECT_TRUE(run.screen_has(result));
   // The refused temperature stays in the report.
   EXPECT_EQ(run.report(), (Lines{"MOLECULAR WEIGHT = 44 ", "EMISSION RATE(KG/MIN) = 2 ", "ELAPSED TIME OF EMISSIONS IS 30 MIN",
@@ -161,8 +161,8 @@ TEST(StackqDialogue, EnglishStackStillEmittedOnThePrinter) {
   EXPECT_NEAR(r.stack_flow_rate, flow, 1e-5 * flow);
   const Plume p = stable_plume(flux(gas_k, 293.16, flow), 4, 0.02, 293.16);
   EXPECT_NEAR(r.release_height, 30.48 + p.rise, 1e-3 * p.rise);
-  const std::string result = "EFFECTIVE PLUME HEIGHT(FT) =" + format_number(std::floor((30.48 + p.rise) * 3.28084)) +
-                             "AT DISTANCE(FT) =" + format_number(std::floor(p.distance * 3.28084));
+  const std::string result = "EFFECTIVE PLUME HEIGHT(FT) =" + format_number(static_cast<float>(std::floor((30.48 + p.rise) * 3.28084))) +
+                             "AT DISTANCE(FT) =" + format_number(static_cast<float>(std::floor(p.distance * 3.28084)));
   EXPECT_EQ(run.printed(), (Lines{"", "EMISSION RATE(LBS/MIN) = 10 ", "EFFLUENT IS STILL BEING EMITTED.",
                                   "STACK HEIGHT ABOVE GROUND(FT) = 100 ", "GAS STACK TEMP(F) = 300 ",
                                   "VOLUME FLOW RATE(FT3/MIN) = 20000 ", result}));
@@ -252,7 +252,7 @@ TEST(StackqDialogue, BackUpFromTheInversionWarningGoesOnInMetres) {
   EXPECT_EQ(report[2], "STACK HEIGHT ABOVE GROUND(FT) = 500 ");
   EXPECT_EQ(report[3], "STACK IS ABOVE INVERSION--NO CALCULATION");
   EXPECT_EQ(report[4], "STACK HEIGHT ABOVE GROUND(M) = 100 ");
-  EXPECT_EQ(report[7], "EFFECTIVE PLUME HEIGHT(M) = 100 AT DISTANCE(M) =" + format_number(std::floor(p.distance)));
+  EXPECT_EQ(report[7], "EFFECTIVE PLUME HEIGHT(M) = 100 AT DISTANCE(M) =" + format_number(static_cast<float>(std::floor(p.distance))));
 }
 
 TEST(StackqDialogue, ColoursOfQuestionsWarningsAndTheResult) {
@@ -305,7 +305,7 @@ TEST(StackqDialogue, WeatherChangeRecomputesThePlumeOnly) {
   EXPECT_EQ(r.release_height, 60.0f);
   EXPECT_EQ(r.emission_rate, 2000.0f);
   EXPECT_EQ(r.release_duration, 30.0f);
-  EXPECT_EQ(run.printed(), (Lines{"EFFECTIVE PLUME HEIGHT(M) = 60 AT DISTANCE(M) =" + format_number(std::floor(p.distance))}));
+  EXPECT_EQ(run.printed(), (Lines{"EFFECTIVE PLUME HEIGHT(M) = 60 AT DISTANCE(M) =" + format_number(static_cast<float>(std::floor(p.distance)))}));
 }
 
 }  // namespace

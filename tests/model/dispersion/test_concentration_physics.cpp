@@ -153,8 +153,8 @@ TEST(ConcentrationPhysics, TimeIntegralAtAReceptorHoldsThePuffsReleased) {
     ASSERT_FALSE(uses_plume(engine_input(r), 1, s.sigma_z()));
     const double u = r.wind_speed_10m, sx = s.sigma_x(), sy = s.sigma_y(), sz = s.sigma_z();
     const int n = puffs_per_minute(engine_input(r), 1, row.x_km);
-    const double puffs = std::floor(row.duration * n + 0.5);
-    const double q = r.emission_rate / n;
+    const double puffs = std::floor(row.duration * static_cast<float>(n) + 0.5);
+    const double q = r.emission_rate / static_cast<float>(n);
     auto e = [sz](double h) { return std::exp(-0.5 * (h / sz) * (h / sz)); };
     const double v = e(r.height_of_interest - r.release_height) + e(r.height_of_interest + r.release_height);
     const double want = puffs * q * v / (2 * 3.14159265358979 * sy * sz);
@@ -266,7 +266,7 @@ PuffSum every_puff(const CaseRecord& r, int per_minute, double x_km, double y_m,
   const double lid = r.inversion_height;
   const double release = r.release_duration == kStillLeaking ? r.elapsed_time : r.release_duration;
   const long count = std::lround(std::floor(release * per_minute + 0.5));
-  const double dt = 60.0 / per_minute, q = r.emission_rate / per_minute;
+  const double dt = 60.0 / per_minute, q = r.emission_rate / static_cast<float>(per_minute);
   auto e = [sz](double d) { return std::exp(-0.5 * (d / sz) * (d / sz)); };
   double vertical = e(z - h) + e(z + h);
   if (lid != kNoInversion) {
@@ -280,7 +280,7 @@ PuffSum every_puff(const CaseRecord& r, int per_minute, double x_km, double y_m,
   PuffSum c;
   c.one_puff = a * vertical * gy;
   for (long k = 0; k < count; ++k) {
-    const double age = 60.0 * r.elapsed_time - k * dt;
+    const double age = 60.0 * r.elapsed_time - static_cast<double>(k) * dt;
     if (age < 0) break;
     const double along = (1000 * x_km - u * age) / sx;
     c.sum += c.one_puff * std::exp(-0.5 * along * along);

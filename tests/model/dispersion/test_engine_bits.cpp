@@ -89,6 +89,8 @@ std::string num(float v) {
   std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
   return buf;
 }
+// Loop counters and codes, written as the float they stand for.
+std::string num(int v) { return num(static_cast<float>(v)); }
 
 // A release still going on at steady state, no inversion, with the
 // stability parameter, wind (m/s), release height and height of interest (m).

@@ -297,7 +297,7 @@ TEST(Braille, CircleDotsLieOnTheEllipse) {
     for (int x = 0; x < BrailleScreen::kDotColumns; ++x) {
       if (!b.dot(x, y)) continue;
       ++set;
-      const float u = (x + 0.5f - cx) / rx, v = (y + 0.5f - cy) / ry;
+      const float u = (static_cast<float>(x) + 0.5f - cx) / rx, v = (static_cast<float>(y) + 0.5f - cy) / ry;
       EXPECT_NEAR(std::sqrt(u * u + v * v), 1.0f, 0.06f) << x << "," << y;
     }
   }

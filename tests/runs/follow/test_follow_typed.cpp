@@ -51,9 +51,11 @@ const TypedCase kCases[] = {
 
 std::vector<Weather> front(int n) {
   std::vector<Weather> w;
-  for (int i = 0; i < n; ++i)
-    w.push_back({18.0f - 0.5f * i, std::fmod(200.0f + 9.0f * i, 360.0f), 5.5f - 0.4f * i, 3.0f + 0.5f * i,
-                 i < 5 ? 2 : 3, 8.0f + i});
+  for (int i = 0; i < n; ++i) {
+    const float f = static_cast<float>(i);
+    w.push_back({18.0f - 0.5f * f, std::fmod(200.0f + 9.0f * f, 360.0f), 5.5f - 0.4f * f, 3.0f + 0.5f * f,
+                 i < 5 ? 2 : 3, 8.0f + f});
+  }
   return w;
 }
 
