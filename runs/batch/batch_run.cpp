@@ -18,6 +18,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runs/batch/case_id.h"
@@ -499,7 +500,7 @@ std::size_t BatchRun::run() {
           bool wake = false;
           {
             std::lock_guard lock(m_);
-            tasks_.push_back(std::move(task));
+            tasks_.push_back(std::exchange(task, Task{}));
             wake = idle_ > 0;
           }
           if (wake) work_ready_.notify_one();
