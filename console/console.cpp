@@ -214,7 +214,7 @@ std::string Console::ask_text(const Question& q, std::string words, std::size_t 
   return ask(q, QuestionKind::Text, std::move(words), form, fill);
 }
 
-float Console::ask_number(const Question& q, std::string words, std::size_t form, std::string_view fill) {
+float Console::ask_number(const Question& q, const std::string& words, std::size_t form, std::string_view fill) {
   for (;;) {
     if (const std::optional<float> v = number_answer(ask(q, QuestionKind::Number, words, form, fill))) return *v;
     redo_from_start();

@@ -85,13 +85,14 @@ class Console {
   // where the entry has none.  Asking it as another kind than its entry's is
   // a fault of the program (std::logic_error).
   std::string ask_text(const Question& q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
-  float ask_number(const Question& q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
+  float ask_number(const Question& q, const std::string& words = {}, std::size_t form = 0,
+                   std::string_view fill = {});
   void ask_continue(const Question& q, std::size_t form = 0);
   std::string ask_text(Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {}) {
     return ask_text(korva::question(q), std::move(words), form, fill);
   }
-  float ask_number(Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {}) {
-    return ask_number(korva::question(q), std::move(words), form, fill);
+  float ask_number(Q q, const std::string& words = {}, std::size_t form = 0, std::string_view fill = {}) {
+    return ask_number(korva::question(q), words, form, fill);
   }
   void ask_continue(Q q, std::size_t form = 0) { ask_continue(korva::question(q), form); }
 
