@@ -116,7 +116,8 @@ double best_seconds(Round round) {
   return best;
 }
 
-const auto kPerIterationTime = benchmark::Counter::Flags(benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+const auto kPerIterationTime =
+    benchmark::Counter::Flags(benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 
 }  // namespace
 

@@ -20,7 +20,6 @@
 namespace korva {
 namespace {
 
-
 constexpr int kHazardOption = 1;
 
 // A liquid spill still leaking, class D, 5 m/s, released at 2 m and seen at
@@ -101,8 +100,7 @@ void BM_PlumeSearchTrace(benchmark::State& state) {
   CaseEvaluator engine_in(stage_input(r, setup));
   const bench::Figures figures;
   for (auto _ : state)
-    for (const auto& c : rec.calls)
-      benchmark::DoNotOptimize(engine_in.at(kHazardOption, c.x, c.y, c.same));
+    for (const auto& c : rec.calls) benchmark::DoNotOptimize(engine_in.at(kHazardOption, c.x, c.y, c.same));
   figures.report(state, static_cast<double>(rec.calls.size()));
   state.counters["calls"] = static_cast<double>(rec.calls.size());
   state.counters["same_x"] = static_cast<double>(reused);

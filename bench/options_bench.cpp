@@ -32,9 +32,8 @@ void run_search(benchmark::State& state, CaseRecord r) {
     // Each search starts as the option starts it after a point result.
     SigmaSetup s;
     CaseEvaluator evaluator(stage_input(r, s));
-    const MaximumSearchResult found = search_maximum(in, [&](float x_km) {
-      return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false);
-    });
+    const MaximumSearchResult found =
+        search_maximum(in, [&](float x_km) { return 1000.0f * evaluator.at(kMaximumOption, x_km, 0.0f, false); });
     benchmark::DoNotOptimize(found);
     evaluations = found.evaluations;
   }

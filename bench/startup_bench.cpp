@@ -119,9 +119,8 @@ BENCHMARK(BM_StartToFirstPrompt)->UseManualTime()->Unit(benchmark::kMillisecond)
 // A whole case through a pipe: start, every answer, the computation, the
 // report and the plot files, exit.
 void BM_WholeRoadPiped(benchmark::State& state) {
-  const std::vector<std::string> answers{
-      "", "", "N", "5", "", "1", "10", "20", "270", "3", "", "8", "3", "", "", "", "3",
-      "", "2", "50", "", "", "", "1", "", "", "", ""};
+  const std::vector<std::string> answers{"", "", "N", "5", "",  "1",  "10", "20", "270", "3", "", "8", "3", "",
+                                         "", "", "3", "",  "2", "50", "",   "",   "",    "1", "", "",  "",  ""};
   std::string input;
   for (const auto& a : answers) input += a + "\n";
   Scratch dir;

@@ -72,8 +72,7 @@ void Console::put(std::string_view s) {
       continue;
     }
     for (char ch : piece) {
-      cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
-          Cell{ch, fg_, bg_};
+      cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = Cell{ch, fg_, bg_};
       if (column_ == kColumns) {
         wrap_pending_ = true;
       } else {
@@ -140,12 +139,14 @@ std::string Console::read_answer() {
   for (char ch : s) {
     if (wrap_pending_) newline_model();
     if (headless_) {
-      if (column_ == kColumns) wrap_pending_ = true; else ++column_;
+      if (column_ == kColumns) wrap_pending_ = true;
+      else ++column_;
       continue;
     }
     cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = Cell{ch, fg_, bg_};
     echo_cells_.emplace_back(row_ + scrolls_, column_);
-    if (column_ == kColumns) wrap_pending_ = true; else ++column_;
+    if (column_ == kColumns) wrap_pending_ = true;
+    else ++column_;
   }
   newline_model();
   on_answer_shown();

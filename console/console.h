@@ -57,7 +57,10 @@ class Console {
   Console& zone();
   Console& tab(int column);
   void end_line();
-  void line(std::string_view s) { text(s); end_line(); }
+  void line(std::string_view s) {
+    text(s);
+    end_line();
+  }
   void beep();
   void pause(int counts);
 
@@ -67,8 +70,7 @@ class Console {
   // its first comma (a comma separates answers) with blanks around it
   // removed, at most kMaxAnswer characters.  Throws EndOfInput when standard
   // input has ended.  `accepts` says what the question takes (accepts.h).
-  std::string ask_text(std::string_view key, std::string_view prompt, bool question_mark,
-                       const Accepts& accepts = {});
+  std::string ask_text(std::string_view key, std::string_view prompt, bool question_mark, const Accepts& accepts = {});
   // Numeric answer: the number typed, 0 for an empty answer.  An answer that
   // is not a number (number_answer) is refused with redo_from_start() and the
   // same question is asked again.
@@ -85,8 +87,7 @@ class Console {
   // where the entry has none.  Asking it as another kind than its entry's is
   // a fault of the program (std::logic_error).
   std::string ask_text(const Question& q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
-  float ask_number(const Question& q, const std::string& words = {}, std::size_t form = 0,
-                   std::string_view fill = {});
+  float ask_number(const Question& q, const std::string& words = {}, std::size_t form = 0, std::string_view fill = {});
   void ask_continue(const Question& q, std::size_t form = 0);
   std::string ask_text(Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {}) {
     return ask_text(korva::question(q), std::move(words), form, fill);
@@ -141,12 +142,12 @@ class Console {
  protected:
   // Back-end hooks, called after the screen model has changed.
   virtual void on_clear() {}
-  virtual void on_move() {}                           // cursor moved by locate or tab
-  virtual void on_text(std::string_view /*s*/) {}     // written at the cursor before the move
+  virtual void on_move() {}                        // cursor moved by locate or tab
+  virtual void on_text(std::string_view /*s*/) {}  // written at the cursor before the move
   virtual void on_newline() {}
   virtual void on_bell() {}
   virtual void on_echo(std::string_view /*answer*/) {}  // the typed answer
-  virtual void on_answer_shown() {}  // the answer is on the cells, the cursor after it
+  virtual void on_answer_shown() {}                     // the answer is on the cells, the cursor after it
   virtual void on_mode_change() {}
   virtual void on_put_back(int /*row*/, int /*column*/) {}  // a cell put back
   virtual std::optional<std::string> read_line() = 0;
@@ -198,8 +199,8 @@ class Console {
 };
 
 // Answer tests shared by all dialogues.
-bool is_yes(std::string_view answer);    // "Y" or "y"
-bool is_no(std::string_view answer);     // "N" or "n"
-bool is_backup(std::string_view answer); // "999" typed at a text prompt
+bool is_yes(std::string_view answer);     // "Y" or "y"
+bool is_no(std::string_view answer);      // "N" or "n"
+bool is_backup(std::string_view answer);  // "999" typed at a text prompt
 
 }  // namespace korva

@@ -49,8 +49,8 @@ std::string arc_element(const Primitive& p, const std::string& colour) {
   const float rx = std::fabs(p.radius);
   const float ry = std::fabs(p.radius * p.aspect);
   if (p.full) {
-    return "<ellipse cx=\"" + num(p.x1) + "\" cy=\"" + num(p.y1) + "\" rx=\"" + num(rx) +
-           "\" ry=\"" + num(ry) + "\" stroke=\"" + colour + "\"/>";
+    return "<ellipse cx=\"" + num(p.x1) + "\" cy=\"" + num(p.y1) + "\" rx=\"" + num(rx) + "\" ry=\"" + num(ry) +
+           "\" stroke=\"" + colour + "\"/>";
   }
   float sweep = p.end - p.start;
   if (sweep < 0) sweep += Canvas::kTwoPi;
@@ -60,9 +60,8 @@ std::string arc_element(const Primitive& p, const std::string& colour) {
   const float y1 = p.y1 - ry * std::sin(p.end);
   // Counter-clockwise on the screen (y downwards) is the negative sweep.
   const int large = sweep > 3.14159265f ? 1 : 0;
-  return "<path d=\"M " + num(x0) + " " + num(y0) + " A " + num(rx) + " " + num(ry) + " 0 " +
-         std::to_string(large) + " 0 " + num(x1) + " " + num(y1) + "\" stroke=\"" + colour +
-         "\"/>";
+  return "<path d=\"M " + num(x0) + " " + num(y0) + " A " + num(rx) + " " + num(ry) + " 0 " + std::to_string(large) +
+         " 0 " + num(x1) + " " + num(y1) + "\" stroke=\"" + colour + "\"/>";
 }
 
 }  // namespace
@@ -119,8 +118,7 @@ std::vector<CellSpan> written_cells(const Console& console) {
   return spans;
 }
 
-std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
-                         const std::vector<CellSpan>& covered) {
+std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text, const std::vector<CellSpan>& covered) {
   const bool mono = canvas.monochrome();
   const std::string w = std::to_string(canvas.width());
   const std::string h = std::to_string(canvas.height());
@@ -129,23 +127,21 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
   s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   // The pixel grid is the viewBox, stretched to the display's proportions:
   // the screen's pixels are not square, and the drawing allows for it.
-  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" +
-       num(canvas.display_height()) + "\" viewBox=\"0 0 " + w + " " + h +
-       "\" preserveAspectRatio=\"none\">\n";
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + num(canvas.display_height()) +
+       "\" viewBox=\"0 0 " + w + " " + h + "\" preserveAspectRatio=\"none\">\n";
   s += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
        hex_colour(mono ? 0 : canvas.background()) + "\"/>\n";
   s += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
   for (const Primitive& p : canvas.primitives()) {
     // A point that is not a number is not drawn (as on the terminal).
     const bool finite = std::isfinite(p.x1) && std::isfinite(p.y1) &&
-                        (p.kind == Primitive::Kind::Line
-                             ? std::isfinite(p.x2) && std::isfinite(p.y2)
-                             : std::isfinite(p.radius) && std::isfinite(p.aspect));
+                        (p.kind == Primitive::Kind::Line ? std::isfinite(p.x2) && std::isfinite(p.y2)
+                                                         : std::isfinite(p.radius) && std::isfinite(p.aspect));
     if (!finite) continue;
     const std::string colour = hex_colour(mono ? 15 : p.colour);
     if (p.kind == Primitive::Kind::Line) {
-      s += "<line x1=\"" + num(p.x1) + "\" y1=\"" + num(p.y1) + "\" x2=\"" + num(p.x2) +
-           "\" y2=\"" + num(p.y2) + "\" stroke=\"" + colour + "\"/>\n";
+      s += "<line x1=\"" + num(p.x1) + "\" y1=\"" + num(p.y1) + "\" x2=\"" + num(p.x2) + "\" y2=\"" + num(p.y2) +
+           "\" stroke=\"" + colour + "\"/>\n";
     } else {
       s += arc_element(p, colour) + "\n";
     }
@@ -154,8 +150,8 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
   for (const CellSpan& span : covered) {
     s += "<rect x=\"" + num(static_cast<float>(span.column - 1) * Canvas::cell_width()) + "\" y=\"" +
          num(static_cast<float>(span.row - 1) * cell_h) + "\" width=\"" +
-         num(static_cast<float>(span.count) * Canvas::cell_width()) + "\" height=\"" + num(cell_h) +
-         "\" fill=\"" + hex_colour(mono ? 0 : canvas.background()) + "\"/>\n";
+         num(static_cast<float>(span.count) * Canvas::cell_width()) + "\" height=\"" + num(cell_h) + "\" fill=\"" +
+         hex_colour(mono ? 0 : canvas.background()) + "\"/>\n";
   }
   // A monospace font advances 0.6 em: this size gives one 8-pixel cell per
   // character, and the group squeezes it upright into the cell height, so the
@@ -163,15 +159,15 @@ std::string svg_document(const Canvas& canvas, const std::vector<TextRun>& text,
   const float font_px = Canvas::cell_width() / 0.6f;
   // Rounded as written, so the rows land where the squeezed group puts them.
   const float squeeze = std::round(cell_h * 0.85f / font_px * 100) / 100;
-  s += "<g font-family=\"monospace\" font-size=\"" + num(font_px) + "\" transform=\"scale(1 " +
-       num(squeeze) + ")\" xml:space=\"preserve\">\n";
+  s += "<g font-family=\"monospace\" font-size=\"" + num(font_px) + "\" transform=\"scale(1 " + num(squeeze) +
+       ")\" xml:space=\"preserve\">\n";
   for (const TextRun& run : text) {
     const float x = static_cast<float>(run.column - 1) * Canvas::cell_width();
     const float y = (static_cast<float>(run.row) * cell_h - cell_h * 0.22f) / squeeze;
     const float length = static_cast<float>(run.text.size()) * Canvas::cell_width();
     s += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" textLength=\"" + num(length) +
-         "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + hex_colour(mono ? 15 : run.colour) +
-         "\">" + escaped(run.text) + "</text>\n";
+         "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + hex_colour(mono ? 15 : run.colour) + "\">" +
+         escaped(run.text) + "</text>\n";
   }
   s += "</g>\n</svg>\n";
   return s;

@@ -17,8 +17,8 @@ class Console;
 
 // A run of text in one colour on one row of the 80 x 25 screen.
 struct TextRun {
-  int row = 1;      // 1 .. 25
-  int column = 1;   // 1 .. 80, of the first character
+  int row = 1;     // 1 .. 25
+  int column = 1;  // 1 .. 80, of the first character
   int colour = 15;
   std::string text;
 };

@@ -35,7 +35,10 @@ struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
 // where it stands, and the shell's own screen.
 constexpr const char* kAlternateScreen = "\x1b[?1049h";
 constexpr const char* kScreenRows = "\x1b[1;25r";
-constexpr const char* kWholeTerminal = "\x1b" "7\x1b[r\x1b" "8";
+constexpr const char* kWholeTerminal =
+    "\x1b"
+    "7\x1b[r\x1b"
+    "8";
 constexpr const char* kShellScreen = "\x1b[?1049l";
 // Set while the alternate screen is shown, for the signal handler and the
 // exit handler.
@@ -47,7 +50,10 @@ void write_out(const char* s, std::size_t n) {
 }
 
 void restore_terminal_and_end(int signal_number) {
-  static const char kReset[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m";
+  static const char kReset[] =
+      "\x1b"
+      "7\x1b[r\x1b"
+      "8\x1b[0m";
   static const char kLeave[] = "\x1b[?1049l";
   write_out(kReset, sizeof kReset - 1);
   if (g_on_alternate_screen) write_out(kLeave, sizeof kLeave - 1);
@@ -62,7 +68,10 @@ void restore_terminal_and_end(int signal_number) {
 void leave_alternate_screen_at_exit() {
   if (!g_on_alternate_screen) return;
   std::cout.flush();
-  static const char kLeave[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?1049l";
+  static const char kLeave[] =
+      "\x1b"
+      "7\x1b[r\x1b"
+      "8\x1b[0m\x1b[?1049l";
   write_out(kLeave, sizeof kLeave - 1);
   g_on_alternate_screen = 0;
 }
@@ -94,8 +103,8 @@ std::optional<std::string> terminal_size_refusal(int columns, int rows) {
   if (columns <= 0 || rows <= 0) return std::nullopt;  // size unknown: drawn as it comes
   if (columns >= Console::kColumns && rows >= Console::kRows) return std::nullopt;
   // Short lines: the terminal that reads them is a small one.
-  return "KORVA needs a terminal of at least 80 columns by 25 rows;\nthis one is " + std::to_string(columns) +
-         " by " + std::to_string(rows) +
+  return "KORVA needs a terminal of at least 80 columns by 25 rows;\nthis one is " + std::to_string(columns) + " by " +
+         std::to_string(rows) +
          ". Enlarge the window and start again\n(or set KORVA_CONSOLE=plain for a dialogue of plain lines).\n";
 }
 
@@ -141,8 +150,7 @@ TerminalConsole::~TerminalConsole() {
     std::cout << "\r\n";
   }
   std::cout.flush();
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
 }
 
 std::string TerminalConsole::colour_code() const {
@@ -175,7 +183,8 @@ void TerminalConsole::on_clear() {
 void TerminalConsole::on_move() {
   if (!last_words_.empty() && last_words_.back() != '\n') last_words_ += '\n';
   if (graphics_mode()) return;
-  std::cout << "\x1b[" << row_ << ';' << column_ << 'H'; }
+  std::cout << "\x1b[" << row_ << ';' << column_ << 'H';
+}
 
 // Text of data files and answers may hold control characters: written as
 // visible substitutes, never as codes the terminal would act on.
@@ -200,9 +209,8 @@ void TerminalConsole::on_bell() { std::cout << '\a'; }
 void TerminalConsole::on_put_back(int row, int column) {
   if (graphics_mode()) return;
   const Cell& c = cell(row, column);
-  std::cout << "\x1b[" << row << ';' << column << "H\x1b[" << ansi_foreground(c.fg) << ';'
-            << ansi_background(c.bg) << 'm' << visible_text(std::string_view(&c.ch, 1)) << "\x1b["
-            << row_ << ';' << column_ << 'H';
+  std::cout << "\x1b[" << row << ';' << column << "H\x1b[" << ansi_foreground(c.fg) << ';' << ansi_background(c.bg)
+            << 'm' << visible_text(std::string_view(&c.ch, 1)) << "\x1b[" << row_ << ';' << column_ << 'H';
   shown_fg_ = -1;
   shown_bg_ = -1;
 }
@@ -320,8 +328,7 @@ void TerminalConsole::show_text_screen() {
         run.clear();
         fg = text.fg;
         bg = text.bg;
-        out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" +
-               std::to_string(ansi_background(bg)) + "m";
+        out += "\x1b[" + std::to_string(ansi_foreground(fg)) + ";" + std::to_string(ansi_background(bg)) + "m";
       }
       run += text.ch;
     }

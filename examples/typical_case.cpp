@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // overcast afternoon at the station.
     c.release.kind = korva::Release::Kind::StillGoingOn;
     c.release.emission_rate_g_s = 13528.0039 / 60;  // emission_rate_g_min 13528.0039
-    c.release.source_diameter_m = 13.7575617;        // the square root of the pool's area
+    c.release.source_diameter_m = 13.7575617;       // the square root of the pool's area
     c.weather.wind_speed_m_s = 3;
     c.weather.wind_speed_10m_m_s = 2.99365163;
     c.weather.wind_from_deg = 270;

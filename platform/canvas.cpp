@@ -22,9 +22,7 @@ void Canvas::reset(int height, int background) {
   clear(background);
 }
 
-void Canvas::set_plot_aspect(float aspect) {
-  plot_aspect_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0;
-}
+void Canvas::set_plot_aspect(float aspect) { plot_aspect_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0; }
 
 float Canvas::display_height() const {
   if (plot_aspect_ > 0) return static_cast<float>(height_) / plot_aspect_;
@@ -90,9 +88,9 @@ void Canvas::arc(float cx, float cy, float radius, float start, float end, float
 }
 
 unsigned palette_rgb(int colour) {
-  static constexpr unsigned kPalette[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  static constexpr unsigned kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   return kPalette[clamp_colour(colour)];
 }
 

@@ -23,8 +23,7 @@ int digits(std::string_view text, std::size_t at, std::size_t n) {
 }  // namespace
 
 std::optional<sys_seconds> parse_clock_text(std::string_view text) {
-  if (text.size() != 19 || text[2] != '-' || text[5] != '-' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':')
+  if (text.size() != 19 || text[2] != '-' || text[5] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
     return std::nullopt;
   const int mo = digits(text, 0, 2), d = digits(text, 3, 2), y = digits(text, 6, 4);
   const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
@@ -42,8 +41,8 @@ ClockReading clock_reading(sys_seconds moment) {
   const hh_mm_ss<seconds> t{moment - day_start};
   char d[32];
   char tm[32];
-  std::snprintf(d, sizeof d, "%02u-%02u-%04d", static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
+  std::snprintf(d, sizeof d, "%02u-%02u-%04d", static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(date.year()));
   std::snprintf(tm, sizeof tm, "%02d:%02d:%02d", static_cast<int>(t.hours().count()),
                 static_cast<int>(t.minutes().count()), static_cast<int>(t.seconds().count()));
   return ClockReading{d, tm};

@@ -19,7 +19,7 @@ struct StationFigures {
   float longitude_deg_west = 0;  // west positive, as SD.DAT keeps it
   int units = 1;                 // 1 metric, 2 English
   float elevation_m = 0;
-  float gmt_minus_lst_h = 0;     // hours the station's standard time is behind UTC
+  float gmt_minus_lst_h = 0;  // hours the station's standard time is behind UTC
 };
 
 // Case input: the sun and the stability derived from the weather.
@@ -29,7 +29,7 @@ struct CaseInputFigures {
   float horizontal_stability = 0;
   float vertical_stability = 0;
   float wind_speed_10m_m_s = 0;
-  float inversion_height_m = 0;  // kNoInversion: none
+  float inversion_height_m = 0;        // kNoInversion: none
   std::optional<float> ppm_per_mg_m3;  // none when the molecular weight is unknown
 };
 
@@ -76,11 +76,11 @@ struct ContourLevel {
 
 struct CorridorFigures {
   float length_m = 0;
-  float bearing_deg = 0;     // where the plume points to
-  float half_width_deg = 0;  // as shown, whole degrees; 180: a full circle
+  float bearing_deg = 0;                     // where the plume points to
+  float half_width_deg = 0;                  // as shown, whole degrees; 180: a full circle
   std::optional<float> max_extent_time_min;  // finite releases
-  float angle_rad = 0;       // full angular width the plot draws; 6.28 or more: a circle
-  float angle_deg = 0;       // the same in degrees, as computed
+  float angle_rad = 0;                       // full angular width the plot draws; 6.28 or more: a circle
+  float angle_deg = 0;                       // the same in degrees, as computed
   // The plot's width reference point of the first contour (metres
   // downwind, to the left): a wide near part bends the edges through it.
   float width_ref_x_m = 0;
@@ -91,9 +91,9 @@ struct CorridorFigures {
 // as long as the plume travels in one hour.
 struct WorstCaseFigures {
   float length_m = 0;
-  float length_shown = 0;    // as the report shows it: metres or feet cut to tens
-  float bearing_deg = 0;     // where the plume points to
-  float width_deg = 0;       // full width; 360: a circle
+  float length_shown = 0;          // as the report shows it: metres or feet cut to tens
+  float bearing_deg = 0;           // where the plume points to
+  float width_deg = 0;             // full width; 360: a circle
   float half_width_shown_deg = 0;  // as the report shows it, cut
 };
 

@@ -1,6 +1,5 @@
 #include "session/report.h"
 
-
 namespace korva {
 
 namespace {
@@ -35,8 +34,7 @@ void ReportStream::write_line(float output_route, std::string_view line) {
   } else if (output_route == 2.0f) {
     // KORVA opens the file before any line is written; a stray line after it
     // was closed reopens it for appending rather than being lost.
-    if (const auto cause = append_line(file_, line, flush_each_line_))
-      cannot_write(report_path_, *cause);
+    if (const auto cause = append_line(file_, line, flush_each_line_)) cannot_write(report_path_, *cause);
   }
 }
 

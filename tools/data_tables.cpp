@@ -47,8 +47,8 @@ class Table {
     if (cell.empty()) return 0;
     const std::optional<float> v = parse_number(cell);
     if (!v)
-      throw std::runtime_error(name_ + ": row " + std::to_string(row + 1) + ", column " + column +
-                               ": \"" + cell + "\" is not a number");
+      throw std::runtime_error(name_ + ": row " + std::to_string(row + 1) + ", column " + column + ": \"" + cell +
+                               "\" is not a number");
     return *v;
   }
 
@@ -70,8 +70,8 @@ class Table {
   std::vector<std::vector<std::string>> rows_;
 };
 
-StationRecord station(float number, std::string name, float units, float sd, float sd_time, float lat,
-                      float lon, float roughness, float height, float gmt, float elevation) {
+StationRecord station(float number, std::string name, float units, float sd, float sd_time, float lat, float lon,
+                      float roughness, float height, float gmt, float elevation) {
   return {number, std::move(name), units, sd, sd_time, lat, lon, roughness, height, gmt, elevation};
 }
 

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   std::ostream& out = append.empty() ? std::cout : file;
   if (format == "csv")
     out << "time,wind_speed_m_s,wind_from_deg,temperature_c," << (sd ? "wind_sd_deg," : "")
-        << "cloud_cover_eighths,cloud_type\n" << std::flush;
+        << "cloud_cover_eighths,cloud_type\n"
+        << std::flush;
   for (int i = 0; i < count; ++i) {
     // The front's passage: a smooth step centred on the middle of the series.
     const double f = count > 1 ? 0.5 * (1 + std::tanh(6.0 * (static_cast<double>(i) / (count - 1) - 0.5))) : 1;

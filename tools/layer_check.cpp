@@ -208,18 +208,19 @@ std::string picture(const Layers& layers, const TreeCheck& tree) {
     for (int r = 0; r < static_cast<int>(layer.rooms.size()); ++r) rooms.push_back(r);
     const int span = (kWidth - kLabel - kMargin) / static_cast<int>(rooms.size());
     for (std::size_t i = 0; i < rooms.size(); ++i)
-      boxes[Place{l, rooms[i]}] = Box{kLabel + static_cast<int>(i) * span + 4, top + (kBand - kBoxH) / 2, span - 8, kBoxH};
+      boxes[Place{l, rooms[i]}] =
+          Box{kLabel + static_cast<int>(i) * span + 4, top + (kBand - kBoxH) / 2, span - 8, kBoxH};
   }
   std::ostringstream s;
-  s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << height
-    << "\" viewBox=\"0 0 " << kWidth << " " << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << height << "\" viewBox=\"0 0 "
+    << kWidth << " " << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   s << "<defs><marker id=\"head\" viewBox=\"0 0 8 8\" refX=\"8\" refY=\"4\" markerWidth=\"6\" markerHeight=\"6\" "
        "orient=\"auto\"><path d=\"M0,0 L8,4 L0,8 z\" fill=\"#5a6f8a\"/></marker></defs>\n";
   s << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   for (int l = 0; l < n; ++l) {
     const int top = kMargin + (n - 1 - l) * (kBand + kGap);
-    s << "<rect x=\"" << kMargin << "\" y=\"" << top << "\" width=\"" << kWidth - 2 * kMargin << "\" height=\""
-      << kBand << "\" rx=\"6\" fill=\"#eef2f7\"/>\n";
+    s << "<rect x=\"" << kMargin << "\" y=\"" << top << "\" width=\"" << kWidth - 2 * kMargin << "\" height=\"" << kBand
+      << "\" rx=\"6\" fill=\"#eef2f7\"/>\n";
     s << "<text x=\"" << kMargin + 8 << "\" y=\"" << top + kBand / 2 + 4 << "\" font-weight=\"bold\">"
       << escaped(layers.layers[static_cast<std::size_t>(l)].folder) << "/</text>\n";
   }
@@ -227,8 +228,8 @@ std::string picture(const Layers& layers, const TreeCheck& tree) {
   for (const auto& [arrow, count] : tree.arrows) {
     const Box& a = boxes.at(arrow.first);
     const Box& b = boxes.at(arrow.second);
-    const std::string title = room_name(layers, arrow.first) + " includes " + room_name(layers, arrow.second) +
-                              " (" + std::to_string(count) + ")";
+    const std::string title = room_name(layers, arrow.first) + " includes " + room_name(layers, arrow.second) + " (" +
+                              std::to_string(count) + ")";
     const int x1 = a.x + a.w / 2, x2 = b.x + b.w / 2;
     s << "<path d=\"";
     if (arrow.first.layer == arrow.second.layer) {

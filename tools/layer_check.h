@@ -14,8 +14,8 @@
 namespace korva::layers {
 
 struct Layer {
-  std::string folder;               // "model"
-  std::vector<std::string> rooms;   // bottom to top; empty: the layer is one room
+  std::string folder;              // "model"
+  std::vector<std::string> rooms;  // bottom to top; empty: the layer is one room
 };
 
 struct Layers {
@@ -47,8 +47,8 @@ std::vector<std::pair<int, std::string>> quoted_includes(std::string_view text);
 std::optional<std::string> refusal(const Layers& layers, std::string_view file, std::string_view target);
 
 struct TreeCheck {
-  std::vector<std::string> errors;                 // "file:line: includes \"x\": why"
-  std::map<std::pair<Place, Place>, int> arrows;   // room to room, with the number of include lines
+  std::vector<std::string> errors;                // "file:line: includes \"x\": why"
+  std::map<std::pair<Place, Place>, int> arrows;  // room to room, with the number of include lines
   // The files in the folder of a layer with rooms, outside them (by layer).
   std::map<int, std::vector<std::string>> loose_files;
 };

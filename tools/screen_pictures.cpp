@@ -26,20 +26,25 @@ namespace fs = std::filesystem;
 namespace {
 
 // The quick start's answers, in the order the dialogue asks.
-const std::vector<std::string> kTypicalCase = {
-    "", "", "N",           // title, instructions, report to KRV.DAT
-    "5",                   // VALLEY FERTILIZER PLANT
-    "Y", "06-15-1992", "1430", "",  // the release date and time, confirmed
-    "1", "10",             // continuous release, BENZENE
-    "20", "270", "3", "",  // 20 C, wind from 270 degrees at 3 m/s, confirmed
-    "8", "3",              // overcast, low cloud
-    "", "", "",            // dry ground, no inversion, confirmed
-    "3",                   // spill-site roughness 3 cm
-    "", "2", "50", "",     // source known, GAL/MIN, 50, still leaking
-    "",                    // the proposed pool area
-    "", "1", "",           // averaging time, toxic corridor plot, the STEL
-    "",                    // height of interest
-    "", ""};               // no change, no other case
+const std::vector<std::string> kTypicalCase = {"",     "",
+                                               "N",  // title, instructions, report to KRV.DAT
+                                               "5",  // VALLEY FERTILIZER PLANT
+                                               "Y",    "06-15-1992",
+                                               "1430", "",    // the release date and time, confirmed
+                                               "1",    "10",  // continuous release, BENZENE
+                                               "20",   "270",
+                                               "3",    "",   // 20 C, wind from 270 degrees at 3 m/s, confirmed
+                                               "8",    "3",  // overcast, low cloud
+                                               "",     "",
+                                               "",   // dry ground, no inversion, confirmed
+                                               "3",  // spill-site roughness 3 cm
+                                               "",     "2",
+                                               "50",   "",  // source known, GAL/MIN, 50, still leaking
+                                               "",          // the proposed pool area
+                                               "",     "1",
+                                               "",           // averaging time, toxic corridor plot, the STEL
+                                               "",           // height of interest
+                                               "",     ""};  // no change, no other case
 
 // Any clock: the quick start types the release date and time.
 constexpr const char* kClock = "01-03-2027 02:10:00";
@@ -73,8 +78,8 @@ std::string text_screen_svg(const korva::Console& con) {
   constexpr int kW = 8, kH = 16;
   std::ostringstream s;
   const int width = korva::Console::kColumns * kW, height = korva::Console::kRows * kH;
-  s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-    << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
+  s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 "
+    << width << " " << height << "\">\n"
     << "<rect width=\"100%\" height=\"100%\" fill=\"" << hex_colour(0) << "\"/>\n";
   for (int row = 1; row <= korva::Console::kRows; ++row) {
     for (int col = 1; col <= korva::Console::kColumns;) {
@@ -99,9 +104,8 @@ std::string text_screen_svg(const korva::Console& con) {
       for (std::size_t a = run.find_first_not_of(' '); a != std::string::npos;) {
         std::size_t b = run.find("  ", a);
         if (b == std::string::npos) b = run.find_last_not_of(' ') + 1;
-        s << "<text x=\"" << (col - 1 + static_cast<int>(a)) * kW << "\" y=\"" << row * kH - 4
-          << "\" textLength=\"" << (b - a) * kW << "\" fill=\"" << hex_colour(fg) << "\">"
-          << escaped(run.substr(a, b - a)) << "</text>\n";
+        s << "<text x=\"" << (col - 1 + static_cast<int>(a)) * kW << "\" y=\"" << row * kH - 4 << "\" textLength=\""
+          << (b - a) * kW << "\" fill=\"" << hex_colour(fg) << "\">" << escaped(run.substr(a, b - a)) << "</text>\n";
         a = run.find_first_not_of(' ', b);
       }
       col = end;

@@ -131,7 +131,8 @@ float engine_case(const korva::CaseRecord& settled) {
   const int n = std::min(static_cast<int>(r.contour_count), 3);
   float first = 0;
   for (int i = 1; i <= n; ++i) {
-    const korva::ContourSearchResult result = korva::search_contour(field, korva::contour_search_input(r, i, scale), nullptr);
+    const korva::ContourSearchResult result =
+        korva::search_contour(field, korva::contour_search_input(r, i, scale), nullptr);
     scale = result.plot_scale;
     if (result.outcome == korva::ContourOutcome::NotReached) break;
     if (i > 1) continue;
@@ -141,10 +142,9 @@ float engine_case(const korva::CaseRecord& settled) {
     for (const korva::ContourPoint& p : result.points) sum += peaks.at(p.x_km, 0, false);
     if (sum < 0) first = -1;  // keeps the peaks from being optimised away
     if (r.release_duration != korva::kStillLeaking) {
-      const korva::CorridorMarch march =
-          r.release_duration <= korva::kInstantaneous
-              ? korva::instantaneous_march(input, r.lowest_contour_mg_m3)
-              : korva::finite_march(input, r.lowest_contour_mg_m3, scale);
+      const korva::CorridorMarch march = r.release_duration <= korva::kInstantaneous
+                                             ? korva::instantaneous_march(input, r.lowest_contour_mg_m3)
+                                             : korva::finite_march(input, r.lowest_contour_mg_m3, scale);
       if (march.distance_km < 0) first = -1;
     }
   }
@@ -273,8 +273,8 @@ int main(int argc, char** argv) {
       if (one_job_rate > 0) std::snprintf(scaling, sizeof scaling, "%.2f", best.rate / (n * one_job_rate));
       char ratio[32] = "";
       if (engine_us > 0) std::snprintf(ratio, sizeof ratio, "%.1f", best.cpu_us / engine_us);
-      std::printf("%-7s %5d %10.0f %9.3f %13s %12.1f %9s\n", mode.c_str(), n, best.rate, n_cases / best.rate,
-                  scaling, best.cpu_us, ratio);
+      std::printf("%-7s %5d %10.0f %9.3f %13s %12.1f %9s\n", mode.c_str(), n, best.rate, n_cases / best.rate, scaling,
+                  best.cpu_us, ratio);
     }
     if (keep) {
       std::error_code ec;

@@ -37,7 +37,7 @@ namespace {
 
 struct Figures {
   double median_ms, p95_ms, max_ms;
-  double first100_median_ms, last100_median_ms;  // the files grow with each computation
+  double first100_median_ms, last100_median_ms;            // the files grow with each computation
   std::uintmax_t geojson_bytes, kml_bytes, results_bytes;  // at the end
 };
 
@@ -51,7 +51,8 @@ bool wait_for_geojson(int inotify_fd, int timeout_ms) {
   alignas(inotify_event) char buf[8192];
   const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+    const int left =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
     if (left <= 0) return false;
     pollfd p{inotify_fd, POLLIN, 0};
     if (poll(&p, 1, left) <= 0) continue;
@@ -97,9 +98,14 @@ Figures run(const fs::path& base, bool sync, int count) {
     if (r.status != 0) std::cerr << "bench_follow: " << r.message << "\n";
   });
   while (published.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  { char drain[8192]; int fl = fcntl(watch, F_GETFL); fcntl(watch, F_SETFL, fl | O_NONBLOCK);
-    while (read(watch, drain, sizeof drain) > 0) {}
-    fcntl(watch, F_SETFL, fl); }
+  {
+    char drain[8192];
+    int fl = fcntl(watch, F_GETFL);
+    fcntl(watch, F_SETFL, fl | O_NONBLOCK);
+    while (read(watch, drain, sizeof drain) > 0) {
+    }
+    fcntl(watch, F_SETFL, fl);
+  }
 
   const int fd = open(feed.c_str(), O_WRONLY | O_APPEND);
   std::vector<double> ms;
@@ -128,7 +134,8 @@ Figures run(const fs::path& base, bool sync, int count) {
   follower.join();
   close(watch);
   std::error_code ec;
-  const std::uintmax_t geojson = fs::file_size(dir / "out/HAZARD.GEOJSON", ec), kml = fs::file_size(dir / "out/HAZARD.KML", ec),
+  const std::uintmax_t geojson = fs::file_size(dir / "out/HAZARD.GEOJSON", ec),
+                       kml = fs::file_size(dir / "out/HAZARD.KML", ec),
                        results = fs::file_size(dir / "out/RESULTS.JSON", ec);
   fs::remove_all(dir);
   if (ms.empty()) return {0, 0, 0, 0, 0, 0, 0, 0};
@@ -136,7 +143,13 @@ Figures run(const fs::path& base, bool sync, int count) {
   const double first = median_of({ms.begin(), ms.begin() + static_cast<long>(k)});
   const double last = median_of({ms.end() - static_cast<long>(k), ms.end()});
   std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back(), first, last, geojson, kml,
+  return {ms[ms.size() / 2],
+          ms[std::min(ms.size() - 1, ms.size() * 95 / 100)],
+          ms.back(),
+          first,
+          last,
+          geojson,
+          kml,
           results};
 }
 
@@ -145,14 +158,16 @@ Figures run(const fs::path& base, bool sync, int count) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   const Figures shm = run("/dev/shm", false, count);
-  std::printf("without the flush (memory file system): median %.2f ms, p95 %.2f ms, max %.2f ms over %d;"
-              " median of the first 100 %.2f ms, of the last 100 %.2f ms\n",
-              shm.median_ms, shm.p95_ms, shm.max_ms, count, shm.first100_median_ms, shm.last100_median_ms);
+  std::printf(
+      "without the flush (memory file system): median %.2f ms, p95 %.2f ms, max %.2f ms over %d;"
+      " median of the first 100 %.2f ms, of the last 100 %.2f ms\n",
+      shm.median_ms, shm.p95_ms, shm.max_ms, count, shm.first100_median_ms, shm.last100_median_ms);
   std::printf("files at the end: HAZARD.GEOJSON %ju bytes, HAZARD.KML %ju bytes, RESULTS.JSON %ju bytes\n",
               shm.geojson_bytes, shm.kml_bytes, shm.results_bytes);
   const Figures disk = run(fs::temp_directory_path(), true, count);
-  std::printf("with the flush (disk):                  median %.2f ms, p95 %.2f ms, max %.2f ms over %d;"
-              " median of the first 100 %.2f ms, of the last 100 %.2f ms\n",
-              disk.median_ms, disk.p95_ms, disk.max_ms, count, disk.first100_median_ms, disk.last100_median_ms);
+  std::printf(
+      "with the flush (disk):                  median %.2f ms, p95 %.2f ms, max %.2f ms over %d;"
+      " median of the first 100 %.2f ms, of the last 100 %.2f ms\n",
+      disk.median_ms, disk.p95_ms, disk.max_ms, count, disk.first100_median_ms, disk.last100_median_ms);
   return 0;
 }

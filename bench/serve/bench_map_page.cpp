@@ -76,7 +76,8 @@ double cpu_seconds(pid_t pid) {
 
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
-  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1))));
+  const std::size_t i =
+      std::min(v.size() - 1, static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1))));
   return v[i];
 }
 
@@ -97,13 +98,19 @@ int main(int argc, char** argv) {
   std::random_device rd;
   const fs::path dir = fs::temp_directory_path() / ("korva-bench-map-" + std::to_string(rd()));
   fs::create_directories(dir);
-  for (const char* f : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"}) fs::copy_file(fs::path(KORVA_BENCH_DATA) / f, dir / f);
+  for (const char* f : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"})
+    fs::copy_file(fs::path(KORVA_BENCH_DATA) / f, dir / f);
   json c = json::parse(read_file(fs::path(KORVA_BENCH_DATA) / "examples" / "continuous_liquid_spill.json"));
   c.erase("comment");
-  c.update({{"dispersion.plot_limit", "N"}, {"dispersion.contours", 3}, {"dispersion.units", 1},
-            {"dispersion.level_1", 100}, {"dispersion.level_2", 25}, {"dispersion.level_3", 5}});
+  c.update({{"dispersion.plot_limit", "N"},
+            {"dispersion.contours", 3},
+            {"dispersion.units", 1},
+            {"dispersion.level_1", 100},
+            {"dispersion.level_2", 25},
+            {"dispersion.level_3", 5}});
   std::ofstream(dir / "case.json") << c.dump();
-  const std::string make = "cd '" + dir.string() + "' && KORVA_DIR=. '" KORVA_BENCH_PROGRAM "' --case case.json >/dev/null";
+  const std::string make =
+      "cd '" + dir.string() + "' && KORVA_DIR=. '" KORVA_BENCH_PROGRAM "' --case case.json >/dev/null";
   if (std::system(make.c_str()) != 0) {
     std::cerr << "bench_map_page: the case did not run\n";
     return 1;

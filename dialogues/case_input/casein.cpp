@@ -28,19 +28,17 @@ const std::string kDashes(79, '-');
 // station whose values would break the arithmetic is a malformed record.
 // The batch's shared copy is used when there is one.
 std::shared_ptr<const std::vector<StationRecord>> load_stations(Work& w) {
-  auto stations = w.s.data_set
-                      ? w.s.data_set->stations.get()
-                      : std::make_shared<const std::vector<StationRecord>>(read_station_file(w.s.settings.file("SD.DAT")));
+  auto stations =
+      w.s.data_set ? w.s.data_set->stations.get()
+                   : std::make_shared<const std::vector<StationRecord>>(read_station_file(w.s.settings.file("SD.DAT")));
   if (stations->empty()) throw DataFileError("SD.DAT: the file holds no station");
   return stations;
 }
 
 void check_station(const StationRecord& st) {
   const std::string where = "SD.DAT, record " + std::to_string(static_cast<int>(st.station_number)) + ": ";
-  if (st.station_units != 1 && st.station_units != 2)
-    throw DataFileError(where + "item 3 (units) must be 1 or 2");
-  if (st.sd_available != 1 && st.sd_available != 2)
-    throw DataFileError(where + "item 4 (sd available) must be 1 or 2");
+  if (st.station_units != 1 && st.station_units != 2) throw DataFileError(where + "item 3 (units) must be 1 or 2");
+  if (st.sd_available != 1 && st.sd_available != 2) throw DataFileError(where + "item 4 (sd available) must be 1 or 2");
   if (st.sd_available == 2 && !(st.sd_averaging_time > 0))
     throw DataFileError(where + "item 5 (sd averaging time) must be above 0");
   if (!(st.wind_roughness > 0)) throw DataFileError(where + "item 8 (wind roughness) must be above 0");
@@ -51,8 +49,7 @@ void check_station(const StationRecord& st) {
   const float height_m = st.station_units == 2 ? st.wind_height * 0.3048f : st.wind_height;
   const float sensor_ratio = 100 * height_m / st.wind_roughness;
   const float ten_metre_ratio = 1000 / st.wind_roughness;
-  if (!std::isfinite(sensor_ratio) || !std::isfinite(ten_metre_ratio) || !(sensor_ratio > 1) ||
-      !(ten_metre_ratio > 1))
+  if (!std::isfinite(sensor_ratio) || !std::isfinite(ten_metre_ratio) || !(sensor_ratio > 1) || !(ten_metre_ratio > 1))
     throw DataFileError(where + "items 8 and 9 (wind roughness and height) give no wind profile");
 }
 
@@ -207,8 +204,7 @@ void take_day_of_year(Work& w) { w.day_of_year = day_of_year(date_parts(w.r.rele
 // 3.
 Step dates_differ(Work& w) {
   for (;;) {
-    w.dates_differ_answer =
-ask_text(w, Q::release_differs);
+    w.dates_differ_answer = ask_text(w, Q::release_differs);
     const std::string& a = w.dates_differ_answer;
     if (is_yes(a)) {
       w.date_typed = true;
@@ -248,8 +244,7 @@ Step check_date(Work& w) {
       warn(w, "TRY AGAIN-INVALID MONTH");
       w.con.refuse();
       return Step::EnterDate;
-    case DateCheck::Valid:
-      break;
+    case DateCheck::Valid: break;
   }
   take_day_of_year(w);
   return Step::EnterTime;
@@ -258,8 +253,7 @@ Step check_date(Work& w) {
 // 7: the prompt keeps the colour last set.
 Step enter_time(Work& w) {
   for (;;) {
-    const std::string answer =
-        w.con.ask_text(Q::release_time, time_words());
+    const std::string answer = w.con.ask_text(Q::release_time, time_words());
     if (is_backup(answer)) return Step::EnterDate;
     if (!time_is_refused(answer)) {
       w.r.release_time = accepted_time(answer);
@@ -298,8 +292,7 @@ Step decimal_hour(Work& w) {
   r.pressure_mb = 1013 - 0.1148f * r.elevation_m;
   // A stack case chose no chemical: the chemical number may still be the
   // last case's, and reading it again would put that chemical in this case.
-  if (w.weather_change())
-    return r.chemical_number == 0 || w.stack() ? Step::SunPosition : Step::ChemicalDecision;
+  if (w.weather_change()) return r.chemical_number == 0 || w.stack() ? Step::SunPosition : Step::ChemicalDecision;
   return Step::ReleaseType;
 }
 

@@ -35,7 +35,8 @@ std::string listed_words(float last) {
 
 // The release types the menu shows, by code.
 const Menu& release_types() {
-  static const Menu m{{{1, "CONTINUOUS RELEASE"}, {2, "INSTANTANEOUS RELEASE"}, {3, "CONTINUOUS BUOYANT PLUME(STACK)"}}};
+  static const Menu m{
+      {{1, "CONTINUOUS RELEASE"}, {2, "INSTANTANEOUS RELEASE"}, {3, "CONTINUOUS BUOYANT PLUME(STACK)"}}};
   return m;
 }
 
@@ -137,10 +138,9 @@ Step chemical_menu(Work& w) {
   w.con.line("TO REPEAT LIST, PRESS <R>----------------------|");
   w.con.line("");
   w.con.line("TO ENTER CHEMICAL NOT ON LIST, PRESS <ENTER>---|");
-  const std::string answer =
-      ask_text(w, Q::chemical,
-               listed_words(w.listed_chemical_number) +
-                   ", R (THE LIST AGAIN) OR THE EMPTY ANSWER \"\" (A CHEMICAL NOT ON THE LIST)");
+  const std::string answer = ask_text(w, Q::chemical,
+                                      listed_words(w.listed_chemical_number) +
+                                          ", R (THE LIST AGAIN) OR THE EMPTY ANSWER \"\" (A CHEMICAL NOT ON THE LIST)");
   if (answer == "R" || answer == "r") return Step::ChemicalListing;
   const std::optional<float> n = number_answer(answer);
   if (!n) {
@@ -190,8 +190,8 @@ Step chosen_chemical(Work& w) {
   report_two_blank_line(w);
   w.s.report_line(r.chemical_name);
   if (!w.weather_change()) {
-    const ExposureLimitLines limits = exposure_limit_lines(r.twa_ppm, r.twa_mg_m3, r.stel_ppm, r.stel_mg_m3,
-                                                           r.output_route);
+    const ExposureLimitLines limits =
+        exposure_limit_lines(r.twa_ppm, r.twa_mg_m3, r.stel_ppm, r.stel_mg_m3, r.output_route);
     for (const std::string& l : limits.screen) show_line(w, l);
     for (const std::string& l : limits.report) w.s.report_line(l);
   }
@@ -298,8 +298,7 @@ Step molecular_weight(Work& w) {
 // 7.
 Step liquid_or_vapor(Work& w) {
   for (;;) {
-    const std::string answer =
-ask_text(w, Q::chemical_phase);
+    const std::string answer = ask_text(w, Q::chemical_phase);
     if (answer == "V" || answer == "v") {
       w.r.boiling_point_k = 0;  // a gas at any temperature
       w.typed_vapor_pressure_mm_hg = 0;
@@ -318,13 +317,11 @@ ask_text(w, Q::chemical_phase);
 // 8.  A negative vapour pressure is refused with a beep.
 Step know_vapor_pressure(Work& w) {
   for (;;) {
-    const std::string answer =
-ask_text(w, Q::chemical_vp_known);
+    const std::string answer = ask_text(w, Q::chemical_vp_known);
     if (is_yes(answer)) {
       for (;;) {
         const Range pressures = Range::at_least(0);
-        const float mm_hg =
-ask_number(w, Q::chemical_vapor_pressure, pressures.words("mm Hg."));
+        const float mm_hg = ask_number(w, Q::chemical_vapor_pressure, pressures.words("mm Hg."));
         if (mm_hg == kBackUp) break;
         if (!pressures.holds(mm_hg)) {
           w.con.refuse();
@@ -364,8 +361,7 @@ Step chemical_summary(Work& w) {
   }
   w.con.line("");
   for (;;) {
-    const std::string answer =
-ask_text(w, Q::chemical_confirm);
+    const std::string answer = ask_text(w, Q::chemical_confirm);
     if (answer.empty() || is_yes(answer)) break;
     if (is_no(answer) || is_backup(answer)) {
       w.con.clear();

@@ -54,10 +54,9 @@ Step stability(Work& w) {
   const FrictionVelocity fv =
       friction_velocity(r.wind_speed, r.wind_height, r.wind_roughness, r.heat_flux, r.pressure_mb);
   r.wind_speed_10m = wind_speed_10m(fv, r.wind_roughness, r.heat_flux);
-  Stability st = r.sd_available == 2
-                     ? stability_from_sigma_theta(r.sigma_theta, r.wind_height, r.sd_averaging_time,
-                                                  w.sun.is_daytime, r.wind_speed_10m)
-                     : stability_from_obukhov(fv.inverse_obukhov_length, r.wind_roughness);
+  Stability st = r.sd_available == 2 ? stability_from_sigma_theta(r.sigma_theta, r.wind_height, r.sd_averaging_time,
+                                                                  w.sun.is_daytime, r.wind_speed_10m)
+                                     : stability_from_obukhov(fv.inverse_obukhov_length, r.wind_roughness);
   apply_inversion_rule(st, r.inversion_height);
   r.horizontal_stability = st.horizontal;
   r.vertical_stability = st.vertical;
@@ -145,8 +144,8 @@ Step estimates(Work& w) {
       r.liquid_density = density.g_cm3;
     }
   }
-  r.vapor_density = vapor_density(r.vapor_pressure_atm, r.molecular_weight, r.critical_temp_k,
-                                  c.critical_pressure_atm, r.air_temp_k, w.air.density);
+  r.vapor_density = vapor_density(r.vapor_pressure_atm, r.molecular_weight, r.critical_temp_k, c.critical_pressure_atm,
+                                  r.air_temp_k, w.air.density);
   return Step::HandOver;
 }
 

@@ -172,8 +172,7 @@ Step weather_summary(Work& w) {
   weather_header(w);
   for (;;) {
     weather_lines(w);
-    const std::string answer =
-ask_text(w, Q::weather_confirm, {}, english ? 0 : 1);
+    const std::string answer = ask_text(w, Q::weather_confirm, {}, english ? 0 : 1);
     if (confirms(answer)) break;
     if (is_no(answer)) return Step::Temperature;
     if (is_backup(answer)) return Step::WindSpeed;
@@ -232,8 +231,7 @@ Step sigma_theta_summary(Work& w) {
     show_line(w, sd_line);
     show_line(w, time_line);
     w.con.line("");
-    w.sd_confirm_answer =
-ask_text(w, Q::weather_sd_confirm);
+    w.sd_confirm_answer = ask_text(w, Q::weather_sd_confirm);
     if (confirms(w.sd_confirm_answer)) break;
     if (is_no(w.sd_confirm_answer) || is_backup(w.sd_confirm_answer)) return Step::SigmaTheta;
     w.con.refuse();
@@ -302,8 +300,7 @@ Step ground(Work& w) {
 // 16.
 Step snow(Work& w) {
   for (;;) {
-    const std::string answer =
-ask_text(w, Q::weather_snow);
+    const std::string answer = ask_text(w, Q::weather_snow);
     if (is_yes(answer)) {
       w.s.report_line(w.on_file() ? "THERE IS SNOW COVER" : "THERE IS A SNOW COVER");
       w.albedo = kAlbedoSnow;
@@ -357,7 +354,7 @@ Step inversion(Work& w) {
   }
   if (is_yes(answer)) {
     const float height =
-ask_number(w, Q::weather_inversion_height, english ? "A HEIGHT IN FT" : "A HEIGHT IN M", english ? 0 : 1);
+        ask_number(w, Q::weather_inversion_height, english ? "A HEIGHT IN FT" : "A HEIGHT IN M", english ? 0 : 1);
     if (height == kBackUp) return Step::BeforeInversion;
     if (english) {
       w.inversion_height_ft = height;
@@ -386,8 +383,7 @@ Step ground_summary(Work& w) {
     if (!ground_line(r).empty()) w.con.line(ground_line(r));
     w.con.line(inversion_line(w));
     w.con.line("");
-    const std::string answer =
-ask_text(w, Q::weather_ground_confirm);
+    const std::string answer = ask_text(w, Q::weather_ground_confirm);
     if (confirms(answer)) break;
     if (is_no(answer) || is_backup(answer)) return Step::CloudCover;
     w.con.refuse();

@@ -124,13 +124,13 @@ class ChemicalEditor {
     ListNextWanted,  // 6, printer listing of one chemical
     ListEnd,         // 4, end of the file
     // Choices 2 and 3, edit exposure limits or all data.
-    EditNumber,      // 1, 2
-    EditShow,        // 3
-    EditConfirm,     // 4
+    EditNumber,   // 1, 2
+    EditShow,     // 3
+    EditConfirm,  // 4
     EditTryAnother,
-    EditEntry,       // 5
-    EditCorrect,     // 6
-    EditWrite,       // 7
+    EditEntry,    // 5
+    EditCorrect,  // 6
+    EditWrite,    // 7
     // Choice 4, add chemical.
     AddAtBeginning,  // 1
     AddAtEnd,        // 2
@@ -139,16 +139,16 @@ class ChemicalEditor {
     AddCopy,         // 5
     AddComeNext,
     AddTryAnother,
-    AddEntry,        // 6
-    AddReview,       // 7
-    AddWrite,        // 8
+    AddEntry,   // 6
+    AddReview,  // 7
+    AddWrite,   // 8
     AddMore,
     // Choice 5, delete chemical.
-    DeleteNumber,    // 1, 2
-    DeleteCopy,      // 3
-    DeleteCandidate, // 4
+    DeleteNumber,     // 1, 2
+    DeleteCopy,       // 3
+    DeleteCandidate,  // 4
     DeleteTryAnother,
-    DeleteEnd,       // 5
+    DeleteEnd,  // 5
     End,
   };
 
@@ -392,7 +392,7 @@ ChemicalEditor::Step ChemicalEditor::list_record() {
   print_full_record(c);
   if (!number_typed_) return Step::ListRecord;
   return con_.ask_text("chemedit.listing_quit", kContinueOrQuit, false).empty() ? Step::ListNextWanted
-                                                                               : Step::ReturnToMenu;
+                                                                                : Step::ReturnToMenu;
 }
 
 // The printer listing of one chemical goes on with another number.
@@ -441,8 +441,7 @@ ChemicalEditor::Step ChemicalEditor::edit_confirm() {
 }
 
 ChemicalEditor::Step ChemicalEditor::edit_try_another() {
-  return ask_yes_no("chemedit.try_another", kTryAnother, true) == Answer::Yes ? Step::EditNumber
-                                                                              : Step::ReturnToMenu;
+  return ask_yes_no("chemedit.try_another", kTryAnother, true) == Answer::Yes ? Step::EditNumber : Step::ReturnToMenu;
 }
 
 // Step 5: the new values, with the listing labels; choice 2 asks the limits
@@ -615,16 +614,15 @@ ChemicalEditor::Step ChemicalEditor::delete_candidate() {
   if (next_ >= old_.size()) return Step::DeleteEnd;
   record_ = old_[next_++];
   show_number_and_name(record_);
-  if (ask_yes_no("chemedit.delete_confirm", "IS THIS THE CHEMICAL YOU WISH TO DELETE (Y/N)? <Y>", false,
-                 Answer::Yes) == Answer::No)
+  if (ask_yes_no("chemedit.delete_confirm", "IS THIS THE CHEMICAL YOU WISH TO DELETE (Y/N)? <Y>", false, Answer::Yes) ==
+      Answer::No)
     return Step::DeleteTryAnother;  // CH.DAT untouched
   insert_done_ = true;
   return Step::DeleteCopy;
 }
 
 ChemicalEditor::Step ChemicalEditor::delete_try_another() {
-  return ask_yes_no("chemedit.try_another", kTryAnother, true) == Answer::Yes ? Step::DeleteNumber
-                                                                              : Step::ReturnToMenu;
+  return ask_yes_no("chemedit.try_another", kTryAnother, true) == Answer::Yes ? Step::DeleteNumber : Step::ReturnToMenu;
 }
 
 // Step 5: the message only once the new file is in place.
@@ -723,8 +721,7 @@ void ChemicalEditor::show_full_record(const ChemicalRecord& c) {
 
 void ChemicalEditor::print_full_record(const ChemicalRecord& c) {
   printer_.print_line(Line().number(c.chemical_number).text(c.chemical_name));
-  for (const ShownNumber& n : kShown)
-    printer_.print_line(Line(n.label).tab(kPrinterValueColumn).number(c.*n.field));
+  for (const ShownNumber& n : kShown) printer_.print_line(Line(n.label).tab(kPrinterValueColumn).number(c.*n.field));
   printer_.print_line("");
 }
 

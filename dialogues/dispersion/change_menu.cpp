@@ -86,8 +86,7 @@ DispoutStage::Step DispoutStage::change_menu() {
       report("");
     }
     s.prompt_color();
-    const float code =
-        con_.ask_number(Q::dispersion_change_code, change_codes().words());
+    const float code = con_.ask_number(Q::dispersion_change_code, change_codes().words());
     if (!change_codes().holds(code)) {
       con_.refuse();
       con_.clear();

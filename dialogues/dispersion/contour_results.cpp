@@ -85,8 +85,7 @@ std::string too_high_report_line(const CaseRecord& r, int i) {
   return level_text(r, i, "PPM IS TOO HIGH", "MG/M3 IS TOO HIGH");
 }
 
-std::vector<std::string> contour_file_section(const CaseRecord& r, int i,
-                                              const std::vector<ContourPoint>& points,
+std::vector<std::string> contour_file_section(const CaseRecord& r, int i, const std::vector<ContourPoint>& points,
                                               const std::vector<float>& peaks) {
   const bool metric = r.station_units == 1;
   std::vector<std::string> lines{" ", " "};

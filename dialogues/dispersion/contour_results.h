@@ -47,8 +47,7 @@ std::string too_high_report_line(const CaseRecord& record, int i);
 // Lines of the CONCXY.DAT section of contour i.  peaks: the axis
 // concentration at each point (mg/m3, or ppm for ppm levels), given for the
 // first contour only (empty for the others).
-std::vector<std::string> contour_file_section(const CaseRecord& record, int i,
-                                              const std::vector<ContourPoint>& points,
+std::vector<std::string> contour_file_section(const CaseRecord& record, int i, const std::vector<ContourPoint>& points,
                                               const std::vector<float>& peaks);
 
 // Writes the lines, CR LF ended: a new file when create is set (an earlier one

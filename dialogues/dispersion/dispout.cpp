@@ -67,8 +67,7 @@ StageId DispoutStage::run() {
 DispoutStage::Step DispoutStage::dispatch() {
   if (ctx_.dispersion_option == 2 || ctx_.dispersion_option == 3) {
 #ifdef KORVA_HAVE_POINT_OPTIONS
-    const OptionExit exit =
-        ctx_.dispersion_option == 2 ? run_location_option(ctx_) : run_maximum_option(ctx_);
+    const OptionExit exit = ctx_.dispersion_option == 2 ? run_location_option(ctx_) : run_maximum_option(ctx_);
     switch (exit) {
       case OptionExit::ElapsedTime: return Step::ElapsedTime;
       case OptionExit::OptionMenu: return Step::OptionMenu;

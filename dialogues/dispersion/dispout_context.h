@@ -20,20 +20,20 @@ namespace korva {
 
 // What the last computation of one contour left for a replay.
 struct ContourSlot {
-  bool searched = false;           // filled by the last computation
-  bool has_row = false;            // the level was reached: a table row was shown
+  bool searched = false;  // filled by the last computation
+  bool has_row = false;   // the level was reached: a table row was shown
   std::vector<ContourPoint> points;
-  int first_drawn_index = 1;       // 1-based index of the first point drawn
-  float max_distance = 0;          // km metric, mi English, as the table showed it
+  int first_drawn_index = 1;  // 1-based index of the first point drawn
+  float max_distance = 0;     // km metric, mi English, as the table showed it
 };
 
 // The corridor of the last computation, reused by a replay.
 struct CorridorValues {
   float angle_degrees = 0;
-  float angle = 0;                 // radians; 6.28 or more is the full circle
-  float distance_km = 0;           // D
-  float time_min = 0;              // when the farthest extent occurs (finite releases)
-  float length_m = 0;              // 2100 m per km of D
+  float angle = 0;        // radians; 6.28 or more is the full circle
+  float distance_km = 0;  // D
+  float time_min = 0;     // when the farthest extent occurs (finite releases)
+  float length_m = 0;     // 2100 m per km of D
   float radius_pixels = 0;
   bool computed = false;
 };
@@ -45,12 +45,12 @@ struct DispoutContext {
   CaseRecord& record;
   SigmaSetup sigma_setup;
 
-  int dispersion_option = 0;       // 1 hazard distance / corridor, 2 location, 3 maximum
-  int setup_done = 0;              // 1 once the change menu was shown in this run
-  int change_code = 0;             // last change-menu code; 8 = option change
-  int replay_mode = 0;             // 1 while the saved contours are redrawn
-  int printout_mode = 0;           // 1 while the plot is redrawn for the printer
-  float plot_scale = 0;            // km metric, mi English, to the outer circle
+  int dispersion_option = 0;  // 1 hazard distance / corridor, 2 location, 3 maximum
+  int setup_done = 0;         // 1 once the change menu was shown in this run
+  int change_code = 0;        // last change-menu code; 8 = option change
+  int replay_mode = 0;        // 1 while the saved contours are redrawn
+  int printout_mode = 0;      // 1 while the plot is redrawn for the printer
+  float plot_scale = 0;       // km metric, mi English, to the outer circle
 
   // 1 while the plume above the inversion is computed as if there were
   // none; the record keeps the case's inversion height.
@@ -72,7 +72,7 @@ struct DispoutContext {
   // Per-contour store, contours 1 to 3.
   OneBased<ContourSlot, 3> contours;
   CorridorValues corridor;
-  bool frame_drawn = false;        // the plot frame was drawn in this run
+  bool frame_drawn = false;  // the plot frame was drawn in this run
   float previous_max_distance = 0;
 
   // The engine's input of a computation starting now: the set-up when it is

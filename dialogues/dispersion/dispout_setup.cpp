@@ -11,7 +11,6 @@
 
 namespace korva {
 
-
 DispoutStage::Step DispoutStage::averaging_time() {
   Session& s = ctx_.session;
   float fallback = whole_part(r_.release_duration);
@@ -25,7 +24,8 @@ DispoutStage::Step DispoutStage::averaging_time() {
   const std::string answer =
       con_.ask_text(Q::dispersion_averaging_time,
                     "A TIME IN MIN (BELOW 1 IS TAKEN AS 1, ABOVE THE RELEASE TIME AS THE RELEASE TIME), OR "
-                    "ENTER FOR " + number_words(fallback) + " MIN");
+                    "ENTER FOR " +
+                        number_words(fallback) + " MIN");
   if (is_backup(answer)) {
     s.warning_color();
     con_.line("AT THIS POINT IN THE PROGRAM YOU CAN NOT BACK UP");
@@ -86,8 +86,7 @@ DispoutStage::Step DispoutStage::option_menu() {
     }
     blank_line();
     s.prompt_color();
-    const float choice =
-        con_.ask_number(Q::dispersion_option, options.words());
+    const float choice = con_.ask_number(Q::dispersion_option, options.words());
     if (choice == kBackUp) return Step::AveragingTime;
     if (!options.holds(choice)) {
       con_.refuse();
@@ -178,8 +177,7 @@ DispoutStage::Step DispoutStage::exposure_limits() {
     con_.line(limit_text("THE TIME WEIGHTED AVERAGE (TWA) IS", r_.twa_ppm, r_.twa_mg_m3));
   blank_line();
   s.prompt_color();
-  const std::string answer =
-      con_.ask_text(Q::dispersion_plot_limit, {}, stel_known ? 0 : 1);
+  const std::string answer = con_.ask_text(Q::dispersion_plot_limit, {}, stel_known ? 0 : 1);
   if (is_no(answer)) return Step::ConcentrationUnits;
   if (is_backup(answer)) return back_from_limits();
 
@@ -254,11 +252,12 @@ DispoutStage::Step DispoutStage::contours() {
   for (int i = 1; i <= n;) {
     s.prompt_color();
     const bool ppm = r_.limit_units == 2;
-    const float level =
-        con_.ask_number(i == 1 ? Q::dispersion_level_1 : i == 2 ? Q::dispersion_level_2 : Q::dispersion_level_3,
-                        Range::above(0).words(ppm ? "PPM" : "MG/M3") + "; " +
-                            (ppm ? "ITS VALUE IN MG/M3 A NUMBER" : "ITS VALUE IN PPM A NUMBER"),
-                        ppm ? 0 : 1);
+    const float level = con_.ask_number(i == 1   ? Q::dispersion_level_1
+                                        : i == 2 ? Q::dispersion_level_2
+                                                 : Q::dispersion_level_3,
+                                        Range::above(0).words(ppm ? "PPM" : "MG/M3") + "; " +
+                                            (ppm ? "ITS VALUE IN MG/M3 A NUMBER" : "ITS VALUE IN PPM A NUMBER"),
+                                        ppm ? 0 : 1);
     if (level == kBackUp) return Step::Contours;
     if (level == 0) {
       con_.refuse();
@@ -297,8 +296,7 @@ DispoutStage::Step DispoutStage::contours() {
   // Ascending by mg/m3, each ppm value moving with its level; ties kept.
   std::array<std::pair<float, float>, 3> levels{};
   for (int i = 1; i <= n; ++i) levels[static_cast<std::size_t>(i - 1)] = {r_.contour_mg_m3[i], r_.contour_ppm[i]};
-  std::stable_sort(levels.begin(), levels.begin() + n,
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(levels.begin(), levels.begin() + n, [](const auto& a, const auto& b) { return a.first < b.first; });
   for (int i = 1; i <= n; ++i) {
     r_.contour_mg_m3[i] = levels[static_cast<std::size_t>(i - 1)].first;
     r_.contour_ppm[i] = levels[static_cast<std::size_t>(i - 1)].second;
@@ -331,9 +329,10 @@ DispoutStage::Step DispoutStage::height_question() {
   con_.line(english ? "DEFAULT HEIGHT OF INTEREST IS 6 FT" : "DEFAULT HEIGHT OF INTEREST IS 2 M");
   s.prompt_color();
   const std::string default_height = english ? "6" : "2";
-  std::string answer = con_.ask_text(
-      Q::dispersion_height, std::string(english ? "A HEIGHT IN FT" : "A HEIGHT IN M") + ", OR ENTER FOR " + default_height,
-      english ? 0 : 1);
+  std::string answer =
+      con_.ask_text(Q::dispersion_height,
+                    std::string(english ? "A HEIGHT IN FT" : "A HEIGHT IN M") + ", OR ENTER FOR " + default_height,
+                    english ? 0 : 1);
   if (is_backup(answer)) return Step::ExposureLimits;
   if (answer.empty()) answer = default_height;
   const std::optional<float> typed = number_answer(answer);

@@ -15,13 +15,13 @@ namespace korva {
 
 class DispoutStage {
  public:
-  explicit DispoutStage(DispoutContext& ctx) : ctx_(ctx), r_(ctx.record), con_(ctx.session.console),
-                                               plot_(ctx.session) {}
+  explicit DispoutStage(DispoutContext& ctx)
+      : ctx_(ctx), r_(ctx.record), con_(ctx.session.console), plot_(ctx.session) {}
   StageId run();
 
   // The numbered steps of the dialogue, and the hand-overs that end it.
   enum class Step {
-    DirectRecompute,      // changed time and weather: straight to the search
+    DirectRecompute,  // changed time and weather: straight to the search
     AveragingTime,
     OptionMenu,
     ElapsedTime,
@@ -33,12 +33,12 @@ class DispoutStage {
     HeightQuestion,
     InversionCheck,
     HazardSearch,
-    ChangeAnything,       // "DO YOU WISH TO / CHANGE ANYTHING"
+    ChangeAnything,  // "DO YOU WISH TO / CHANGE ANYTHING"
     ChangeMenu,
     Replay,
-    EndOfCase,            // printout question
+    EndOfCase,  // printout question
     PrintScreen,
-    ChangeAnythingBottom, // the same question on row 23 of the end of case
+    ChangeAnythingBottom,  // the same question on row 23 of the end of case
     RunAnotherCase,
     NewCase,
     Quit,

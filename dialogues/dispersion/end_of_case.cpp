@@ -99,8 +99,7 @@ DispoutStage::Step DispoutStage::new_case() {
       blanks_at(23, 79);
       con_.locate(23, 1);
       const Console::Snapshot under = con_.snapshot();
-      const std::string answer =
-          con_.ask_text(Q::case_save);
+      const std::string answer = con_.ask_text(Q::case_save);
       con_.put_back_under_answer(under);
       if (is_backup(answer)) {
         // Options 2 and 3 have no change-anything question to go back to.

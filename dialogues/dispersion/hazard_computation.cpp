@@ -21,8 +21,7 @@ const std::string kSeparator(52, '-');
 // Draws what the search traces as it traces it.
 class PlotObserver : public SearchObserver {
  public:
-  PlotObserver(DispoutContext& ctx, CorridorPlot& plot, int contour)
-      : ctx_(ctx), plot_(plot), contour_(contour) {}
+  PlotObserver(DispoutContext& ctx, CorridorPlot& plot, int contour) : ctx_(ctx), plot_(plot), contour_(contour) {}
 
   void level_reached(float plot_scale) override {
     if (contour_ != 1) return;
@@ -154,8 +153,8 @@ void DispoutStage::plume_beyond(const ContourSearchResult& result) {
   const bool metric = r_.station_units == 1;
   const float shown = metric ? whole_part(x) : whole_part(x * units::kMilesPerKilometre);
   const char* screen_unit = metric ? "KM-PLOT DISCONTINUED" : "MI-PLOT DISCONTINUED";
-  const char* report_unit = metric ? "KM-PLOT DISCONTINUED"
-                                   : (r_.output_route == 1 ? "MI-PLOT DISCOTINUED" : "MI-PLOT DISCONTINUED");
+  const char* report_unit =
+      metric ? "KM-PLOT DISCONTINUED" : (r_.output_route == 1 ? "MI-PLOT DISCOTINUED" : "MI-PLOT DISCONTINUED");
   report(Line("PLUME EXTENDS BEYOND").number(shown).text(report_unit).str());
   if (r_.graphics_code == 2) con_.locate(8, 1);
   s.text_color();
@@ -201,8 +200,7 @@ void DispoutStage::contour_not_reached(int i, const ContourSearchResult& result)
 
 DispoutStage::Step DispoutStage::after_not_reached() {
   blank_line();
-  const std::string answer =
-      con_.ask_text(Q::dispersion_change_unreached);
+  const std::string answer = con_.ask_text(Q::dispersion_change_unreached);
   if (is_yes(answer)) {
     ctx_.replay_mode = 0;
     return Step::ChangeMenu;
@@ -266,8 +264,7 @@ void DispoutStage::show_corridor(float max_distance) {
       con_.locate(22, 44);
     }
     con_.line(corridor_length_screen(cv.length_m, r_.station_units));
-    if (!replay)
-      report(corridor_length_report(cv.length_m, r_.station_units, r_.output_route, finite, cv.time_min));
+    if (!replay) report(corridor_length_report(cv.length_m, r_.station_units, r_.output_route, finite, cv.time_min));
   }
   const float bearing = corridor_bearing(r_.wind_direction);
   if (printout) return;

@@ -12,8 +12,7 @@ float cut_location_shown(float value) {
   return cut_to_decimals(value, 1);
 }
 
-std::string location_line(bool metric, float x_km, float y_m, float z_m, bool finite_release,
-                          float elapsed_time_min) {
+std::string location_line(bool metric, float x_km, float y_m, float z_m, bool finite_release, float elapsed_time_min) {
   Line l("AT X =");
   if (metric) {
     l.number(x_km * 1000.0f).text("M,  Y =").number(y_m).text("M,  Z =").number(z_m).text("M");

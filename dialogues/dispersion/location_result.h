@@ -12,8 +12,7 @@ float cut_location_shown(float value);
 
 // "AT X = ... M,  Y = ... M,  Z = ... M" (or FT), with ", and T = t MIN" for
 // a release that has a finite duration.
-std::string location_line(bool metric, float x_km, float y_m, float z_m, bool finite_release,
-                          float elapsed_time_min);
+std::string location_line(bool metric, float x_km, float y_m, float z_m, bool finite_release, float elapsed_time_min);
 
 // "THE CONCENTRATION IS ppm PPM( c MG M-3)", or "... c MG M-3" alone when the
 // molecular weight is unknown.  Values as shown (already cut).

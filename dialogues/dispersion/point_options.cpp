@@ -63,8 +63,7 @@ const std::string& ask_after_result(DispoutContext& ctx, std::initializer_list<s
     const std::size_t from = line.find_first_not_of(' ');
     choices += (choices.empty() ? "" : ", ") + std::string(line.substr(from == std::string_view::npos ? 0 : from));
   }
-  ctx.after_result_choice =
-      s.console.ask_text(Q::point_choice, choices + " (OR IN LOWER CASE)");
+  ctx.after_result_choice = s.console.ask_text(Q::point_choice, choices + " (OR IN LOWER CASE)");
   after_choice(s);
   return ctx.after_result_choice;
 }
@@ -82,8 +81,7 @@ bool ask_height(Session& s) {
   CaseRecord& r = s.record;
   const bool metric = is_metric(r);
   s.prompt_color();
-  const float v =
-      s.console.ask_number(Q::point_height, metric ? "A HEIGHT IN M" : "A HEIGHT IN FT", metric ? 0 : 1);
+  const float v = s.console.ask_number(Q::point_height, metric ? "A HEIGHT IN M" : "A HEIGHT IN FT", metric ? 0 : 1);
   if (v == kBackUp) return false;
   s.report_line(Line("HEIGHT ABOVE GROUND IS").number(v).text(metric ? "M" : "FT"));
   r.height_of_interest = metric ? v : units::feet_to_metres(v);
@@ -272,11 +270,11 @@ Step discard(Work& w) {
 
 Step menu(Work& w) {
   const std::string& a =
-      ask_after_result(w.ctx, {"WOULD YOU LIKE TO", "         CHANGE TIME? (T) (instant. or finite cont. release only)",
-                               "         CHANGE LOCATION? (L)",
-                               "         CHANGE LOCATION AND TIME? (LT) (instant. or finite cont. release only)",
-                               "         CHOOSE ANOTHER OPTION? (O)", "         RUN ANOTHER CASE? (C)",
-                               "         QUIT? (Q)"});
+      ask_after_result(w.ctx,
+                       {"WOULD YOU LIKE TO", "         CHANGE TIME? (T) (instant. or finite cont. release only)",
+                        "         CHANGE LOCATION? (L)",
+                        "         CHANGE LOCATION AND TIME? (LT) (instant. or finite cont. release only)",
+                        "         CHOOSE ANOTHER OPTION? (O)", "         RUN ANOTHER CASE? (C)", "         QUIT? (Q)"});
   if (a == "T" || a == "t") return leave(w, back_to_elapsed_question(w.ctx));
   if (a == "LT" || a == "lt") return leave(w, back_to_elapsed_prompt(w.ctx));
   if (a == "L" || a == "l") return Step::Height;
@@ -416,10 +414,11 @@ Step closing(Work& w) {
 }
 
 Step menu(Work& w) {
-  const std::string& a = ask_after_result(
-      w.ctx, {"WOULD YOU LIKE TO", "            CHANGE TIME? (T) (instant. or finite cont. release only)",
-              "            CHANGE HEIGHT? (H)", "            CHOOSE ANOTHER OPTION? (O)",
-              "            RUN ANOTHER CASE? (C)", "            QUIT? (Q)"});
+  const std::string& a =
+      ask_after_result(w.ctx,
+                       {"WOULD YOU LIKE TO", "            CHANGE TIME? (T) (instant. or finite cont. release only)",
+                        "            CHANGE HEIGHT? (H)", "            CHOOSE ANOTHER OPTION? (O)",
+                        "            RUN ANOTHER CASE? (C)", "            QUIT? (Q)"});
   if (a == "T" || a == "t") return leave(w, back_to_elapsed_question(w.ctx));
   if (a == "H" || a == "h") return Step::Height;
   if (const auto exit = shared_exit(a)) return leave(w, *exit);

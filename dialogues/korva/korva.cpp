@@ -25,11 +25,8 @@ constexpr std::array<const char*, 7> kReferences = {
 };
 
 constexpr std::array<const char*, 5> kDrivers = {
-    "       PSCMPI   --- MPI PRINTER",
-    "       PSCOKI   --- OKIDATA PRINTER",
-    "       PSCMX80  --- EPSOM PRINTER",
-    "       PSCMX80  --- ALPS2000 PRINTER",
-    "       GRAPHICS --- ALL OTHERS",
+    "       PSCMPI   --- MPI PRINTER",      "       PSCOKI   --- OKIDATA PRINTER", "       PSCMX80  --- EPSOM PRINTER",
+    "       PSCMX80  --- ALPS2000 PRINTER", "       GRAPHICS --- ALL OTHERS",
 };
 
 enum class Step { Fields, Device, Screen, Title, Instructions, OutputChoice, ScreenDumpMenu, Heading, HandOver };
@@ -114,15 +111,15 @@ bool screen_dump_menu(Session& s) {
 void write_heading(Session& s) {
   CaseRecord& r = s.record;
   if (r.output_route == 1) {
-    for (const char* l : {"", "            BRENIC TOXIC CHEMICAL DISPERSION MODEL", "",
-                          "                           KORVA", "", ""})
+    for (const char* l :
+         {"", "            BRENIC TOXIC CHEMICAL DISPERSION MODEL", "", "                           KORVA", "", ""})
       s.report_line(l);
     return;
   }
   if (r.report_file_open == 0) s.report.create_file();
   s.report.mark_case_start();
-  for (const char* l : {"", "        BRENIC TOXIC CHEMICAL DISPERSION MODEL", "",
-                        "                       KORVA", "", ""})
+  for (const char* l :
+       {"", "        BRENIC TOXIC CHEMICAL DISPERSION MODEL", "", "                       KORVA", "", ""})
     s.report_line(l);
 }
 
@@ -211,9 +208,7 @@ StageId run_korva(Session& s) {
         write_heading(s);
         step = Step::HandOver;
         break;
-      case Step::HandOver:
-        r.report_file_open = 1;
-        return StageId::Casein;
+      case Step::HandOver: r.report_file_open = 1; return StageId::Casein;
     }
   }
 }

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kCaseFiles[] = {"KRV.DAT", "CONCXY.DAT", "RESULTS.JSON", "HAZARD.GEOJSON", "HAZARD.KML",
-                                      "PLOT.SVG"};
+constexpr const char* kCaseFiles[] = {"KRV.DAT",        "CONCXY.DAT", "RESULTS.JSON",
+                                      "HAZARD.GEOJSON", "HAZARD.KML", "PLOT.SVG"};
 constexpr const char* kMovePrefix = ".korva-move-";
 
 [[noreturn]] void cannot_keep(const fs::path& what, const std::string& why) {
@@ -78,7 +78,8 @@ fs::path publish(const fs::path& cases, const fs::path& gathered, const FileStep
     fs::path target = cases / (n == 1 ? name : name + "-" + std::to_string(n));
     const int err = rename_into_place(gathered, target, true, steps);
     if (err == 0) return target;
-    if (err != EEXIST && err != ENOTEMPTY) cannot_keep(target, std::string("cannot be made (") + std::strerror(err) + ")");
+    if (err != EEXIST && err != ENOTEMPTY)
+      cannot_keep(target, std::string("cannot be made (") + std::strerror(err) + ")");
   }
   cannot_keep(cases / name, "and a thousand more of that name are there");
 }
@@ -95,15 +96,16 @@ std::optional<fs::path> keep_last_case(const fs::path& work_dir, const FileSteps
   struct stat st {};
   const bool have_cases = ::lstat(cases.c_str(), &st) == 0;
   if (have_cases && !S_ISDIR(st.st_mode))
-    cannot_keep(cases, S_ISLNK(st.st_mode) ? "is a symbolic link, and no file is moved through a link"
-                                           : "is not a folder");
+    cannot_keep(cases,
+                S_ISLNK(st.st_mode) ? "is a symbolic link, and no file is moved through a link" : "is not a folder");
   // Moves a kill cut short: their files are the last case's too.
   std::vector<fs::path> unfinished;
   std::error_code ec;
   if (have_cases) {
     for (fs::directory_iterator it(cases, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
-      if (owner_gone(owner_of(name, kMovePrefix)) && is_directory(it->symlink_status())) unfinished.push_back(it->path());
+      if (owner_gone(owner_of(name, kMovePrefix)) && is_directory(it->symlink_status()))
+        unfinished.push_back(it->path());
     }
   }
   if (files.empty() && unfinished.empty()) return std::nullopt;

@@ -88,8 +88,7 @@ Step spill_area_ask(Work& w) {
 Step evaporation_rate(Work& w) {
   CaseRecord& r = w.r;
   switch (w.evaporation_model) {
-    case 1:
-      return Step::PoolTemperatureKnown;
+    case 1: return Step::PoolTemperatureKnown;
     case 2: {
       FlatPlateInput in;
       in.air_temp_k = r.air_temp_k;
@@ -105,13 +104,11 @@ Step evaporation_rate(Work& w) {
       const FlatPlateResult out = flat_plate_evaporation(in);
       // Working values only; a figure bad chemical data leaves undefined is kept out.
       r.pool_reynolds_number = std::isfinite(out.reynolds_number) ? out.reynolds_number : 0.0f;
-      r.mass_transfer_coefficient =
-          std::isfinite(out.mass_transfer_coefficient) ? out.mass_transfer_coefficient : 0.0f;
+      r.mass_transfer_coefficient = std::isfinite(out.mass_transfer_coefficient) ? out.mass_transfer_coefficient : 0.0f;
       w.evaporation_rate = out.evaporation_rate;
       return Step::Result;
     }
-    default:
-      return Step::EnergyBalance;
+    default: return Step::EnergyBalance;
   }
 }
 
@@ -121,10 +118,9 @@ namespace {
 Step empirical_rate(Work& w) {
   CaseRecord& r = w.r;
   if (english_pool(w)) {
-    w.s.report_line(
-        Line("POOL TEMPERATURE IS ")
-            .number(units::fahrenheit_shown(w.pool_temperature_c, w.pool_temperature_typed))
-            .text("F"));
+    w.s.report_line(Line("POOL TEMPERATURE IS ")
+                        .number(units::fahrenheit_shown(w.pool_temperature_c, w.pool_temperature_typed))
+                        .text("F"));
   } else {
     w.s.report_line(Line("POOL TEMPERATURE IS ").number(w.pool_temperature_c).text("C"));
   }
@@ -139,8 +135,7 @@ Step empirical_rate(Work& w) {
 Step pool_temperature_known(Work& w) {
   for (;;) {
     w.s.prompt_color();
-    const std::string answer =
-        w.con.ask_text(Q::source_pool_temperature_known);
+    const std::string answer = w.con.ask_text(Q::source_pool_temperature_known);
     if (is_no(answer) || answer.empty()) {
       w.pool_temperature_c = w.r.air_temp_c;
       w.pool_temperature_typed = w.r.air_temp_typed;
@@ -159,9 +154,8 @@ Step pool_temperature_known(Work& w) {
 // Model 1, item 4.
 Step pool_temperature(Work& w) {
   const bool fahrenheit = english_pool(w);
-  const float t =
-      ask_number(w, Q::source_pool_temperature, fahrenheit ? "A TEMPERATURE IN F" : "A TEMPERATURE IN C",
-                 fahrenheit ? 0 : 1);
+  const float t = ask_number(w, Q::source_pool_temperature, fahrenheit ? "A TEMPERATURE IN F" : "A TEMPERATURE IN C",
+                             fahrenheit ? 0 : 1);
   if (t == kBackUp) return Step::PoolTemperatureKnown;
   w.pool_temperature_typed = t;
   w.pool_temperature_c = fahrenheit ? units::fahrenheit_to_celsius(t) : t;
@@ -223,8 +217,7 @@ Step result(Work& w) {
   if (r.rate_units == 1 || r.rate_units == 2) {
     show_and_report(w, Line("EVAPORATION RATE IS").number(evaporation_rate_shown_pounds(rate)).text("LBS/MIN").str());
   } else {
-    show_and_report(w,
-                    Line("EVAPORATION RATE IS").number(evaporation_rate_shown_kilograms(rate)).text("KG/MIN").str());
+    show_and_report(w, Line("EVAPORATION RATE IS").number(evaporation_rate_shown_kilograms(rate)).text("KG/MIN").str());
   }
   r.emission_rate = rate;
   if (r.release_duration == kStillLeaking) return Step::ToDispout;

@@ -12,7 +12,7 @@ float liquid_to_grams(float value, int unit, float liquid_density);
 // figure as times 1000000).
 float liquid_rate_to_grams(float value, int unit, float liquid_density);
 // Gas rates and amounts: pounds or kilograms.
-float gas_rate_to_grams(float value, bool kilograms);    // per minute
+float gas_rate_to_grams(float value, bool kilograms);  // per minute
 float gas_amount_to_grams(float value, bool kilograms);
 
 // A menu answer rounded to the nearest whole number.

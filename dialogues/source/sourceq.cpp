@@ -95,8 +95,8 @@ Step source_known(Work& w) {
 
 // Worst-case corridor, then the menu of step 12.
 Step worst_case(Work& w) {
-  const Corridor c = worst_case_corridor({w.r.wind_speed, w.r.wind_direction, w.r.sd_available, w.r.sigma_theta,
-                                          w.r.horizontal_stability});
+  const Corridor c = worst_case_corridor(
+      {w.r.wind_speed, w.r.wind_direction, w.r.sd_available, w.r.sigma_theta, w.r.horizontal_stability});
   const CorridorText text = corridor_text(c, w.r.station_units == 2.0f);
   w.s.text_color();
   for (const std::string& l : text.screen) w.con.line(l);
@@ -224,8 +224,7 @@ Step liquid_rate(Work& w) {
   const int unit = liquid_unit(w.r);
   for (;;) {
     const Range rates = Range::above(0);
-    const float rate =
-        ask_number(w, Q::source_rate, mass_words(rates, kRateUnits[unit - 1]), 0, kRateUnits[unit - 1]);
+    const float rate = ask_number(w, Q::source_rate, mass_words(rates, kRateUnits[unit - 1]), 0, kRateUnits[unit - 1]);
     w.r.spill_rate = rate;
     if (rate == kBackUp) {
       w.con.clear();
@@ -288,8 +287,7 @@ Step gas_rate(Work& w) {
 // Step 7, items 1 to 4.
 Step still_leaking(Work& w) {
   for (;;) {
-    const std::string answer =
-ask_text(w, Q::source_still_leaking);
+    const std::string answer = ask_text(w, Q::source_still_leaking);
     if (is_yes(answer) || answer.empty()) {
       w.r.release_duration = kStillLeaking;
       w.s.report_line("CHEMICAL IS STILL LEAKING");
@@ -306,8 +304,7 @@ Step spill_duration(Work& w) {
   CaseRecord& r = w.r;
   for (;;) {
     const Range durations = Range::above(0);
-    const float minutes =
-ask_number(w, Q::source_duration, mass_words(durations, "MIN"));
+    const float minutes = ask_number(w, Q::source_duration, mass_words(durations, "MIN"));
     r.release_duration = minutes;
     if (minutes == kBackUp) return Step::StillLeaking;
     const float total = minutes * r.spill_rate;
@@ -318,10 +315,8 @@ ask_number(w, Q::source_duration, mass_words(durations, "MIN"));
     w.s.report_line(Line("ELAPSED TIME OF SPILL IS").number(elapsed_minutes_shown(minutes)).text("MIN"));
     r.total_release_mass = total;
     const bool pounds = r.rate_units == 1 || r.rate_units == 2;
-    show_and_report(w, Line("TOTAL AMOUNT SPILLED IS")
-                           .number(total_amount_shown(total, pounds))
-                           .text(pounds ? "LBS" : "KG")
-                           .str());
+    show_and_report(
+        w, Line("TOTAL AMOUNT SPILLED IS").number(total_amount_shown(total, pounds)).text(pounds ? "LBS" : "KG").str());
     return Step::ContinuousHandOver;
   }
 }
@@ -366,8 +361,7 @@ Step gas_amount(Work& w) {
   const bool kg = gas_in_kilograms(w.r);
   for (;;) {
     const Range amounts = Range::at_least(0);
-    const float amount =
-        ask_number(w, Q::source_amount, mass_words(amounts, kg ? "KG" : "LBS"), kg ? 0 : 1);
+    const float amount = ask_number(w, Q::source_amount, mass_words(amounts, kg ? "KG" : "LBS"), kg ? 0 : 1);
     w.r.total_release_mass = amount;
     if (amount == kBackUp) return Step::GasAmountUnits;
     // A negative amount has no puff size; it is refused like the other amounts.
@@ -473,9 +467,7 @@ StageId run_sourceq(Session& session) {
       case Step::PoolTemperature: step = sourceq::pool_temperature(w); break;
       case Step::EnergyBalance: step = sourceq::energy_balance(w); break;
       case Step::Result: step = sourceq::result(w); break;
-      case Step::ToDispout:
-        sourceq::note_source(w);
-        return StageId::Dispout;
+      case Step::ToDispout: sourceq::note_source(w); return StageId::Dispout;
       case Step::ToCasein: return StageId::Casein;
       case Step::End: return StageId::End;
     }

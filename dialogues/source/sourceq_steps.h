@@ -17,7 +17,7 @@ enum class Step {
   WorstCaseMenu,
   GasOrLiquid,
   LeakHeight,
-  LiquidSpill,        // continuous liquid: straight to the pool on a weather change
+  LiquidSpill,  // continuous liquid: straight to the pool on a weather change
   LiquidRateUnits,
   LiquidRate,
   GasRateUnits,
@@ -27,12 +27,12 @@ enum class Step {
   ContinuousHandOver,
   GasAmountUnits,
   GasAmount,
-  LiquidSpilled,      // instantaneous liquid: straight to the pool on a weather change
+  LiquidSpilled,  // instantaneous liquid: straight to the pool on a weather change
   LiquidAmountUnits,
   LiquidAmount,
   Puff,
   // Pool evaporation.
-  SpillArea,          // keeps the pool on a weather change
+  SpillArea,  // keeps the pool on a weather change
   SpillAreaAsk,
   EvaporationRate,
   PoolTemperatureKnown,
@@ -53,8 +53,8 @@ struct Work : StageWork {
   bool liquid = false;
   float pool_temperature_c = 0;
   float pool_temperature_typed = 0;  // as typed or as the air's was: F or C by the station
-  float evaporation_rate = 0;  // g/min
-  bool pool = false;           // the rate comes from the pool's evaporation
+  float evaporation_rate = 0;        // g/min
+  bool pool = false;                 // the rate comes from the pool's evaporation
 
   bool english() const { return r.station_units == 2.0f; }
   bool metric_station() const { return r.station_units == 1.0f; }

@@ -7,8 +7,8 @@
 namespace korva {
 
 namespace {
-constexpr float kCalmWind = 1.8f;         // m/s: at most this, a circle
-constexpr float kStrongWind = 5.15f;      // m/s: above this, the narrow sector
+constexpr float kCalmWind = 1.8f;          // m/s: at most this, a circle
+constexpr float kStrongWind = 5.15f;       // m/s: above this, the narrow sector
 constexpr float kOneHourTravel = 3553.0f;  // m per m/s of wind
 }  // namespace
 

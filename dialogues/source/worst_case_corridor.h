@@ -11,10 +11,10 @@
 namespace korva {
 
 struct CorridorInput {
-  float wind_speed = 0;            // m/s at the measurement height
-  float wind_direction = 0;        // degrees
-  float sd_available = 0;          // 1 = no standard deviation of wind direction
-  float sigma_theta = 0;           // degrees
+  float wind_speed = 0;      // m/s at the measurement height
+  float wind_direction = 0;  // degrees
+  float sd_available = 0;    // 1 = no standard deviation of wind direction
+  float sigma_theta = 0;     // degrees
   float horizontal_stability = 0;
 };
 

@@ -38,9 +38,7 @@ struct Work : StageWork {
   bool still_emitted = false;
 };
 
-void report_value(Work& w, std::string_view label, float value) {
-  w.s.report_line(Line(label).number(value));
-}
+void report_value(Work& w, std::string_view label, float value) { w.s.report_line(Line(label).number(value)); }
 
 // The stage's start; a weather change goes straight to the plume rise with
 // the stack it had.
@@ -225,8 +223,7 @@ Step above_inversion(Work& w) {
 Step plume_height(Work& w) {
   CaseRecord& r = w.r;
   const float f = buoyancy_flux(r.stack_gas_temp, r.air_temp_k, r.stack_flow_rate, r.pi);
-  const PlumeRise rise = plume_rise(f, stack_stability_class(r.horizontal_stability), r.wind_speed_10m,
-                                    r.air_temp_k);
+  const PlumeRise rise = plume_rise(f, stack_stability_class(r.horizontal_stability), r.wind_speed_10m, r.air_temp_k);
   r.release_height = effective_plume_height(r.stack_height, rise.rise, r.inversion_height);
   results::StackFigures& figures = w.s.results.stack.emplace();
   figures.emission_rate_g_min = r.emission_rate;

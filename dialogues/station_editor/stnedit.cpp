@@ -84,25 +84,49 @@ struct ShownNumber {
 };
 
 constexpr std::array<ShownNumber, kStationNumbers.size()> kShown = {{
-    {&StationRecord::station_units, Listed::UnitsWord, {"UNITS----------------------------- "},
-     {"UNITS------------------------------ "}, {"UNITS--------------------------- "}},
-    {&StationRecord::sd_available, Listed::YesNo, {"STANDARD DEV. OF WD AVAILABLE----- "},
-     {"STANDARD DEV. OF WD AVAILABLE------- "}, {"SD OPTION----------------------- "}},
-    {&StationRecord::sd_averaging_time, Listed::ValueWithSd, {"STANDARD DEV. AVE. TIME (min)-----"},
-     {"STANDARD DEV. AVE. TIME (min)-------"}, {"SD AVERAGING TIME (min)--------- "}},
-    {&StationRecord::latitude, Listed::Value, {"LATITUDE------------------------- "},
-     {"LATITUDE------------------------- "}, {"LATITUDE------------------------ "}},
-    {&StationRecord::longitude, Listed::Value, {"LONGITUDE------------------------ "},
-     {"LONGITUDE------------------------ "}, {"LONGITUDE----------------------- "}},
-    {&StationRecord::wind_roughness, Listed::Value, {"SURFACE ROUGHNESS (cm)----------- "},
-     {"SURFACE ROUGHNESS (cm)----------- "}, {"SURFACE ROUGHNESS (cm)---------- "}},
-    {&StationRecord::wind_height, Listed::Value,
+    {&StationRecord::station_units,
+     Listed::UnitsWord,
+     {"UNITS----------------------------- "},
+     {"UNITS------------------------------ "},
+     {"UNITS--------------------------- "}},
+    {&StationRecord::sd_available,
+     Listed::YesNo,
+     {"STANDARD DEV. OF WD AVAILABLE----- "},
+     {"STANDARD DEV. OF WD AVAILABLE------- "},
+     {"SD OPTION----------------------- "}},
+    {&StationRecord::sd_averaging_time,
+     Listed::ValueWithSd,
+     {"STANDARD DEV. AVE. TIME (min)-----"},
+     {"STANDARD DEV. AVE. TIME (min)-------"},
+     {"SD AVERAGING TIME (min)--------- "}},
+    {&StationRecord::latitude,
+     Listed::Value,
+     {"LATITUDE------------------------- "},
+     {"LATITUDE------------------------- "},
+     {"LATITUDE------------------------ "}},
+    {&StationRecord::longitude,
+     Listed::Value,
+     {"LONGITUDE------------------------ "},
+     {"LONGITUDE------------------------ "},
+     {"LONGITUDE----------------------- "}},
+    {&StationRecord::wind_roughness,
+     Listed::Value,
+     {"SURFACE ROUGHNESS (cm)----------- "},
+     {"SURFACE ROUGHNESS (cm)----------- "},
+     {"SURFACE ROUGHNESS (cm)---------- "}},
+    {&StationRecord::wind_height,
+     Listed::Value,
      {"HEIGHT OF WIND MEASUREMENT (m)--- ", "HEIGHT OF WIND MEASUREMENT (ft)-- "},
      {"HEIGHT OF WIND MEASUREMENT (m)--- ", "HEIGHT OF WIND MEASUREMENT (ft)-- "},
      {"HEIGHT OF WIND MEASUREMENT (m)-- ", "HEIGHT OF WIND MEASUREMENT (ft)- "}},
-    {&StationRecord::gmt_minus_lst, Listed::Value, {"TIME DIFFERENCE(Greenwich-local)- "},
-     {"TIME DIFFERENCE(Greenwich-local)- "}, {"TIME DIFFERENCE ---------------- "}},
-    {&StationRecord::elevation, Listed::Value, {"STATION ELEVATION (m)------------ ", "STATION ELEVATION (ft)----------- "},
+    {&StationRecord::gmt_minus_lst,
+     Listed::Value,
+     {"TIME DIFFERENCE(Greenwich-local)- "},
+     {"TIME DIFFERENCE(Greenwich-local)- "},
+     {"TIME DIFFERENCE ---------------- "}},
+    {&StationRecord::elevation,
+     Listed::Value,
+     {"STATION ELEVATION (m)------------ ", "STATION ELEVATION (ft)----------- "},
      {"STATION ELEVATION (m)----------- ", "STATION ELEVATION (ft)---------- "},
      {"STATION ELEVATION (m)----------- ", "STATION ELEVATION (ft)---------- "}},
 }};
@@ -161,20 +185,20 @@ class StationEditor {
   // The numbered steps of the program, and its end.
   enum class Step {
     Start,
-    Menu,            // 1
+    Menu,  // 1
     MenuChoice,
-    ListingPass,     // 2
-    FullListing,     // 3, option 1
-    EditNumber,      // 5, option 3
+    ListingPass,  // 2
+    FullListing,  // 3, option 1
+    EditNumber,   // 5, option 3
     EditConfirm,
     EditTryAnother,
     AddAfterWhat,    // 6, option 4
     NewFileWarning,  // 6, option 2
     NewFileExists,
     AddAnother,
-    DeleteNumber,    // 9, option 5
+    DeleteNumber,  // 9, option 5
     DeleteAnother,
-    TryDifferent,    // 10
+    TryDifferent,  // 10
     End,
   };
 
@@ -498,8 +522,7 @@ StationEditor::Step StationEditor::delete_another() {
 StationEditor::Step StationEditor::try_different() {
   edit_.end();
   con_.end_line();
-  const std::string a =
-      con_.ask_text("stnedit.try_different", "DO YOU WISH TO TRY A DIFFERENT OPTION (Y/N) <N>", true);
+  const std::string a = con_.ask_text("stnedit.try_different", "DO YOU WISH TO TRY A DIFFERENT OPTION (Y/N) <N>", true);
   if (!is_yes(a)) return Step::End;
   con_.clear();
   return Step::Menu;

@@ -71,17 +71,17 @@ struct SigmaTheta {
 };
 
 struct Weather {
-  std::optional<double> wind_speed_m_s;       // at the measuring height
-  std::optional<double> wind_speed_10m_m_s;   // at 10 m; unset: wind_speed_m_s
-  std::optional<double> wind_from_deg;        // where the wind comes from, 0 to 360
+  std::optional<double> wind_speed_m_s;      // at the measuring height
+  std::optional<double> wind_speed_10m_m_s;  // at 10 m; unset: wind_speed_m_s
+  std::optional<double> wind_from_deg;       // where the wind comes from, 0 to 360
   // Stability parameters, 0.5 (very unstable) to 6 (very stable), as the
   // weather gives them (A about 1, D about 4, F about 6).
   std::optional<double> horizontal_stability;
   std::optional<double> vertical_stability;
   std::optional<SigmaTheta> sigma_theta;
-  std::optional<double> inversion_height_m;   // unset: no inversion
-  std::optional<double> air_temperature_k;    // for the ppm factor
-  std::optional<double> pressure_pa;          // for the ppm factor
+  std::optional<double> inversion_height_m;  // unset: no inversion
+  std::optional<double> air_temperature_k;   // for the ppm factor
+  std::optional<double> pressure_pa;         // for the ppm factor
   std::optional<double> wind_site_roughness_m;
   std::optional<double> spill_site_roughness_m;  // unset: wind_site_roughness_m
 };
@@ -98,7 +98,7 @@ struct Case {
   std::optional<Chemical> chemical;
   Release release;
   Weather weather;
-  double receptor_height_m = 2;      // the dialogue's default height of interest
+  double receptor_height_m = 2;       // the dialogue's default height of interest
   double averaging_time_s = 15 * 60;  // the dialogue's default averaging time
   // Time since the release began, for a release that does not go on; unset:
   // the dialogue's default (the whole duration, 10 minutes for a puff).

@@ -34,15 +34,15 @@ struct LevelResult {
 
 struct CorridorResult {
   double length_m = 0;
-  double bearing_deg = 0;     // where the plume goes to
-  double half_width_deg = 0;  // whole degrees; 180: a full circle
+  double bearing_deg = 0;                     // where the plume goes to
+  double half_width_deg = 0;                  // whole degrees; 180: a full circle
   std::optional<double> max_extent_time_min;  // a release that ends
 };
 
 struct HazardResult {
-  std::optional<double> ppm_per_mg_m3;  // with a known molecular weight
-  std::vector<LevelResult> levels;       // ascending by mg/m3
-  std::optional<CorridorResult> corridor;      // when the lowest level is reached
+  std::optional<double> ppm_per_mg_m3;     // with a known molecular weight
+  std::vector<LevelResult> levels;         // ascending by mg/m3
+  std::optional<CorridorResult> corridor;  // when the lowest level is reached
   // The release lies above the inversion and so does the receptor: the
   // inversion was left out, as the dialogue does after its warning.
   bool inversion_ignored = false;
@@ -57,7 +57,7 @@ struct LocationResult {
   // The receptor lies on the other side of the inversion from the release:
   // the plume is taken not to cross it, and the concentration is 0.
   bool beyond_inversion = false;
-  double concentration_mg_m3 = 0;  // as computed (the dialogue shows it cut)
+  double concentration_mg_m3 = 0;           // as computed (the dialogue shows it cut)
   std::optional<double> concentration_ppm;  // with a known molecular weight
 };
 

@@ -8,7 +8,7 @@
 namespace korva {
 namespace {
 
-constexpr float kSteadyStateAge = 600000.0f;   // 60 s x 10000 min
+constexpr float kSteadyStateAge = 600000.0f;  // 60 s x 10000 min
 constexpr int kImageTerms = 200;
 constexpr float kImageSumSmallTerm = 0.01f;
 constexpr float kInverseTwoPiToThreeHalves = 0.0634936f;
@@ -35,8 +35,8 @@ float vertical_term(float h, float sz) {
 }
 
 // A, V, I and the well-mixed decision for one distance.
-void make_puff_values(PuffDistanceValues& pv, float q, float sx, float sy, float sz, float z,
-                      float h, bool has_lid, float lid) {
+void make_puff_values(PuffDistanceValues& pv, float q, float sx, float sy, float sz, float z, float h, bool has_lid,
+                      float lid) {
   pv.a = q / (sz * sy * sx) * kInverseTwoPiToThreeHalves;
   pv.v = vertical_term(z - h, sz) + vertical_term(z + h, sz);
   pv.i = 0.0f;
@@ -84,8 +84,8 @@ constexpr std::size_t kMostKeptPuffs = 1u << 20;
 // block first, then their exponentials one after another with nothing else
 // held across the calls, then the parts and the sum.
 template <typename Part, typename Kept, typename With>
-float sum_new_series(const PuffSeriesInputs& in, float start, float dt, float t_near, long long wanted,
-                     Part part, With with, std::vector<Kept>& kept, long long& made, bool& complete) {
+float sum_new_series(const PuffSeriesInputs& in, float start, float dt, float t_near, long long wanted, Part part,
+                     With with, std::vector<Kept>& kept, long long& made, bool& complete) {
   constexpr int kBlock = 512;
   float g[kBlock];
   kept.clear();
@@ -229,8 +229,7 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   float ts = 60.0f * t;
   const int n = puffs_per_minute(r, option, x_km);
   const double puffs = std::floor(static_cast<double>(release) * n + 0.5);
-  const long long count = puffs > kMostPuffs ? static_cast<long long>(kMostPuffs)
-                                             : static_cast<long long>(puffs);
+  const long long count = puffs > kMostPuffs ? static_cast<long long>(kMostPuffs) : static_cast<long long>(puffs);
   const float dt = 60.0f / static_cast<float>(n);
   const float q = q_rate / static_cast<float>(n);
 
@@ -263,8 +262,7 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
   }
 
   PuffDistanceValues& pv = puffs_;
-  if (!(pv.valid && pv.x_km == x_km && pv.sigma_y == sy && pv.sigma_z == sz &&
-        pv.sigma_x == sx && pv.puff_mass == q)) {
+  if (!(pv.valid && pv.x_km == x_km && pv.sigma_y == sy && pv.sigma_z == sz && pv.sigma_x == sx && pv.puff_mass == q)) {
     make_puff_values(pv, q, sx, sy, sz, z, h, r.has_inversion, lid);
     pv.series_valid = false;
     pv.x_km = x_km;
@@ -286,8 +284,7 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
     // is 0 here (a receptor the cloud cannot reach, such as one far above
     // or below it): nothing to sum.
   } else if (pv.series_valid && pv.series_x_m == x_m && pv.series_u == u && pv.series_start == ts &&
-             pv.series_dt == dt && pv.series_t_near == t_near &&
-             (wanted <= pv.series_length || pv.series_complete)) {
+             pv.series_dt == dt && pv.series_t_near == t_near && (wanted <= pv.series_length || pv.series_complete)) {
     const long long used = std::min(wanted, pv.series_length);
     c = pv.well_mixed ? sum_kept_mixed(pv.along_mixed, used, lid, gy) : sum_kept(pv.along, used, gy);
   } else {
@@ -322,7 +319,8 @@ float make_plume_values(PlumeDistanceValues& pl, float sy, float sz, float z, fl
 }
 
 CaseEvaluator::CaseEvaluator(const EngineInput& input)
-    : input_(input), constants_(sigma_constants(input)),
+    : input_(input),
+      constants_(sigma_constants(input)),
       virtual_distance_(virtual_distance_of(constants_, input.source_diameter_m)) {}
 
 float CaseEvaluator::at(int option, float x_km, float y_m, bool same_distance) {

@@ -21,12 +21,12 @@ struct PuffDistanceValues {
   float sigma_y = 0;
   float sigma_z = 0;
   float sigma_x = 0;
-  float puff_mass = 0;          // g
+  float puff_mass = 0;  // g
   // The values.
-  float a = 0;                  // (2 pi)^-3/2 q / (sx sy sz); 0 below 1E-30
-  float v = 0;                  // direct and ground-reflected terms
-  float i = 0;                  // image sum between ground and inversion lid
-  bool well_mixed = false;      // image sum ran all 200 terms
+  float a = 0;              // (2 pi)^-3/2 q / (sx sy sz); 0 below 1E-30
+  float v = 0;              // direct and ground-reflected terms
+  float i = 0;              // image sum between ground and inversion lid
+  bool well_mixed = false;  // image sum ran all 200 terms
 
   // The last puff series summed at this distance, each puff without its
   // crosswind factor, so a crosswind walk at one distance costs one
@@ -38,8 +38,8 @@ struct PuffDistanceValues {
   // released no longer) sums the first ones of the same list.
   bool series_valid = false;
   float series_x_m = 0, series_u = 0, series_start = 0, series_dt = 0, series_t_near = 0;
-  long long series_length = 0;   // puffs made
-  bool series_complete = false;  // the list reached the window's far end
+  long long series_length = 0;      // puffs made
+  bool series_complete = false;     // the list reached the window's far end
   std::vector<float> along;         // ((i + v) a) gx of each puff
   std::vector<double> along_mixed;  // (a sz) gx of each puff, well-mixed form
 };

@@ -148,8 +148,8 @@ std::string corridor_length_screen(float length_m, float station_units) {
   return line.number(whole_part(length_m * units::kHundredthMilesPerMetre) / 100).text("MI").str();
 }
 
-std::string corridor_length_report(float length_m, float station_units, float output_route,
-                                   bool finite, float corridor_time) {
+std::string corridor_length_report(float length_m, float station_units, float output_route, bool finite,
+                                   float corridor_time) {
   Line line("MAXIMUM TOXIC CORRIDOR LENGTH =");
   if (station_units == 1) {
     if (length_m <= 1000) {

@@ -50,8 +50,8 @@ float pixel_scale(float plot_scale, float station_units);
 std::string corridor_length_screen(float length_m, float station_units);
 // "MAXIMUM TOXIC CORRIDOR LENGTH =" report line, with " AT t MIN" for a
 // finite release.
-std::string corridor_length_report(float length_m, float station_units, float output_route,
-                                   bool finite, float corridor_time);
+std::string corridor_length_report(float length_m, float station_units, float output_route, bool finite,
+                                   float corridor_time);
 
 // Bearing the plume points to (degrees, 1 to 360) for a wind from wind_direction.
 float corridor_bearing(float wind_direction);

@@ -54,8 +54,7 @@ SigmaConstants::Piece piece_of(int index) {
 SigmaConstants sigma_constants(const EngineInput& in) {
   SigmaConstants s;
   s.sigma_y_coefficient = coefficient_for(in.horizontal_stability);
-  s.sigma_y_factor =
-      fifth_root_factor(in.spill_roughness_cm, 3.0f) * fifth_root_factor(in.averaging_time_min, 10.0f);
+  s.sigma_y_factor = fifth_root_factor(in.spill_roughness_cm, 3.0f) * fifth_root_factor(in.averaging_time_min, 10.0f);
   s.sigma_z_factor = in.spread_source == SpreadSource::MeasuredSigmaTheta
                          ? fifth_root_factor(in.spill_roughness_cm, in.wind_roughness_cm)
                          : fifth_root_factor(in.spill_roughness_cm, 3.0f);
@@ -75,7 +74,8 @@ Sigmas dispersion_sigmas(const SigmaConstants& k, float dy_km, float dz_km) {
   // The usual case first: both distances downwind and a sigma-z class.
   if (dy_km > 0.0f && dz_km > 0.0f && k.pieces_valid) return sigmas_from_kept(k, dy_km, dz_km);
   Sigmas out;
-  if (dy_km > 0.0f) out.sigma_y = finite_spread(k.sigma_y_coefficient * std::pow(1000.0f * dy_km, 0.9f) * k.sigma_y_factor);
+  if (dy_km > 0.0f)
+    out.sigma_y = finite_spread(k.sigma_y_coefficient * std::pow(1000.0f * dy_km, 0.9f) * k.sigma_y_factor);
   if (dz_km > 0.0f && k.pieces_valid) out.sigma_z = sigmas_from_kept(k, dz_km, dz_km).sigma_z;
   return out;
 }

@@ -16,10 +16,10 @@ namespace korva {
 // are held as two rows of fourteen, a then b, in index order.
 struct SigmaZTable {
   static constexpr std::array<std::array<float, 14>, 2> coefficients{{
-      {.0414f, .0414f, .1036f, .1173f, .0975f, .1050f, .0617f,
-       1.928E-4f, 1.928E-4f, .0534f, .4422f, .6097f, .8788f, .9990f},
-      {1.3155f, 1.3155f, 1.0026f, .9112f, .8414f, .7692f, .7884f,
-       2.1234f, 2.1234f, 1.1029f, .7382f, .5808f, .4771f, .4052f},
+      {.0414f, .0414f, .1036f, .1173f, .0975f, .1050f, .0617f, 1.928E-4f, 1.928E-4f, .0534f, .4422f, .6097f, .8788f,
+       .9990f},
+      {1.3155f, 1.3155f, 1.0026f, .9112f, .8414f, .7692f, .7884f, 2.1234f, 2.1234f, 1.1029f, .7382f, .5808f, .4771f,
+       .4052f},
   }};
   static constexpr std::array<float, 7> break_distance_m{745, 745, 745, 2000, 1100, 1400, 1400};
 

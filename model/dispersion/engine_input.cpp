@@ -5,7 +5,7 @@ namespace korva {
 EngineInput engine_input(const CaseRecord& r) {
   EngineInput in;
   in.emission_rate_g_per_min = r.emission_rate;
-  in.release = r.release_duration == kStillLeaking   ? ReleaseKind::StillLeaking
+  in.release = r.release_duration == kStillLeaking    ? ReleaseKind::StillLeaking
                : r.release_duration == kInstantaneous ? ReleaseKind::Instantaneous
                                                       : ReleaseKind::Finite;
   in.release_duration_min = r.release_duration;

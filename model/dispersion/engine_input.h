@@ -22,14 +22,14 @@ struct EngineInput {
   float source_diameter_m = 0;
 
   // The air.
-  float wind_speed_m_s = 0;         // at 10 m
+  float wind_speed_m_s = 0;  // at 10 m
   bool has_inversion = false;
-  float inversion_height_m = 0;     // the lid, when has_inversion
-  float pi = 0;                     // the plume formula's constant as the case carries it
+  float inversion_height_m = 0;  // the lid, when has_inversion
+  float pi = 0;                  // the plume formula's constant as the case carries it
 
   // The spread.
-  float vertical_stability = 0;     // sigma-z's class parameter, 0.5 .. 6
-  float horizontal_stability = 0;   // sigma-y's, after the averaging rules
+  float vertical_stability = 0;    // sigma-z's class parameter, 0.5 .. 6
+  float horizontal_stability = 0;  // sigma-y's, after the averaging rules
   SpreadSource spread_source = SpreadSource::StabilityClass;
   float averaging_time_min = 0;
   float spill_roughness_cm = 0;
@@ -37,7 +37,7 @@ struct EngineInput {
 
   // The receptor and the moment.
   float height_of_interest_m = 0;
-  float elapsed_time_min = 0;       // kSteadyState for the steady state
+  float elapsed_time_min = 0;  // kSteadyState for the steady state
 
   // The same input at another moment or height (searches and marches).
   EngineInput at_time(float t_min) const {

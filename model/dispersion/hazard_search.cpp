@@ -300,8 +300,7 @@ ContourSearchResult ContourTracer::run() {
       case Step::Beyond:
         result_.outcome = ContourOutcome::Beyond100km;
         result_.beyond_x_km = x_;
-        result_.max_distance =
-            in_.station_units == 1 ? kSearchLimitKm : kSearchLimitKm * units::kMilesPerKilometre;
+        result_.max_distance = in_.station_units == 1 ? kSearchLimitKm : kSearchLimitKm * units::kMilesPerKilometre;
         return std::move(result_);
 
       case Step::NotReached:
@@ -332,8 +331,7 @@ ContourSearchInput contour_search_input(const CaseRecord& record, int i, float p
   return in;
 }
 
-ContourSearchResult search_contour(ConcentrationField& field, const ContourSearchInput& in,
-                                   SearchObserver* observer) {
+ContourSearchResult search_contour(ConcentrationField& field, const ContourSearchInput& in, SearchObserver* observer) {
   ContourTracer tracer(field, in, observer);
   return tracer.run();
 }

@@ -56,13 +56,13 @@ enum class ContourOutcome {
 };
 
 struct ContourSearchInput {
-  float level_mg_m3 = 0;          // L
-  float lowest_level_mg_m3 = 0;   // a fine restart of the lowest level sets the plot scale
-  float elapsed_time = 0;         // min
-  float release_duration = 0;     // min
-  float wind_speed = 0;           // m/s (wind_speed_10m)
-  float station_units = 1;        // 1 metric, 2 English
-  float plot_scale = 0;           // at the start of this contour
+  float level_mg_m3 = 0;         // L
+  float lowest_level_mg_m3 = 0;  // a fine restart of the lowest level sets the plot scale
+  float elapsed_time = 0;        // min
+  float release_duration = 0;    // min
+  float wind_speed = 0;          // m/s (wind_speed_10m)
+  float station_units = 1;       // 1 metric, 2 English
+  float plot_scale = 0;          // at the start of this contour
 };
 
 // The search input of contour i (1 to 3) of the case, starting at plot_scale.

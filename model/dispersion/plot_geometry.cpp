@@ -17,8 +17,8 @@ float plot_direction_degrees(float wind_direction) {
   return a;
 }
 
-PlotPlacement plot_placement(float graphics_code, bool printout_mode, float station_units,
-                             float plot_scale, float wind_direction, float pi) {
+PlotPlacement plot_placement(float graphics_code, bool printout_mode, float station_units, float plot_scale,
+                             float wind_direction, float pi) {
   PlotPlacement p;
   const bool cga = graphics_code == 0;
   const bool none = graphics_code != 0 && graphics_code != 1;
@@ -67,8 +67,8 @@ CorridorEdges corridor_edges(float corridor_angle, float length_m, float width_r
   return e;
 }
 
-CorridorShape corridor_shape(const PlotPlacement& p, float corridor_angle, float corridor_radius,
-                             float width_ref_x, float width_ref_y, float pi) {
+CorridorShape corridor_shape(const PlotPlacement& p, float corridor_angle, float corridor_radius, float width_ref_x,
+                             float width_ref_y, float pi) {
   CorridorShape shape;
   shape.radius = corridor_radius;
   const float two_pi = 2 * pi;

@@ -19,9 +19,9 @@ struct PixelPoint {
 struct PlotPlacement {
   float center_x = 316;
   float center_y = 160;
-  float aspect = 1;        // vertical / horizontal, for circles and points
-  float direction = 0;     // downwind, radians counter-clockwise from east
-  float pixel_scale = 1;   // metres per pixel
+  float aspect = 1;       // vertical / horizontal, for circles and points
+  float direction = 0;    // downwind, radians counter-clockwise from east
+  float pixel_scale = 1;  // metres per pixel
 };
 
 // Height of the graphics screen of graphics_code: 350 (1), 200 (0), 0 (none).
@@ -33,8 +33,8 @@ float plot_direction_degrees(float wind_direction);
 
 // The placement of a drawing: graphics_code, printout_mode, station_units
 // (1 metric, 2 English), plot_scale (km or mi to the outer circle).
-PlotPlacement plot_placement(float graphics_code, bool printout_mode, float station_units,
-                             float plot_scale, float wind_direction, float pi);
+PlotPlacement plot_placement(float graphics_code, bool printout_mode, float station_units, float plot_scale,
+                             float wind_direction, float pi);
 
 // A point X m downwind and Y m to the left of the axis, rotated into the
 // downwind direction and scaled to pixels.
@@ -56,8 +56,8 @@ struct CorridorShape {
   float radius = 0;
 };
 
-CorridorShape corridor_shape(const PlotPlacement& p, float corridor_angle, float corridor_radius,
-                             float width_ref_x, float width_ref_y, float pi);
+CorridorShape corridor_shape(const PlotPlacement& p, float corridor_angle, float corridor_radius, float width_ref_x,
+                             float width_ref_y, float pi);
 
 // The same drawings in metres around the source (x downwind, y to the left
 // of the axis), for outputs that draw them at their true size.
@@ -91,7 +91,7 @@ std::vector<MetrePoint> contour_drawing(const std::vector<ContourPoint>& points,
 // two ends.  A full circle when corridor_angle is 6.28 or more.
 struct CorridorEdges {
   bool circle = false;
-  bool bends = false;  // the edges pass through the width reference points
+  bool bends = false;    // the edges pass through the width reference points
   float half_angle = 0;  // radians
   MetrePoint w_left, w_right;
   MetrePoint e_left, e_right;

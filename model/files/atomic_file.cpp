@@ -131,9 +131,7 @@ void write_in_case_folder(CaseFolder& folder, const std::filesystem::path& targe
 }
 }  // namespace
 
-std::string work_file_prefix(const std::filesystem::path& target) {
-  return target.filename().string() + ".copy-";
-}
+std::string work_file_prefix(const std::filesystem::path& target) { return target.filename().string() + ".copy-"; }
 
 void replace_file(const std::filesystem::path& target, std::string_view contents, const FileSteps& steps) {
   if (CaseFolder* folder = CaseFolder::of(target)) {
@@ -222,8 +220,7 @@ int open_plain_file(const std::filesystem::path& file, int flags, std::string& r
     struct stat st {};
     if (err == ELOOP && ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
       reason = std::string(" (") + kLinkRefused + ")";
-    else
-      reason = std::string(" (") + std::strerror(err) + ")";
+    else reason = std::string(" (") + std::strerror(err) + ")";
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

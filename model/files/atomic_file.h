@@ -130,8 +130,7 @@ bool owner_gone(long pid);
 // Removes the entries of `folder` whose names are "<prefix><pid>-..." of a
 // process that is gone (whole folders included; a link itself, never what
 // it points to), except `keep`.  Entries of other users are left.
-void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix,
-                      const std::string& keep = {});
+void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix, const std::string& keep = {});
 
 // A scratch folder "<prefix><pid>-<random>" in `parent`, made new (never an
 // existing name) and removed with everything in it when it goes.  Its name

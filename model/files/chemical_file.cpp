@@ -32,8 +32,8 @@ ChemicalRecord read_chemical(ItemReader& in, int expected_number) {
   ChemicalRecord c;
   c.chemical_number = in.number("1 (chemical number)");
   if (c.chemical_number != static_cast<float>(expected_number))
-    in.fail("1 (chemical number)", "the record number is out of sequence (expected " +
-                                       std::to_string(expected_number) + ")");
+    in.fail("1 (chemical number)",
+            "the record number is out of sequence (expected " + std::to_string(expected_number) + ")");
   c.chemical_name = in.unquoted_name("2 (chemical name)");
   for (const ChemicalNumberItem& item : kChemicalNumbers) c.*item.field = in.number(item.item);
   return c;

@@ -15,8 +15,8 @@
 namespace korva {
 
 struct ChemicalRecord {
-  float chemical_number = 0;     // position in the file, 1, 2, 3 ...
-  std::string chemical_name;     // no commas, never quoted
+  float chemical_number = 0;  // position in the file, 1, 2, 3 ...
+  std::string chemical_name;  // no commas, never quoted
   float twa_ppm = 0;
   float twa_mg_m3 = 0;
   float stel_ppm = 0;
@@ -29,7 +29,7 @@ struct ChemicalRecord {
   float vp_constant_a = 0;          // vapour pressure: Antoine, Frost-Kalkwarf or fixed (atm)
   float vp_constant_b = 0;
   float vp_constant_c = 0;
-  float density_constant_a = 0;     // liquid density: Guggenheim or fixed (g/cm3)
+  float density_constant_a = 0;  // liquid density: Guggenheim or fixed (g/cm3)
   float density_constant_b = 0;
   float molecular_diameter = 0;            // angstrom
   float molecular_interaction_energy = 0;  // used as epsilon/k, K

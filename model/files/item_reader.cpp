@@ -22,8 +22,7 @@ ItemReader ItemReader::open(const std::filesystem::path& path) {
   // and pass the file off as empty or short.
   std::string content;
   char block[65536];
-  while (in.read(block, sizeof block) || in.gcount() > 0)
-    content.append(block, static_cast<std::size_t>(in.gcount()));
+  while (in.read(block, sizeof block) || in.gcount() > 0) content.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw DataFileError(name + ": the file cannot be read");
   return ItemReader(name, std::move(content));
 }
@@ -61,8 +60,8 @@ float ItemReader::number(std::string_view item) {
   skip_separators();
   if (pos_ >= text_.size() || text_[pos_] == kEndMark) fail(item, "the file ends inside the record");
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && !is_blank(text_[pos_]) && !is_line_end(text_[pos_]) &&
-         text_[pos_] != ',' && text_[pos_] != kEndMark)
+  while (pos_ < text_.size() && !is_blank(text_[pos_]) && !is_line_end(text_[pos_]) && text_[pos_] != ',' &&
+         text_[pos_] != kEndMark)
     ++pos_;
   const std::string_view word(text_.data() + start, pos_ - start);
   const std::optional<float> v = parse_number(word);

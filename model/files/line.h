@@ -12,7 +12,10 @@ class Line {
  public:
   Line() = default;
   explicit Line(std::string_view s) : s_(s) {}
-  Line& text(std::string_view s) { s_ += s; return *this; }
+  Line& text(std::string_view s) {
+    s_ += s;
+    return *this;
+  }
   Line& number(float value);
   Line& zone();
   Line& tab(int column);

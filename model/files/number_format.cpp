@@ -21,8 +21,9 @@ std::string format_number(float value) {
   // to_chars gives what printf's "%.6e" gives, several times faster; the
   // number format is on the path of every screen and report line.
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(static_cast<double>(value)),
-                                 std::chars_format::scientific, 6).ptr;
+  const auto end =
+      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(static_cast<double>(value)), std::chars_format::scientific, 6)
+          .ptr;
   *end = '\0';
   std::string digits;
   digits += buf[0];
@@ -77,10 +78,16 @@ std::optional<float> parse_number(std::string_view text) {
   std::size_t j = i;
   if (j < n && (text[j] == '+' || text[j] == '-')) s += text[j++];
   bool any_digit = false;
-  while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) { s += text[j++]; any_digit = true; }
+  while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) {
+    s += text[j++];
+    any_digit = true;
+  }
   if (j < n && text[j] == '.') {
     s += text[j++];
-    while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) { s += text[j++]; any_digit = true; }
+    while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) {
+      s += text[j++];
+      any_digit = true;
+    }
   }
   if (!any_digit) return std::nullopt;
   if (j < n && (text[j] == 'E' || text[j] == 'e' || text[j] == 'D' || text[j] == 'd')) {
@@ -88,7 +95,10 @@ std::optional<float> parse_number(std::string_view text) {
     ++j;
     if (j < n && (text[j] == '+' || text[j] == '-')) s += text[j++];
     bool exp_digit = false;
-    while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) { s += text[j++]; exp_digit = true; }
+    while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) {
+      s += text[j++];
+      exp_digit = true;
+    }
     if (!exp_digit) return std::nullopt;
   }
   if (j != n) return std::nullopt;

@@ -29,8 +29,8 @@ StationRecord read_station(ItemReader& in, int expected_number) {
   StationRecord s;
   s.station_number = in.number("1 (station number)");
   if (s.station_number != static_cast<float>(expected_number))
-    in.fail("1 (station number)", "the record number is out of sequence (expected " +
-                                      std::to_string(expected_number) + ")");
+    in.fail("1 (station number)",
+            "the record number is out of sequence (expected " + std::to_string(expected_number) + ")");
   s.station_name = in.unquoted_name("2 (station name)");
   for (const StationNumberItem& item : kStationNumbers) s.*item.field = in.number(item.item);
   return s;

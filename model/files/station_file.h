@@ -31,7 +31,7 @@ struct StationRecord {
 
 // What a number of the record measures.
 enum class StationUnit {
-  Code,           // a whole number standing for a choice
+  Code,  // a whole number standing for a choice
   Minutes,
   Degrees,
   Centimetres,

@@ -18,18 +18,18 @@ inline constexpr float kMilesPerKilometre = 0.62137f;
 inline constexpr float kMetresPerMile = 1609.0f;
 inline constexpr float kKelvinOffset = 273.16f;
 inline constexpr float kGramsPerKilogram = 1000.0f;
-inline constexpr float kKilogramsPerPound = 0.453597f;     // gas rates, stack emission
-inline constexpr float kPoundsPerKilogram = 2.2046f;       // totals shown in pounds
+inline constexpr float kKilogramsPerPound = 0.453597f;  // gas rates, stack emission
+inline constexpr float kPoundsPerKilogram = 2.2046f;    // totals shown in pounds
 inline constexpr float kCubicCentimetresPerCubicMetre = 1000000.0f;
-inline constexpr float kKelvinOffsetStack = 273.15f;       // the stack stage's own offset
+inline constexpr float kKelvinOffsetStack = 273.15f;  // the stack stage's own offset
 // Downwind distances: typed in feet, kept in kilometres, shown in feet.
 inline constexpr float kKilometresPerFoot = 0.0003048f;
 inline constexpr float kFeetPerKilometre = 3280.84f;
 // Contour file, hazard distances and the corridor.
-inline constexpr float kFeetPerKilometre4 = 3280.8f;       // contour distances, peak position
+inline constexpr float kFeetPerKilometre4 = 3280.8f;  // contour distances, peak position
 inline constexpr float kFeetPerMile = 5280.0f;
-inline constexpr float kKilometresPerMile = 1.609f;        // corridor distance of an English station
-inline constexpr float kHundredthMilesPerMetre = 0.062137f; // corridor length in hundredths of a mile
+inline constexpr float kKilometresPerMile = 1.609f;          // corridor distance of an English station
+inline constexpr float kHundredthMilesPerMetre = 0.062137f;  // corridor length in hundredths of a mile
 
 inline float feet_to_metres(float feet) { return feet * kMetresPerFoot; }
 inline float metres_to_feet(float metres) { return metres * kFeetPerMetre; }

@@ -100,8 +100,7 @@ std::string validate(const Case& c) {
     k.value(w.sigma_theta->degrees, "weather.sigma_theta.degrees", 0, kHuge, true, "above 0");
     k.value(w.sigma_theta->averaging_time_s, "weather.sigma_theta.averaging_time_s", 0, kHuge, true, "above 0");
   }
-  if (w.inversion_height_m)
-    k.need(w.inversion_height_m, "weather.inversion_height_m", 0, kHuge, true, "above 0");
+  if (w.inversion_height_m) k.need(w.inversion_height_m, "weather.inversion_height_m", 0, kHuge, true, "above 0");
   if (weight_known) {
     k.need(w.air_temperature_k, "weather.air_temperature_k", 0, kHuge, true, "above 0");
     k.need(w.pressure_pa, "weather.pressure_pa", 0, kHuge, true, "above 0");

@@ -145,10 +145,9 @@ CorridorResult corridor_of(CaseRecord& r, SigmaSetup& setup, float max_distance,
   if (!finite) {
     distance_km = continuous_corridor_km(max_distance, r.station_units);
   } else {
-    const CorridorMarch march =
-        r.release_duration <= kInstantaneous
-            ? instantaneous_march(stage_input(r, setup), r.lowest_contour_mg_m3)
-            : finite_march(stage_input(r, setup), r.lowest_contour_mg_m3, plot_scale);
+    const CorridorMarch march = r.release_duration <= kInstantaneous
+                                    ? instantaneous_march(stage_input(r, setup), r.lowest_contour_mg_m3)
+                                    : finite_march(stage_input(r, setup), r.lowest_contour_mg_m3, plot_scale);
     distance_km = corridor_floor_km(march.distance_km, max_distance, r.station_units);
     time_min = march.time_min;
   }

@@ -27,8 +27,8 @@ float pool_temperature_factor(float pool_temp_c) {
   return 1.0f + 0.0043f * pool_temp_c * pool_temp_c;
 }
 
-float empirical_evaporation_rate(float wind_speed_10m, float area_m2, float pool_temp_c,
-                                 float vapor_pressure_atm, float molecular_weight) {
+float empirical_evaporation_rate(float wind_speed_10m, float area_m2, float pool_temp_c, float vapor_pressure_atm,
+                                 float molecular_weight) {
   const float ratio = vapor_pressure_atm * molecular_weight / 0.6771108f;
   const float factor = pool_temperature_factor(pool_temp_c);
   return std::pow(wind_speed_10m, 0.75f) * area_m2 * factor * ratio * 0.08f * 1000.0f / 60.0f;

@@ -16,8 +16,8 @@ float default_area_square_feet(float mass_g, float liquid_density);
 float pool_temperature_factor(float pool_temp_c);
 // Evaporation rate (g/min) from the 10-m wind (m/s), area (m2), pool
 // temperature (C), vapour pressure (atm) and molecular weight (g/mol).
-float empirical_evaporation_rate(float wind_speed_10m, float area_m2, float pool_temp_c,
-                                 float vapor_pressure_atm, float molecular_weight);
+float empirical_evaporation_rate(float wind_speed_10m, float area_m2, float pool_temp_c, float vapor_pressure_atm,
+                                 float molecular_weight);
 
 // Flat-plate mass transfer.
 struct FlatPlateInput {
@@ -29,11 +29,11 @@ struct FlatPlateInput {
   float air_kinematic_viscosity = 0;       // cm2/s
   float wind_speed_10m = 0;                // m/s
   float area_m2 = 0;
-  float source_diameter = 0;               // m, square root of the area
-  float vapor_density = 0;                 // g/cm3
+  float source_diameter = 0;  // m, square root of the area
+  float vapor_density = 0;    // g/cm3
 };
 struct FlatPlateResult {
-  float diffusivity = 0;                // cm2/s
+  float diffusivity = 0;  // cm2/s
   float schmidt_number = 0;
   float reynolds_number = 0;
   float sherwood_number = 0;

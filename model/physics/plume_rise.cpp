@@ -8,8 +8,8 @@ namespace korva {
 
 namespace {
 constexpr float kGravity = 9.8f;
-constexpr float kFluxSwitch = 55.0f;   // m4/s3: the two forms of the distance
-constexpr float kCalmWind = 1.0f;      // m/s: at most this, the calm stable form
+constexpr float kFluxSwitch = 55.0f;  // m4/s3: the two forms of the distance
+constexpr float kCalmWind = 1.0f;     // m/s: at most this, the calm stable form
 constexpr float kPpmFactor = 2870400.0f;
 constexpr float kAirMolecularWeight = 28.966f;
 }  // namespace

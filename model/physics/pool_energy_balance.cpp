@@ -9,20 +9,20 @@ namespace korva {
 namespace {
 
 constexpr float kAirMolecularWeight = 28.966f;
-constexpr float kGasConstant = 8314.401f;      // J/(kmol K)
-constexpr float kAtmosphere = 101325.0f;       // Pa
+constexpr float kGasConstant = 8314.401f;  // J/(kmol K)
+constexpr float kAtmosphere = 101325.0f;   // Pa
 constexpr float kMmHgPerAtmosphere = 760.0f;
-constexpr float kGroundContactTime = 600.0f;   // s
+constexpr float kGroundContactTime = 600.0f;  // s
 constexpr float kPoolAlbedo = 0.14f;
 constexpr float kSkyEmissivity = 0.75f;
 constexpr float kPoolEmissivity = 0.95f;
 constexpr float kStefanBoltzmann = 5.67e-08f;
-constexpr float kAirViscosity = 1.82e-05f;     // Pa s
-constexpr float kAirSpecificHeat = 1000.0f;    // J/(kg K)
-constexpr float kAirConductivity = 0.0233f;    // W/(m K)
-constexpr float kAirDiffusionVolume = 19.7f;   // cm3/mol
-constexpr float kHeatOfFusion = 159000.0f;     // J/kg, added for a frozen pool
-constexpr float kConvergenceStep = 0.1f;       // K
+constexpr float kAirViscosity = 1.82e-05f;    // Pa s
+constexpr float kAirSpecificHeat = 1000.0f;   // J/(kg K)
+constexpr float kAirConductivity = 0.0233f;   // W/(m K)
+constexpr float kAirDiffusionVolume = 19.7f;  // cm3/mol
+constexpr float kHeatOfFusion = 159000.0f;    // J/kg, added for a frozen pool
+constexpr float kConvergenceStep = 0.1f;      // K
 
 constexpr float kProfileExponent[4][4] = {
     {0.23f, 0.19f, 0.05f, 0.04f},
@@ -42,11 +42,11 @@ GroundProperties ground_properties(float ground_condition) {
 
 // What the case fixes for the whole iteration.
 struct Setting {
-  float m;          // molecular weight of the chemical
-  float depth;      // m
-  float h_ground;   // W/(m2 K)
-  float a_exp;      // exponent of the wind speed
-  float b_exp;      // exponent of the pool size
+  float m;         // molecular weight of the chemical
+  float depth;     // m
+  float h_ground;  // W/(m2 K)
+  float a_exp;     // exponent of the wind speed
+  float b_exp;     // exponent of the pool size
 };
 
 Setting setting_of(const EvapRecord& r, const PoolInput& in) {
@@ -66,10 +66,10 @@ Setting setting_of(const EvapRecord& r, const PoolInput& in) {
 struct MassTransfer {
   float vapor_pressure;  // Pa
   float mole_fraction;
-  float viscosity;       // mixture, Pa s
-  float density;         // mixture, kg/m3
+  float viscosity;  // mixture, Pa s
+  float density;    // mixture, kg/m3
   float schmidt;
-  float coefficient;     // m/s
+  float coefficient;  // m/s
 };
 
 MassTransfer mass_transfer(const EvapRecord& r, const PoolInput& in, const Setting& s, float t) {
@@ -85,12 +85,11 @@ MassTransfer mass_transfer(const EvapRecord& r, const PoolInput& in, const Setti
   const float mu_v = (r.vapor_viscosity_a2 * tv + r.vapor_viscosity_a1) * tv + r.vapor_viscosity_a0;
   const float sqrt_m = std::sqrt(m);
   const float sqrt_air = std::sqrt(kAirMolecularWeight);
-  mt.viscosity = (x * sqrt_m * mu_v + (1.0f - x) * sqrt_air * kAirViscosity) /
-                 (x * sqrt_m + (1.0f - x) * sqrt_air);
+  mt.viscosity = (x * sqrt_m * mu_v + (1.0f - x) * sqrt_air * kAirViscosity) / (x * sqrt_m + (1.0f - x) * sqrt_air);
   mt.density = (m * x + (1.0f - x) * kAirMolecularWeight) * kAtmosphere / (kGasConstant * t);
   mt.schmidt = mt.viscosity / (mt.density * diffusivity);
-  mt.coefficient = 0.0292f * std::pow(3600.0f * in.wind_speed_10m, s.a_exp) *
-                   std::pow(in.source_diameter, s.b_exp) / std::pow(mt.schmidt, 0.667f) / 3600.0f;
+  mt.coefficient = 0.0292f * std::pow(3600.0f * in.wind_speed_10m, s.a_exp) * std::pow(in.source_diameter, s.b_exp) /
+                   std::pow(mt.schmidt, 0.667f) / 3600.0f;
   return mt;
 }
 
@@ -117,14 +116,13 @@ struct Convection {
   float heat_flux;    // W/m2 gained from the air
 };
 
-Convection convection_at(const EvapRecord& r, const PoolInput& in, const Setting& s, const MassTransfer& mt,
-                         float t) {
+Convection convection_at(const EvapRecord& r, const PoolInput& in, const Setting& s, const MassTransfer& mt, float t) {
   const float m = s.m;
   const float x = mt.mole_fraction;
   const float tc = held_in_range(t, r.vapor_cp_t_min, r.vapor_cp_t_max);
   const float c_v = ((r.vapor_cp_b3 * tc + r.vapor_cp_b2) * tc + r.vapor_cp_b1) * tc + r.vapor_cp_b0;
-  const float c = (x * m * c_v + (1.0f - x) * kAirMolecularWeight * kAirSpecificHeat) /
-                  (x * m + (1.0f - x) * kAirMolecularWeight);
+  const float c =
+      (x * m * c_v + (1.0f - x) * kAirMolecularWeight * kAirSpecificHeat) / (x * m + (1.0f - x) * kAirMolecularWeight);
   const float tk = held_in_range(t, r.vapor_conductivity_t_min, r.vapor_conductivity_t_max);
   const float k_v = ((r.vapor_conductivity_c3 * tk + r.vapor_conductivity_c2) * tk + r.vapor_conductivity_c1) * tk +
                     r.vapor_conductivity_c0;
@@ -212,8 +210,8 @@ PoolTerms pool_terms(const EvapRecord& r, const PoolInput& in, float t) {
   return p;
 }
 
-NewtonOutcome settle_temperature(const std::function<NewtonStep(float)>& balance, float start,
-                                 float freezing_point, int max_passes) {
+NewtonOutcome settle_temperature(const std::function<NewtonStep(float)>& balance, float start, float freezing_point,
+                                 int max_passes) {
   NewtonOutcome out;
   float t = start;
   float best_t = start;

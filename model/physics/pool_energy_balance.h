@@ -18,11 +18,11 @@ struct PoolInput {
   float total_release_mass = 0;  // g
   float liquid_density = 0;      // g/cm3
   float air_temp_k = 0;
-  float wind_speed_10m = 0;      // m/s
+  float wind_speed_10m = 0;  // m/s
   float vertical_stability = 0;
-  float spill_roughness = 0;     // cm
-  float solar_radiation = 0;     // W/m2
-  float ground_condition = 0;    // 2 wet or snow covered, otherwise dry
+  float spill_roughness = 0;   // cm
+  float solar_radiation = 0;   // W/m2
+  float ground_condition = 0;  // 2 wet or snow covered, otherwise dry
   float pi = 3.141593f;
 };
 
@@ -42,14 +42,14 @@ float pool_depth_m(float mass_g, float area_m2, float liquid_density);
 
 // The energy balance at one pool temperature.
 struct PoolTerms {
-  float residual = 0;          // W/m2, 0 where the balance closes
-  float slope = 0;             // d residual / dT
-  float convection_coefficient = 0;  // h_c
+  float residual = 0;                   // W/m2, 0 where the balance closes
+  float slope = 0;                      // d residual / dT
+  float convection_coefficient = 0;     // h_c
   float ground_liquid_conductance = 0;  // h_gl
-  float radiation = 0;         // W/m2 gained
-  float evaporative_flux = 0;  // W/m2 lost
-  float evaporation_rate = 0;  // g/min, mass-transfer form
-  float mixture_density = 0;   // kg/m3 at the pool surface
+  float radiation = 0;                  // W/m2 gained
+  float evaporative_flux = 0;           // W/m2 lost
+  float evaporation_rate = 0;           // g/min, mass-transfer form
+  float mixture_density = 0;            // kg/m3 at the pool surface
 };
 PoolTerms pool_terms(const EvapRecord& r, const PoolInput& in, float t);
 
@@ -69,8 +69,8 @@ struct NewtonOutcome {
   int passes = 0;
 };
 inline constexpr int kMaxNewtonPasses = 50;
-NewtonOutcome settle_temperature(const std::function<NewtonStep(float)>& balance, float start,
-                                 float freezing_point, int max_passes = kMaxNewtonPasses);
+NewtonOutcome settle_temperature(const std::function<NewtonStep(float)>& balance, float start, float freezing_point,
+                                 int max_passes = kMaxNewtonPasses);
 
 struct PoolResult {
   float pool_temperature_k = 0;

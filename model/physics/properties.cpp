@@ -13,8 +13,7 @@ AirProperties air_properties(float air_temp_k, float pressure_mb) {
   return a;
 }
 
-float ppm_per_mg_m3(float molecular_weight, float pressure_mb, float air_temp_k,
-                    std::string_view chemical_name) {
+float ppm_per_mg_m3(float molecular_weight, float pressure_mb, float air_temp_k, std::string_view chemical_name) {
   // 2870400 erg/(g K) times the molar mass of air 28.966 is R in erg/(mol K).
   float factor = 2870400.0f / (molecular_weight * pressure_mb) * 28.966f * air_temp_k * 1e-06f;
   if (chemical_name == "NITROGEN TETROXIDE") factor *= 2;
@@ -76,8 +75,8 @@ LiquidDensity liquid_density(const ChemicalConstants& c, float air_temp_k, std::
     // formula's own limit there is the critical density M / Vc.
     float below_critical = 1 - t / c.critical_temp_k;
     if (below_critical < 0) below_critical = 0;
-    d.g_cm3 = c.molecular_weight / c.critical_volume *
-              (1 + da * std::pow(below_critical, 0.3333333f) + db * below_critical);
+    d.g_cm3 =
+        c.molecular_weight / c.critical_volume * (1 + da * std::pow(below_critical, 0.3333333f) + db * below_critical);
   } else {
     d.g_cm3 = 1;
     d.missing_volume_notice = true;

@@ -17,8 +17,7 @@ AirProperties air_properties(float air_temp_k, float pressure_mb);
 
 // ppm per mg/m3 for a chemical of molecular weight M (> 0): R T / (M P),
 // doubled for "NITROGEN TETROXIDE" (name compared exactly).
-float ppm_per_mg_m3(float molecular_weight, float pressure_mb, float air_temp_k,
-                    std::string_view chemical_name);
+float ppm_per_mg_m3(float molecular_weight, float pressure_mb, float air_temp_k, std::string_view chemical_name);
 
 // The constants of a chemical file record that the estimates use.
 struct ChemicalConstants {
@@ -37,8 +36,8 @@ enum class VaporPressureForm { None, Fixed, ReducedIteration, Antoine };
 
 struct VaporPressureEstimate {
   VaporPressureForm form = VaporPressureForm::None;
-  float atm = 0;           // 0 when no estimate is made
-  bool converged = true;   // false: the iteration ran its 50 passes
+  float atm = 0;          // 0 when no estimate is made
+  bool converged = true;  // false: the iteration ran its 50 passes
 };
 
 inline constexpr int kVaporPressurePasses = 50;

@@ -29,9 +29,7 @@ std::string shown(float v) {
 
 }  // namespace
 
-DateParts date_parts(std::string_view date) {
-  return DateParts{number_at(date, 3, 2), number_at(date, 0, 2)};
-}
+DateParts date_parts(std::string_view date) { return DateParts{number_at(date, 3, 2), number_at(date, 0, 2)}; }
 
 DateCheck check_date(std::string_view date) {
   const DateParts p = date_parts(date);

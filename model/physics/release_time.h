@@ -34,7 +34,7 @@ float day_of_year(const DateParts& parts);
 // which stands for "0000".  Text that does not sort after "2359" is kept
 // unchanged, even when it is empty or short.
 bool time_is_refused(std::string_view time);
-std::string time_words();  // what time_is_refused does not refuse
+std::string time_words();                          // what time_is_refused does not refuse
 std::string accepted_time(std::string_view time);  // "2400" becomes "0000"
 
 // Hours (first two characters) + minutes (last two) / 60 + gmt_minus_lst,

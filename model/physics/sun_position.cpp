@@ -4,8 +4,7 @@
 
 namespace korva {
 
-SunPosition sun_position(float latitude, float longitude, float day_of_year, float release_hour_gmt,
-                         float pi) {
+SunPosition sun_position(float latitude, float longitude, float day_of_year, float release_hour_gmt, float pi) {
   const float rad = pi / 180.0f;
   const float d_deg = 0.9856479f * day_of_year - 0.9856479f;
   const float d = d_deg * rad;
@@ -15,8 +14,8 @@ SunPosition sun_position(float latitude, float longitude, float day_of_year, flo
   const float cos_declination = std::sqrt(1 - sin_declination * sin_declination + 1e-09f);
 
   SunPosition sun;
-  sun.solar_noon_gmt = 12 + 0.12357f * std::sin(d) - 0.004289f * std::cos(d) + 0.153809f * std::sin(2 * d) +
-                       0.060783f * std::cos(2 * d);
+  sun.solar_noon_gmt =
+      12 + 0.12357f * std::sin(d) - 0.004289f * std::cos(d) + 0.153809f * std::sin(2 * d) + 0.060783f * std::cos(2 * d);
   const float hour_angle = (release_hour_gmt - sun.solar_noon_gmt) * 15 - longitude;
   float s = std::sin(latitude * rad) * sin_declination +
             std::cos(latitude * rad) * cos_declination * std::cos(hour_angle * rad);

@@ -12,7 +12,6 @@ struct SunPosition {
 
 // latitude north positive, longitude west positive, degrees; pi as the case
 // record carries it (degrees to radians by pi / 180).
-SunPosition sun_position(float latitude, float longitude, float day_of_year, float release_hour_gmt,
-                         float pi);
+SunPosition sun_position(float latitude, float longitude, float day_of_year, float release_hour_gmt, float pi);
 
 }  // namespace korva

@@ -163,8 +163,8 @@ Stability stability_from_obukhov(float inverse_obukhov_length, float roughness_c
   return s;
 }
 
-Stability stability_from_sigma_theta(float sigma_theta, float wind_height, float sd_averaging_time,
-                                     bool is_daytime, float wind_speed_10m) {
+Stability stability_from_sigma_theta(float sigma_theta, float wind_height, float sd_averaging_time, bool is_daytime,
+                                     float wind_speed_10m) {
   Stability s;
   const float st = sigma_theta * std::pow(10 / wind_height, -0.2f) * std::pow(60 / sd_averaging_time, 0.2f);
   s.sigma_theta_60 = st;

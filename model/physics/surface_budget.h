@@ -16,9 +16,9 @@ inline constexpr float kAlbedoSnow = 0.75f;
 
 struct HeatFluxInput {
   bool is_daytime = false;
-  float sun_elevation = 0;          // degrees
-  float cloud_cover = 0;            // eighths
-  float cloud_coefficient = 0;      // 0.61 high, 0.26 middle, 0.17 low, else 0
+  float sun_elevation = 0;      // degrees
+  float cloud_cover = 0;        // eighths
+  float cloud_coefficient = 0;  // 0.61 high, 0.26 middle, 0.17 low, else 0
   float albedo = kAlbedoBare;
   float moisture_parameter = 0.45f;
   float ground_heat_coefficient = 0.25f;
@@ -77,8 +77,8 @@ Stability stability_from_obukhov(float inverse_obukhov_length, float roughness_c
 // over sd_averaging_time minutes.  By day the horizontal value is at most
 // 3.5 and the vertical equals it; by night the vertical one follows the wind
 // at 10 m.
-Stability stability_from_sigma_theta(float sigma_theta, float wind_height, float sd_averaging_time,
-                                     bool is_daytime, float wind_speed_10m);
+Stability stability_from_sigma_theta(float sigma_theta, float wind_height, float sd_averaging_time, bool is_daytime,
+                                     float wind_speed_10m);
 
 // An inversion below 50 m is dropped: the vertical parameter becomes 6 and
 // the height 10000 (none).

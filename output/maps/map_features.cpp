@@ -70,8 +70,7 @@ bool same(const LocalPoint& a, const LocalPoint& b) { return a.x_m == b.x_m && a
 // Twice the signed area in local metres: positive counter-clockwise.
 double local_area(const std::vector<LocalPoint>& ring) {
   double a = 0;
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-    a += ring[i].x_m * ring[i + 1].y_m - ring[i + 1].x_m * ring[i].y_m;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i) a += ring[i].x_m * ring[i + 1].y_m - ring[i + 1].x_m * ring[i].y_m;
   return a;
 }
 
@@ -139,8 +138,7 @@ namespace {
 // Twice the signed area in degrees squared: positive counter-clockwise.
 double signed_area(const Ring& ring) {
   double a = 0;
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-    a += ring[i].lon * ring[i + 1].lat - ring[i + 1].lon * ring[i].lat;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i) a += ring[i].lon * ring[i + 1].lat - ring[i + 1].lon * ring[i].lat;
   return a;
 }
 
@@ -223,8 +221,8 @@ std::optional<std::string> iso_time(const std::string& date, const std::string& 
   const double offset_h = -static_cast<double>(gmt_minus_lst_h);
   if (!std::isfinite(offset_h) || std::fabs(offset_h) > 18) return std::nullopt;
   // The local standard time, seconds exact; the offset in whole minutes.
-  const auto local = sys_days(ymd) + hours(hour) + std::chrono::minutes(minute) +
-                     seconds(std::llround(minutes_later * 60));
+  const auto local =
+      sys_days(ymd) + hours(hour) + std::chrono::minutes(minute) + seconds(std::llround(minutes_later * 60));
   const auto day_start = floor<days>(local);
   const year_month_day d{day_start};
   const hh_mm_ss<seconds> t{local - day_start};
@@ -469,8 +467,8 @@ class FeatureMaker {
     set(f, "averaging_time_min", num(c->averaging_time_min));
     if (c->elapsed_time_min != kSteadyState) {
       set(f, "elapsed_time_min", num(c->elapsed_time_min));
-      const std::optional<std::string> valid = iso_time(r_.release_date, r_.release_time_lst,
-                                                        r_.station.gmt_minus_lst_h, c->elapsed_time_min);
+      const std::optional<std::string> valid =
+          iso_time(r_.release_date, r_.release_time_lst, r_.station.gmt_minus_lst_h, c->elapsed_time_min);
       set(f, "valid_time", text(valid));
       if (valid) f.when = valid;
     }
@@ -660,8 +658,7 @@ std::vector<Feature> map_features(const CaseResults& r) {
       if (auto g = polygon({sector(placer, k.length_m, half, left, right)})) {
         Feature f = maker.make("corridor", &c);
         f.name = "Toxic corridor " + corridor_length_text(k.length_m, r.station.units);
-        if (k.max_extent_time_min)
-          f.name += " at " + shown(whole_part(*k.max_extent_time_min + 0.5f)) + " min";
+        if (k.max_extent_time_min) f.name += " at " + shown(whole_part(*k.max_extent_time_min + 0.5f)) + " min";
         f.name += of;
         f.style = Style::Corridor;
         FeatureMaker::set(f, "corridor_length_m", num(k.length_m));
@@ -702,9 +699,10 @@ std::vector<Feature> map_features(const CaseResults& r) {
         FeatureMaker::set(f, "radius_m", 30.0);
         add(std::move(f), polygon({circle(placer, 30)}), 30);
       } else {
-        f.name = "Maximum concentration" +
-                 (std::isfinite(m.distance_m) ? " at " + shown(whole_part(m.distance_m)) + " m downwind" : std::string()) +
-                 of;
+        f.name =
+            "Maximum concentration" +
+            (std::isfinite(m.distance_m) ? " at " + shown(whole_part(m.distance_m)) + " m downwind" : std::string()) +
+            of;
         FeatureMaker::set(f, "x_m", num(m.distance_m));
         FeatureMaker::set(f, "y_m", 0.0);
         add(std::move(f), point_geometry(placer.at(m.distance_m, 0)));

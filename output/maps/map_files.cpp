@@ -241,8 +241,8 @@ void kml_head(pugi::xml_document& doc, pugi::xml_node& document, Used used) {
   kml.append_attribute("xmlns") = "http://www.opengis.net/kml/2.2";
   document = kml.append_child("Document");
   document.append_child("name").text().set("HAZARD");
-  for (const Style s : {Style::Source, Style::LevelRed, Style::LevelOrange, Style::LevelYellow, Style::Corridor,
-                        Style::Point}) {
+  for (const Style s :
+       {Style::Source, Style::LevelRed, Style::LevelOrange, Style::LevelYellow, Style::Corridor, Style::Point}) {
     // Each area style twice: with its outline, and filled only (a polygon
     // cut at the antimeridian, whose outline feature draws the edge).
     for (const bool outline : {true, false}) {
@@ -351,7 +351,9 @@ std::string geojson_feature_text(const Feature& f) {
   return feature.dump();
 }
 
-void KmlStyles::add(const Feature& f) { used_ |= std::uint32_t{1} << style_bit(f.style, f.geometry.seamless_edge.empty()); }
+void KmlStyles::add(const Feature& f) {
+  used_ |= std::uint32_t{1} << style_bit(f.style, f.geometry.seamless_edge.empty());
+}
 
 std::string kml_placemark_text(const Feature& f) {
   pugi::xml_document doc;

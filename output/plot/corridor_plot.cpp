@@ -29,8 +29,7 @@ void CorridorPlot::draw_frame(float plot_scale, bool printout_mode) {
   const CaseRecord& r = session_.record;
   printout_mode_ = printout_mode;
   frame_drawn_ = true;
-  placement_ = plot_placement(r.graphics_code, printout_mode, r.station_units, plot_scale,
-                              r.wind_direction, r.pi);
+  placement_ = plot_placement(r.graphics_code, printout_mode, r.station_units, plot_scale, r.wind_direction, r.pi);
   start_contour();
 
   if (graphics()) {
@@ -165,11 +164,11 @@ void CorridorPlot::draw_corridor(float corridor_angle, float corridor_radius) {
     }
   }
   if (!graphics()) return;
-  const CorridorShape shape = corridor_shape(placement_, corridor_angle, corridor_radius,
-                                             width_ref_x_, width_ref_y_, r.pi);
+  const CorridorShape shape =
+      corridor_shape(placement_, corridor_angle, corridor_radius, width_ref_x_, width_ref_y_, r.pi);
   for (const CorridorShape::Segment& s : shape.lines) draw_line(s.from, s.to);
-  con.canvas().arc(placement_.center_x, placement_.center_y, shape.radius, shape.arc_start,
-                   shape.arc_end, placement_.aspect, con.foreground());
+  con.canvas().arc(placement_.center_x, placement_.center_y, shape.radius, shape.arc_start, shape.arc_end,
+                   placement_.aspect, con.foreground());
   if (ega()) session_.text_color();
 }
 

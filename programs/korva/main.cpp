@@ -18,18 +18,14 @@ int main(int argc, char** argv) {
     case korva::CommandLine::Mode::Init:
       return korva::init_work_folder(korva::shipped_data_folder(), korva::settings_from_environment().work_dir,
                                      std::cout);
-    case korva::CommandLine::Mode::Batch:
-      return korva::run_batch_command(line);
-    case korva::CommandLine::Mode::Serve:
-      return korva::serve_command(line);
+    case korva::CommandLine::Mode::Batch: return korva::run_batch_command(line);
+    case korva::CommandLine::Mode::Serve: return korva::serve_command(line);
     case korva::CommandLine::Mode::Case:
       if (!line.follow_feed.empty())
         return korva::follow::follow_command(line.case_file, line.follow_feed, line.out_dir, line.once,
                                              line.show_screen);
       return korva::case_command(line.case_file, line.out_dir, line.show_screen);
-    case korva::CommandLine::Mode::Record:
-      return korva::record_command(line.case_file);
-    default:
-      return korva::run_program(korva::StageId::Korva);
+    case korva::CommandLine::Mode::Record: return korva::record_command(line.case_file);
+    default: return korva::run_program(korva::StageId::Korva);
   }
 }

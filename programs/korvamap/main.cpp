@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::cout << "usage: korva --serve [DIR] [--listen ADDRESS:PORT]\n\n"
                    "Serves the case of DIR (default KORVA_DIR or the current folder) as a live map\n"
-                   "on http://127.0.0.1:" << korva::serve::kDefaultPort << "/ (KORVA_PORT sets the port; a free\n"
+                   "on http://127.0.0.1:"
+                << korva::serve::kDefaultPort
+                << "/ (KORVA_PORT sets the port; a free\n"
                    "one is taken and printed when it is taken).  --listen serves on another address.\n"
                    "KORVA_TILES (a tile URL template) and KORVA_TILES_ATTRIBUTION add a tile layer.\n";
       return 0;
@@ -44,9 +46,10 @@ int main(int argc, char** argv) {
     std::string note;
     const int port = server.bind(&note);
     if (!note.empty()) std::cout << note << "\n";
-    const std::string host = options.address.find(':') != std::string::npos ? "[" + options.address + "]" : options.address;
-    std::cout << "KORVA MAP OF " << std::filesystem::absolute(options.folder).lexically_normal().string() << " AT http://"
-              << host << ":" << port << "/" << std::endl;
+    const std::string host =
+        options.address.find(':') != std::string::npos ? "[" + options.address + "]" : options.address;
+    std::cout << "KORVA MAP OF " << std::filesystem::absolute(options.folder).lexically_normal().string()
+              << " AT http://" << host << ":" << port << "/" << std::endl;
     std::thread stopper([&] {
       int sig = 0;
       sigwait(&stop_signals, &sig);

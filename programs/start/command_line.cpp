@@ -186,12 +186,8 @@ std::string invoked_name(std::string_view program, const char* argv0) {
 
 std::optional<int> answer_command_line(std::string_view program, const CommandLine& line) {
   switch (line.mode) {
-    case CommandLine::Mode::Help:
-      std::cout << help_text(program, shipped_data_folder());
-      return 0;
-    case CommandLine::Mode::Version:
-      std::cout << version_text(program);
-      return 0;
+    case CommandLine::Mode::Help: std::cout << help_text(program, shipped_data_folder()); return 0;
+    case CommandLine::Mode::Version: std::cout << version_text(program); return 0;
     case CommandLine::Mode::Refused:
       std::cerr << program << ": " << line.refusal << "\n" << help_text(program, shipped_data_folder());
       return 2;
@@ -207,8 +203,7 @@ std::optional<int> answer_command_line(std::string_view program, const CommandLi
         }
       }
       return std::nullopt;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

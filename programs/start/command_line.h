@@ -14,16 +14,16 @@ namespace korva {
 struct CommandLine {
   enum class Mode { Dialogue, Help, Version, Init, Case, Record, Batch, Serve, Refused };
   Mode mode = Mode::Dialogue;
-  std::string case_file;    // --case CASE.json, or --record CASE.json (the file written)
+  std::string case_file;     // --case CASE.json, or --record CASE.json (the file written)
   bool show_screen = false;  // --screen: the case's screen transcript on standard error
   std::string follow_feed;   // --follow FEED (with --case): the weather feed, "-" standard input
   bool once = false;         // --once (with --follow): read the feed to its end and stop
-  std::string cases_file;  // --batch CASES.jsonl
-  int jobs = 0;            // --jobs N; 0: one per processor
-  std::string out_dir;     // --out DIR; empty: --batch keeps no case files, --case writes in the working folder
-  std::string serve_dir;    // --serve [DIR]; empty: the working folder
-  std::string listen;       // --listen ADDRESS:PORT; empty: 127.0.0.1
-  std::string refusal;     // why the command line was refused (Mode::Refused)
+  std::string cases_file;    // --batch CASES.jsonl
+  int jobs = 0;              // --jobs N; 0: one per processor
+  std::string out_dir;       // --out DIR; empty: --batch keeps no case files, --case writes in the working folder
+  std::string serve_dir;     // --serve [DIR]; empty: the working folder
+  std::string listen;        // --listen ADDRESS:PORT; empty: 127.0.0.1
+  std::string refusal;       // why the command line was refused (Mode::Refused)
 };
 
 // `program` is the program's name ("korva", "stnedit", ...); args are the

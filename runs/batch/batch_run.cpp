@@ -156,7 +156,8 @@ Place place_of(const fs::path& folder, const json& whole, CaseFileOutcome& kept)
 
 Written place_refusal(const json& id, Place p, const fs::path& folder) {
   if (p == Place::Link)
-    return failure(id, "id", "the folder " + folder.string() + " is a symbolic link, and no file is written through a link");
+    return failure(id, "id",
+                   "the folder " + folder.string() + " is a symbolic link, and no file is written through a link");
   return failure(id, "id", "the folder " + folder.string() + " is already there and not empty");
 }
 
@@ -176,8 +177,8 @@ Written publish_case(const Checked& c, const json& whole, const CaseFolder& buil
   }
   if (const int err = built.make_durable()) {
     fs::remove_all(built.folder(), ec);
-    return failure(c.id, nullptr, "the files of the folder " + folder.string() + " cannot be flushed to disk: " +
-                                      std::strerror(err));
+    return failure(c.id, nullptr,
+                   "the files of the folder " + folder.string() + " cannot be flushed to disk: " + std::strerror(err));
   }
   int err = rename_into_place(built.folder(), folder, true, steps);
   if (err == EEXIST || err == ENOTEMPTY) {
@@ -358,8 +359,8 @@ namespace {
 // order; with one job it runs each case itself, in the same steps.
 class BatchRun {
  public:
-  BatchRun(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data,
-           const BatchOptions& options, const CaseRunner& runner)
+  BatchRun(std::istream& in, std::ostream& out, const std::shared_ptr<const DataSet>& data, const BatchOptions& options,
+           const CaseRunner& runner)
       : in_(in),
         out_(out),
         options_(options),

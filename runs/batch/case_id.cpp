@@ -9,10 +9,14 @@ bool allowed(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return true;
   if (c >= '0' && c <= '9') return true;
   switch (c) {
-    case '-': case '_': case '.': case '+': case '@': case '=': case ',':
-      return true;
-    default:
-      return false;
+    case '-':
+    case '_':
+    case '.':
+    case '+':
+    case '@':
+    case '=':
+    case ',': return true;
+    default: return false;
   }
 }
 

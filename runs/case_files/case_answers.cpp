@@ -102,7 +102,7 @@ nlohmann::json parse_case_text(std::string_view text, std::string_view line_name
   // overflows.
   std::string current_key;
   const nlohmann::json::parser_callback_t note_keys = [&](int depth, nlohmann::json::parse_event_t event,
-                                                           nlohmann::json& parsed) {
+                                                          nlohmann::json& parsed) {
     if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string()) {
       current_key = parsed.get<std::string>();
       if (twice.empty() && !seen.insert(current_key).second) twice = current_key;
@@ -142,8 +142,7 @@ std::string answer_text(const nlohmann::json& value) {
 }
 
 CaseAnswers::CaseAnswers(const nlohmann::json& doc, std::span<const Question> known) {
-  if (!doc.is_object())
-    throw CaseFileError("", "a case file is a JSON object of question keys and their answers");
+  if (!doc.is_object()) throw CaseFileError("", "a case file is a JSON object of question keys and their answers");
   for (const auto& item : doc.items()) {
     // Named copies, not structured bindings: Clang 14 cannot capture those in a lambda.
     const std::string& name = item.key();
@@ -188,9 +187,9 @@ std::vector<std::string> CaseAnswers::notes() const {
       out.push_back(name + ": given but never asked");
     } else if (e.list && e.next < e.values.size()) {
       const std::size_t left = e.values.size() - e.next;
-      out.push_back(name + ": " + std::to_string(left) + (left == 1 ? " answer" : " answers") + " of the list (from answer " +
-                    std::to_string(e.next + 1) + " of " + std::to_string(e.values.size()) +
-                    ") given but never asked");
+      out.push_back(name + ": " + std::to_string(left) + (left == 1 ? " answer" : " answers") +
+                    " of the list (from answer " + std::to_string(e.next + 1) + " of " +
+                    std::to_string(e.values.size()) + ") given but never asked");
     }
   }
   return out;

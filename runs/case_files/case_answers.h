@@ -44,8 +44,7 @@ inline constexpr std::string_view kCaseCommentName = "comment";
 // invalid JSON (naming the line and column, counted from `first_line` and
 // called `line_name`), a key given twice and a number no double holds
 // (naming its key).
-nlohmann::json parse_case_text(std::string_view text, std::string_view line_name = "line",
-                               std::size_t first_line = 1);
+nlohmann::json parse_case_text(std::string_view text, std::string_view line_name = "line", std::size_t first_line = 1);
 
 // Text from a case file as a message shows it: control characters and
 // bytes that are no UTF-8 as visible substitutes, cut after `longest` bytes.

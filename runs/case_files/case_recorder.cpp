@@ -135,7 +135,8 @@ int record_command(const fs::path& case_file) {
   // The sizes of the files a case appends to.
   CaseRecorder recorder([&settings] {
     std::string state;
-    for (const fs::path& f : {settings.file("KRV.DAT"), settings.file(settings.print_file), settings.file("CONCXY.DAT")}) {
+    for (const fs::path& f :
+         {settings.file("KRV.DAT"), settings.file(settings.print_file), settings.file("CONCXY.DAT")}) {
       std::error_code size_ec;
       const auto size = fs::file_size(f, size_ec);
       state += (size_ec ? std::string("-") : std::to_string(size)) + ",";

@@ -54,8 +54,8 @@ bool is_numbered_plot(const std::string& name) {
 
 // The names a case writes into its folder.
 bool is_case_file(const std::string& name, const std::string& print_file) {
-  static const std::set<std::string> kNames = {"KRV.DAT", "CONCXY.DAT", "RESULTS.JSON", "HAZARD.GEOJSON",
-                                               "HAZARD.KML", "PLOT.SVG"};
+  static const std::set<std::string> kNames = {"KRV.DAT",        "CONCXY.DAT", "RESULTS.JSON",
+                                               "HAZARD.GEOJSON", "HAZARD.KML", "PLOT.SVG"};
   return kNames.count(name) || name == print_file || is_numbered_plot(name);
 }
 

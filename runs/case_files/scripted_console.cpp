@@ -19,9 +19,7 @@ std::string trimmed(std::string_view s) {
 }
 
 // "; the question takes ..." for a refusal message, or nothing.
-std::string takes_words(const Accepts& a) {
-  return a.what.empty() ? std::string() : "; the question takes " + a.what;
-}
+std::string takes_words(const Accepts& a) { return a.what.empty() ? std::string() : "; the question takes " + a.what; }
 
 std::string quoted_prompt(const std::string& prompt) {
   return prompt.empty() ? std::string() : " (\"" + prompt + "\")";
@@ -30,7 +28,8 @@ std::string quoted_prompt(const std::string& prompt) {
 }  // namespace
 
 ScriptedConsole::ScriptedConsole(CaseAnswers& answers, std::ostream* transcript)
-    : PlainConsole(no_input_, transcript ? *transcript : nowhere_), transcript_(transcript != nullptr),
+    : PlainConsole(no_input_, transcript ? *transcript : nowhere_),
+      transcript_(transcript != nullptr),
       answers_(answers) {}
 
 void ScriptedConsole::note_break() {
@@ -77,8 +76,7 @@ void ScriptedConsole::throw_refusal() const {
   const std::string& screen = since_answer_;
   // The prompt stands after the last line end of the screen text.
   const std::size_t cut_at = screen.rfind('\n');
-  const std::string prompt =
-      visible_text(trimmed(cut_at == std::string::npos ? screen : screen.substr(cut_at + 1)));
+  const std::string prompt = visible_text(trimmed(cut_at == std::string::npos ? screen : screen.substr(cut_at + 1)));
   // The screen lines between the answer and the question asked again; the
   // last one is the question's own prompt.
   std::vector<std::string> lines;
@@ -109,19 +107,21 @@ void ScriptedConsole::throw_refusal() const {
   const std::string takes = takes_words(last_accepts_);
   if (!last_answer_.from_case_file) {
     if (last_answer_.list_ran_out)
-      throw CaseFileError(key, key + question + ": the list of answers ran out and the dialogue refused the empty "
-                                                "answer: " + refusal + takes);
-    throw CaseFileError(key, key + question + ": the question has no default; the case file needs this key (the "
-                                              "empty answer was refused: " + refusal + ")" + takes);
+      throw CaseFileError(key, key + question +
+                                   ": the list of answers ran out and the dialogue refused the empty "
+                                   "answer: " +
+                                   refusal + takes);
+    throw CaseFileError(key, key + question +
+                                 ": the question has no default; the case file needs this key (the "
+                                 "empty answer was refused: " +
+                                 refusal + ")" + takes);
   }
   const std::string value =
       last_answer_.text.empty() ? "the empty answer" : "the answer " + shown_in_message(last_answer_.text);
   throw CaseFileError(key, key + question + ": " + value + " was refused: " + refusal + takes);
 }
 
-std::string ScriptedConsole::current_prompt(const std::string& key) const {
-  return prompt_of(since_answer_, key);
-}
+std::string ScriptedConsole::current_prompt(const std::string& key) const { return prompt_of(since_answer_, key); }
 
 std::string ScriptedConsole::prompt_of(std::string_view screen, const std::string& key) {
   const std::size_t cut_at = screen.rfind('\n');

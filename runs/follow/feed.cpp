@@ -136,8 +136,8 @@ const std::vector<std::string_view>& feed_field_names() {
 std::optional<std::int64_t> parse_iso_time(std::string_view s) {
   std::size_t p = 0;
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-  if (!digits(s, p, 4, y) || p >= s.size() || s[p++] != '-' || !digits(s, p, 2, mo) || p >= s.size() ||
-      s[p++] != '-' || !digits(s, p, 2, d))
+  if (!digits(s, p, 4, y) || p >= s.size() || s[p++] != '-' || !digits(s, p, 2, mo) || p >= s.size() || s[p++] != '-' ||
+      !digits(s, p, 2, d))
     return std::nullopt;
   if (p >= s.size() || (s[p] != 'T' && s[p] != 't' && s[p] != ' ')) return std::nullopt;
   ++p;
@@ -211,8 +211,8 @@ std::variant<std::vector<std::string>, FeedFault> parse_csv_header(std::string_v
 ParsedLine parse_csv_observation(const std::vector<std::string>& columns, std::string_view line) {
   const std::vector<std::string_view> cells = split_csv(line);
   if (cells.size() != columns.size())
-    return FeedFault{"line", std::to_string(cells.size()) + " values for " + std::to_string(columns.size()) +
-                                 " columns"};
+    return FeedFault{"line",
+                     std::to_string(cells.size()) + " values for " + std::to_string(columns.size()) + " columns"};
   Observation o;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (columns[i] == kTime && cells[i].empty()) return FeedFault{std::string(kTime), "missing"};

@@ -40,7 +40,7 @@ struct Observation {
 };
 
 struct FeedFault {
-  std::string field;   // the field at fault; "line" for a line that is no observation
+  std::string field;  // the field at fault; "line" for a line that is no observation
   std::string reason;
 };
 

@@ -139,7 +139,8 @@ FeedSource::Event FeedSource::next(std::string& line, int timeout_ms) {
     if (!stdin_ && reopen_if_replaced()) continue;
     int wait_ms = -1;
     if (timeout_ms >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return Event::Timeout;
       wait_ms = static_cast<int>(left.count());
     }

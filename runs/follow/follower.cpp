@@ -131,7 +131,6 @@ class Follower {
   void open_feed() { source_.emplace(o_.feed, o_.once, o_.stop_fd); }
 
  private:
-
   void tag_new_computations() {
     for (const results::Computation& c : session_.results.computations)
       if (!tags_.count(c.number)) tags_[c.number] = current_;
@@ -141,9 +140,7 @@ class Follower {
     if (o_.errors) *o_.errors << "korva: " << s << "\n" << std::flush;
   }
 
-  double age_min() const {
-    return std::chrono::duration<double, std::ratio<60>>(Clock::now() - last_arrival_).count();
-  }
+  double age_min() const { return std::chrono::duration<double, std::ratio<60>>(Clock::now() - last_arrival_).count(); }
 
   std::optional<std::string> next_observation() {
     for (;;) {
@@ -265,15 +262,17 @@ class Follower {
     const results::Computation& c = session_.results.computations.back();
     nlohmann::json levels = nlohmann::json::array();
     for (const results::ContourLevel& l : c.contours)
-      levels.push_back({{"level_mg_m3", shown(l.level_mg_m3)},
-                        {"reached", l.reached},
-                        {"max_distance_m", l.reached ? nlohmann::json(shown(l.max_distance_m)) : nlohmann::json(nullptr)}});
+      levels.push_back(
+          {{"level_mg_m3", shown(l.level_mg_m3)},
+           {"reached", l.reached},
+           {"max_distance_m", l.reached ? nlohmann::json(shown(l.max_distance_m)) : nlohmann::json(nullptr)}});
     nlohmann::json s = {{"computation", c.number},
                         {"time", current_.time.empty() ? nlohmann::json(nullptr) : nlohmann::json(current_.time)},
                         {"wind_from_deg", shown(c.wind_from_deg)},
                         {"wind_speed_m_s", shown(c.wind_speed_m_s)},
                         {"levels", levels},
-                        {"corridor_length_m", c.corridor ? nlohmann::json(shown(c.corridor->length_m)) : nlohmann::json(nullptr)},
+                        {"corridor_length_m",
+                         c.corridor ? nlohmann::json(shown(c.corridor->length_m)) : nlohmann::json(nullptr)},
                         {"corridor_bearing_deg",
                          c.corridor ? nlohmann::json(shown(c.corridor->bearing_deg)) : nlohmann::json(nullptr)},
                         {"kept_fields", current_.kept_fields}};

@@ -25,18 +25,18 @@
 namespace korva::follow {
 
 struct FollowOptions {
-  nlohmann::json case_doc;            // the parsed case file
-  std::string case_name;              // for messages
-  std::string feed;                   // a path, or "-" for standard input
-  bool once = false;                  // read the feed to its end and stop
-  Settings settings;                  // work_dir: the data files
-  std::filesystem::path out_dir;      // empty: the working folder
-  double stale_min = 30;              // KORVA_WEATHER_STALE_MIN
-  bool sync = true;                   // flush each replaced file to disk
-  std::ostream* summaries = nullptr;  // one JSON line per computation; nullptr none
-  std::ostream* errors = nullptr;     // one line per skipped observation; nullptr none
-  std::ostream* transcript = nullptr; // the screen; nullptr none
-  int stop_fd = -1;                   // readable: end after the computation in hand
+  nlohmann::json case_doc;             // the parsed case file
+  std::string case_name;               // for messages
+  std::string feed;                    // a path, or "-" for standard input
+  bool once = false;                   // read the feed to its end and stop
+  Settings settings;                   // work_dir: the data files
+  std::filesystem::path out_dir;       // empty: the working folder
+  double stale_min = 30;               // KORVA_WEATHER_STALE_MIN
+  bool sync = true;                    // flush each replaced file to disk
+  std::ostream* summaries = nullptr;   // one JSON line per computation; nullptr none
+  std::ostream* errors = nullptr;      // one line per skipped observation; nullptr none
+  std::ostream* transcript = nullptr;  // the screen; nullptr none
+  int stop_fd = -1;                    // readable: end after the computation in hand
   // Called after each observation's files are in the output folder (the
   // benchmark times it).
   std::function<void()> on_published;
@@ -60,7 +60,7 @@ double stale_minutes_from_environment();
 
 // korva --case CASE --follow FEED [--once] [--out DIR]: ends on SIGINT and
 // SIGTERM after the computation in hand; returns the exit status.
-int follow_command(const std::filesystem::path& case_file, const std::string& feed, const std::filesystem::path& out_dir,
-                   bool once, bool show_screen);
+int follow_command(const std::filesystem::path& case_file, const std::string& feed,
+                   const std::filesystem::path& out_dir, bool once, bool show_screen);
 
 }  // namespace korva::follow

@@ -54,10 +54,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b 
 
 const std::vector<WeatherKey>& weather_keys() {
   static const std::vector<WeatherKey> keys = {
-      {kTemperature, "temperature_c"},       {kWindDirection, "wind_from_deg"},
-      {kWindSpeed, "wind_speed_m_s"},        {kSd, "wind_sd_deg"},
-      {kCloudCover, "cloud_cover_eighths"},  {kCloudType, "cloud_type"},
-      {kInversion, "inversion_base_m"},      {kInversionHeight, "inversion_base_m"},
+      {kTemperature, "temperature_c"},      {kWindDirection, "wind_from_deg"},
+      {kWindSpeed, "wind_speed_m_s"},       {kSd, "wind_sd_deg"},
+      {kCloudCover, "cloud_cover_eighths"}, {kCloudType, "cloud_type"},
+      {kInversion, "inversion_base_m"},     {kInversionHeight, "inversion_base_m"},
   };
   return keys;
 }
@@ -121,9 +121,9 @@ std::optional<std::int64_t> release_lst_minutes(const std::string& date, const s
 }
 
 std::variant<AppliedObservation, FeedFault> apply_observation(const Observation& o, const StationView& station,
-                                                             WeatherTexts& weather,
-                                                             std::optional<std::int64_t> release_start_lst_min,
-                                                             std::optional<std::int64_t> previous_utc_s) {
+                                                              WeatherTexts& weather,
+                                                              std::optional<std::int64_t> release_start_lst_min,
+                                                              std::optional<std::int64_t> previous_utc_s) {
   if (previous_utc_s && o.time_utc_s <= *previous_utc_s)
     return FeedFault{"time", o.time_text + " is not after the observation before"};
   const bool english = station.units != 1;
@@ -138,8 +138,9 @@ std::variant<AppliedObservation, FeedFault> apply_observation(const Observation&
     std::from_chars(text.data(), text.data() + text.size(), back);
     const float kelvin = units::celsius_to_kelvin(english ? units::fahrenheit_to_celsius(back) : back);
     if (!(kelvin > 233 && kelvin < 323))
-      return FeedFault{"temperature_c", typed_number(*o.temperature_c) + " C is out of the range the model takes "
-                                                                         "(above -40.16 C, below 49.84 C)"};
+      return FeedFault{"temperature_c", typed_number(*o.temperature_c) +
+                                            " C is out of the range the model takes "
+                                            "(above -40.16 C, below 49.84 C)"};
     w[kTemperature] = text;
   } else {
     a.kept_fields.emplace_back("temperature_c");
@@ -182,8 +183,8 @@ std::variant<AppliedObservation, FeedFault> apply_observation(const Observation&
   const std::optional<float> type = as_number(w, kCloudType);
   if (cover && *cover > 0 && !(type && *type >= 1 && *type <= 3)) {
     const float hour_gmt = release_hour_gmt(lst_time(lst), station.gmt_minus_lst);
-    const SunPosition sun = sun_position(station.latitude, station.longitude,
-                                         day_of_year(date_parts(lst_date(lst))), hour_gmt, station.pi);
+    const SunPosition sun =
+        sun_position(station.latitude, station.longitude, day_of_year(date_parts(lst_date(lst))), hour_gmt, station.pi);
     if (sun.is_daytime)
       return FeedFault{"cloud_type", "needed by day with a cloud cover above 0, and none was given before"};
   }
@@ -206,8 +207,8 @@ std::variant<AppliedObservation, FeedFault> apply_observation(const Observation&
   }
   a.date_lst = lst_date(lst);
   a.time_lst = lst_time(lst);
-  a.answers = {{"release.differs", "Y"},  {"release.date", a.date_lst}, {"release.time", a.time_lst},
-               {"release.confirm", "Y"},  {"weather.confirm", "Y"},     {"weather.sd_confirm", "Y"},
+  a.answers = {{"release.differs", "Y"},       {"release.date", a.date_lst}, {"release.time", a.time_lst},
+               {"release.confirm", "Y"},       {"weather.confirm", "Y"},     {"weather.sd_confirm", "Y"},
                {"weather.ground_confirm", "Y"}};
   for (const WeatherKey& k : weather_keys()) {
     const auto it = w.find(k.key);

@@ -35,12 +35,12 @@ using WeatherTexts = std::map<std::string, std::string, std::less<>>;
 WeatherTexts weather_texts_of_case(const nlohmann::json& case_doc);
 
 struct StationView {
-  int units = 1;             // 1 metric, 2 English
-  float gmt_minus_lst = 0;   // hours
+  int units = 1;            // 1 metric, 2 English
+  float gmt_minus_lst = 0;  // hours
   // For the day-or-night decision (the cloud category is asked by day).
-  float latitude = 0;        // north positive
-  float longitude = 0;       // west positive
-  float pi = 3.141593f;      // as the case record carries it
+  float latitude = 0;    // north positive
+  float longitude = 0;   // west positive
+  float pi = 3.141593f;  // as the case record carries it
 };
 
 struct AppliedObservation {
@@ -74,8 +74,8 @@ std::string typed_number(float v);
 // when its hazard depends on the elapsed time; `previous_utc_s`: the time of
 // the observation applied before.
 std::variant<AppliedObservation, FeedFault> apply_observation(const Observation& o, const StationView& station,
-                                                             WeatherTexts& weather,
-                                                             std::optional<std::int64_t> release_start_lst_min,
-                                                             std::optional<std::int64_t> previous_utc_s);
+                                                              WeatherTexts& weather,
+                                                              std::optional<std::int64_t> release_start_lst_min,
+                                                              std::optional<std::int64_t> previous_utc_s);
 
 }  // namespace korva::follow

@@ -17,11 +17,13 @@ nlohmann::json parsed_or_null(const std::string& text) {
 
 std::string case_event_text(const std::string& event_id, std::uint64_t version, const std::string& hazard,
                             const std::string& results) {
-  nlohmann::json data = {{"version", version}, {"hazard", parsed_or_null(hazard)}, {"results", parsed_or_null(results)}};
+  nlohmann::json data = {{"version", version},
+                         {"hazard", parsed_or_null(hazard)},
+                         {"results", parsed_or_null(results)}};
   // dump() escapes control characters, so the data is one line; bytes that
   // are not UTF-8 are replaced rather than refused.
-  return "id: " + event_id + "\nevent: case\ndata: " +
-         data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n\n";
+  return "id: " + event_id +
+         "\nevent: case\ndata: " + data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n\n";
 }
 
 std::optional<std::string> read_json_file(const std::filesystem::path& file) {
@@ -64,7 +66,8 @@ std::shared_ptr<const CaseState> CaseFeed::current() const {
   return state_;
 }
 
-std::shared_ptr<const CaseState> CaseFeed::wait_for_change(std::uint64_t seen, std::chrono::milliseconds timeout) const {
+std::shared_ptr<const CaseState> CaseFeed::wait_for_change(std::uint64_t seen,
+                                                           std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, timeout, [&] { return shut_down_ || state_->version != seen; });
   return state_;

@@ -16,7 +16,8 @@ FolderWatch::FolderWatch(const std::filesystem::path& folder, std::set<std::stri
     : names_(std::move(names)), changed_(std::move(changed)) {
   inotify_fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (inotify_fd_ < 0) throw std::runtime_error(std::string("inotify: ") + std::strerror(errno));
-  if (inotify_add_watch(inotify_fd_, folder.c_str(), IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_DELETE | IN_ONLYDIR) < 0) {
+  if (inotify_add_watch(inotify_fd_, folder.c_str(),
+                        IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_DELETE | IN_ONLYDIR) < 0) {
     const int e = errno;
     close(inotify_fd_);
     throw std::runtime_error(folder.string() + " cannot be watched: " + std::strerror(e));

@@ -52,7 +52,9 @@ void socket_options(int sock) {
 }
 
 // A Content-Length other than none or 0 (a malformed one included).
-bool has_body(const std::string& length) { return !length.empty() && length.find_first_not_of('0') != std::string::npos; }
+bool has_body(const std::string& length) {
+  return !length.empty() && length.find_first_not_of('0') != std::string::npos;
+}
 
 // The library listens with a backlog of 5, so a burst of connections
 // beyond it waits for the client's SYN to be sent again (a second and
@@ -111,8 +113,9 @@ std::filesystem::path find_web_folder(const std::filesystem::path& program) {
   const fs::path dir = program.parent_path();
   // The build tree keeps it beside the programs; an install has the
   // server in libexec/korva/ and the page in share/korva/web/.
-  for (const fs::path& candidate : {dir / "share" / "korva" / "web", dir.parent_path().parent_path() / "share" / "korva" / "web",
-                                    dir.parent_path() / "share" / "korva" / "web"}) {
+  for (const fs::path& candidate :
+       {dir / "share" / "korva" / "web", dir.parent_path().parent_path() / "share" / "korva" / "web",
+        dir.parent_path() / "share" / "korva" / "web"}) {
     std::error_code ec;
     if (fs::is_regular_file(candidate / "index.html", ec)) return candidate;
   }
@@ -133,7 +136,8 @@ MapServer::MapServer(ServeOptions options)
   if (!fs::is_directory(options_.folder, ec)) throw ServeError(options_.folder.string() + " IS NOT A FOLDER");
   for (const WebFile& f : kWebFiles) {
     const auto body = read_whole(options_.web_folder / f.file);
-    if (!body) throw ServeError("THE PAGE FILE " + std::string(f.file) + " CANNOT BE READ IN " + options_.web_folder.string());
+    if (!body)
+      throw ServeError("THE PAGE FILE " + std::string(f.file) + " CANNOT BE READ IN " + options_.web_folder.string());
     files_[f.route] = {f.content_type, *body};
   }
   config_json_ = nlohmann::json{{"tiles", options_.tiles}, {"tiles_attribution", options_.tiles_attribution}}.dump(
@@ -287,7 +291,8 @@ int MapServer::bind(std::string* note) {
     return options_.port;
   }
   if (options_.port != 0 && !options_.free_port_when_taken)
-    throw ServeError(options_.address + ":" + std::to_string(options_.port) + " CANNOT BE USED (TAKEN OR NOT AN ADDRESS OF THIS MACHINE)");
+    throw ServeError(options_.address + ":" + std::to_string(options_.port) +
+                     " CANNOT BE USED (TAKEN OR NOT AN ADDRESS OF THIS MACHINE)");
   const int port = s.bind_to_any_port(options_.address);
   if (port <= 0) throw ServeError(options_.address + " CANNOT BE LISTENED ON");
   widen_backlog(port);

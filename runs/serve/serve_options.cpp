@@ -10,8 +10,7 @@ namespace {
 std::optional<int> port_number(const std::string& text) {
   int n = -1;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0 || n > 65535)
-    return std::nullopt;
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0 || n > 65535) return std::nullopt;
   return n;
 }
 

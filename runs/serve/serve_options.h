@@ -16,12 +16,12 @@ constexpr int kDefaultPort = 8470;
 struct ServeOptions {
   std::filesystem::path folder = ".";  // the case's folder (HAZARD.GEOJSON, RESULTS.JSON)
   std::string address = "127.0.0.1";
-  int port = kDefaultPort;              // 0: any free port
+  int port = kDefaultPort;  // 0: any free port
   // Without --listen a port that is taken gives way to a free one; a port
   // given with --listen is used or the server stops.
   bool free_port_when_taken = true;
-  std::string tiles;              // KORVA_TILES: a tile URL template, "" for none
-  std::string tiles_attribution;  // KORVA_TILES_ATTRIBUTION
+  std::string tiles;                 // KORVA_TILES: a tile URL template, "" for none
+  std::string tiles_attribution;     // KORVA_TILES_ATTRIBUTION
   std::filesystem::path web_folder;  // the page's files and Leaflet
 };
 

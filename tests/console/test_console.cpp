@@ -15,7 +15,7 @@ TEST(Console, CommaJoinMovesToTheNextPrintZone) {
   EXPECT_EQ(row.substr(14, 1), "B");    // column 15
   EXPECT_EQ(row.substr(28, 3), " 3 ");  // column 29
   EXPECT_EQ(row.substr(42, 14), "12345678901234");
-  EXPECT_EQ(row.substr(56, 1), "C");    // the 14-character item ends at 56: next zone 57
+  EXPECT_EQ(row.substr(56, 1), "C");  // the 14-character item ends at 56: next zone 57
   EXPECT_EQ(con.row(), 2);
 }
 
@@ -74,8 +74,8 @@ TEST(Console, AnswersAreTrimmedAndCutAtAComma) {
 // emission rate read as no emission at all.  It is refused where it is typed
 // and the same question comes again, until a number (or nothing) is typed.
 TEST(Console, ANumericPromptRefusesWhatIsNotANumber) {
-  const std::vector<std::string> refused = {"abc", "hot", "1e", ".", "-", "1e309", "-1E+39", "3.5E+38",
-                                            "nan", "inf", "0x10", "12abc", "1 2"};
+  const std::vector<std::string> refused = {"abc",     "hot", "1e",  ".",    "-",     "1e309", "-1E+39",
+                                            "3.5E+38", "nan", "inf", "0x10", "12abc", "1 2"};
   std::vector<std::string> answers = refused;
   answers.push_back("-2.5E+01");
   TestConsole con(answers);

@@ -51,7 +51,11 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
   EXPECT_EQ(out.rfind("\x1b[?1049h\x1b[1;25r", 0), 0u);
   // The whole terminal back, the cursor kept where it stands, the shell's
   // screen, and there the words since the last answer.
-  EXPECT_TRUE(ends_with(out, "LAST WORDS\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?1049lLAST WORDS\r\n")) << out;
+  EXPECT_TRUE(ends_with(out,
+                        "LAST WORDS\x1b"
+                        "7\x1b[r\x1b"
+                        "8\x1b[0m\x1b[?1049lLAST WORDS\r\n"))
+      << out;
 
   io.out.str("");
   {
@@ -62,7 +66,11 @@ TEST(TerminalConsole, EndResetsTheColoursAndEndsTheLine) {
   // set, no alternate screen.
   EXPECT_EQ(io.out.str().find("\x1b[1;25r"), std::string::npos);
   EXPECT_EQ(io.out.str().find("\x1b[?1049"), std::string::npos);
-  EXPECT_TRUE(ends_with(io.out.str(), "DONE\r\n\x1b" "7\x1b[r\x1b" "8\x1b[0m")) << io.out.str();
+  EXPECT_TRUE(ends_with(io.out.str(),
+                        "DONE\r\n\x1b"
+                        "7\x1b[r\x1b"
+                        "8\x1b[0m"))
+      << io.out.str();
 }
 
 // A screen drawn whole at a change of mode before any clear (the title's
@@ -112,9 +120,12 @@ std::size_t count(const std::string& s, const std::string& part) {
 // again by the redraws of the graphics screen and of the text screen, and on
 // the shell's screen as the last words.
 TEST(TerminalConsole, ControlCharactersOfATextAreShownAsSubstitutes) {
-  const std::string hostile = "A\x1b]0;T\a\x9b" "2J\xc2\x85\x7f\xffZ";
+  const std::string hostile =
+      "A\x1b]0;T\a\x9b"
+      "2J\xc2\x85\x7f\xffZ";
   const std::string shown =
-      "A\xe2\x90\x9b]0;T\xe2\x90\x87\xef\xbf\xbd" "2J\xef\xbf\xbd\xef\xbf\xbd\xe2\x90\xa1\xef\xbf\xbdZ";
+      "A\xe2\x90\x9b]0;T\xe2\x90\x87\xef\xbf\xbd"
+      "2J\xef\xbf\xbd\xef\xbf\xbd\xe2\x90\xa1\xef\xbf\xbdZ";
   CapturedOutput io;
   {
     TerminalConsole con(0);
@@ -171,12 +182,12 @@ TEST(VisibleText, PrintableUtf8StaysAndEveryOtherByteIsReplaced) {
       {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", false},
       {std::string("\0\t\n\x1f", 4), "\xe2\x90\x80\xe2\x90\x89\xe2\x90\x8a\xe2\x90\x9f", true},
       {"\x7f", "\xe2\x90\xa1", true},
-      {"\xc2\x80\xc2\x9f", kFffd + kFffd + kFffd + kFffd, true},       // C1 as UTF-8
-      {"\x80\x9b", kFffd + kFffd, true},                                 // raw C1 bytes
-      {"\xc0\xaf", kFffd + kFffd, true},                                 // overlong
-      {"\xed\xa0\x80", kFffd + kFffd + kFffd, true},                     // a surrogate
-      {"\xe2\x82", kFffd + kFffd, true},                                 // cut short
-      {"\xf4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd, true},         // beyond U+10FFFF
+      {"\xc2\x80\xc2\x9f", kFffd + kFffd + kFffd + kFffd, true},  // C1 as UTF-8
+      {"\x80\x9b", kFffd + kFffd, true},                          // raw C1 bytes
+      {"\xc0\xaf", kFffd + kFffd, true},                          // overlong
+      {"\xed\xa0\x80", kFffd + kFffd + kFffd, true},              // a surrogate
+      {"\xe2\x82", kFffd + kFffd, true},                          // cut short
+      {"\xf4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd, true},  // beyond U+10FFFF
   };
   for (const Case& k : cases) {
     EXPECT_EQ(visible_text(k.in), k.out) << ::testing::PrintToString(k.in);
@@ -231,8 +242,7 @@ ChildEnd run_child(bool cleared, End end) {
   }
   ::close(pipe_fds[1]);
   char buf[256];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
-    result.out.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) result.out.append(buf, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   ::waitpid(child, &result.status, 0);
   return result;
@@ -250,8 +260,12 @@ TEST(TerminalConsole, ASignalResetsTheTerminalAndEndsBySignal) {
       if (WIFSIGNALED(end.status)) {
         EXPECT_EQ(WTERMSIG(end.status), signal_number);
       }
-      const std::string tail = cleared ? "QUESTION? \x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?1049l\r\n"
-                                       : "QUESTION? \x1b" "7\x1b[r\x1b" "8\x1b[0m\r\n";
+      const std::string tail = cleared ? "QUESTION? \x1b"
+                                         "7\x1b[r\x1b"
+                                         "8\x1b[0m\x1b[?1049l\r\n"
+                                       : "QUESTION? \x1b"
+                                         "7\x1b[r\x1b"
+                                         "8\x1b[0m\r\n";
       EXPECT_TRUE(ends_with(end.out, tail)) << ::testing::PrintToString(end.out);
     }
   }
@@ -270,8 +284,8 @@ TEST(TerminalSize, ATerminalSmallerThanTheScreenIsRefusedWithTheSizeNeeded) {
   struct Case {
     int columns, rows;
     bool refused;
-  } cases[] = {{80, 25, false}, {200, 60, false}, {79, 25, true}, {80, 24, true}, {60, 20, true},
-               {0, 0, false}};  // size unknown
+  } cases[] = {{80, 25, false}, {200, 60, false}, {79, 25, true},
+               {80, 24, true},  {60, 20, true},   {0, 0, false}};  // size unknown
   for (const Case& c : cases) {
     const auto refusal = terminal_size_refusal(c.columns, c.rows);
     ASSERT_EQ(refusal.has_value(), c.refused) << c.columns << " x " << c.rows;

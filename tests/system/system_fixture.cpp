@@ -68,8 +68,7 @@ Workspace::Workspace() {
     if (fs::create_directory(path_)) break;
   }
   for (const char* name : {"SD.DAT", "CH.DAT", "EVAP.DAT", "DEVICE.DAT"}) {
-    fs::copy_file(fs::path(KORVA_SOURCE_DIR) / "data" / name, path_ / name,
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(KORVA_SOURCE_DIR) / "data" / name, path_ / name, fs::copy_options::overwrite_existing);
   }
 }
 
@@ -274,8 +273,7 @@ RunResult Started::wait() {
   }
   pid_ = -1;
   close_input();
-  result.elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+  result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.output = slurp(out_path_);
@@ -315,7 +313,9 @@ std::vector<std::string> items_of(const std::string& line) {
 
 bool is_number_item(const std::string& item) {
   std::size_t i = 0;
-  const auto digit = [&](std::size_t k) { return k < item.size() && std::isdigit(static_cast<unsigned char>(item[k])); };
+  const auto digit = [&](std::size_t k) {
+    return k < item.size() && std::isdigit(static_cast<unsigned char>(item[k]));
+  };
   if (i < item.size() && (item[i] == '-' || item[i] == '+')) ++i;
   bool digits = false;
   while (digit(i)) ++i, digits = true;
@@ -339,12 +339,10 @@ std::optional<std::string> non_finite_item(const std::string& text) {
     std::string w;
     for (char c : word) w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     while (!w.empty() && (w.front() == '-' || w.front() == '+')) w.erase(w.begin());
-    return w == "nan" || w == "inf" || w == "infinity" || w.rfind("nan(", 0) == 0 || w == "1.#inf" ||
-           w == "1.#ind";
+    return w == "nan" || w == "inf" || w == "infinity" || w.rfind("nan(", 0) == 0 || w == "1.#inf" || w == "1.#ind";
   };
   for (char c : text) {
-    if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == '=' || c == ':' || c == '<' ||
-        c == '>') {
+    if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == '=' || c == ':' || c == '<' || c == '>') {
       if (!word.empty() && check()) return word;
       word.clear();
     } else {
@@ -368,8 +366,7 @@ std::vector<std::string> concxy_faults(const std::string& bytes) {
     if (line.rfind("CONC (", 0) == 0) {
       in_rows = false;
       const bool heads = i + 3 < lines.size() && items_of(lines[i + 1]).empty() &&
-                         lines[i + 2].rfind("DIST (", 0) == 0 &&
-                         lines[i + 3].find("WIDTH (") != std::string::npos;
+                         lines[i + 2].rfind("DIST (", 0) == 0 && lines[i + 3].find("WIDTH (") != std::string::npos;
       if (!heads) faults.push_back(where + "section without its heading lines");
       // "CONC (unit) = value :  ..." - a negative value stands right after "=".
       const auto eq = line.find('=');

@@ -47,8 +47,8 @@ TEST(CaseFaults, TheHazardSearchEndsOnADistanceThatIsNotANumber) {
 // stack stage reported its distance to the final rise as INF; a speed above
 // 100 m/s (194 knots) is now refused with a beep and asked again.
 TEST(CaseFaults, AWindSpeedBeyondAnyWindIsAskedAgain) {
-  for (const std::string& name : {std::string("stack_metric_sigma_night"),
-                                  std::string("instantaneous_gas_english_sigma_printer")}) {
+  for (const std::string& name :
+       {std::string("stack_metric_sigma_night"), std::string("instantaneous_gas_english_sigma_printer")}) {
     const Script* road = nullptr;
     for (const auto& r : road_scripts())
       if (r.name == name) road = &r;
@@ -81,10 +81,11 @@ TEST(CaseFaults, AStationWhoseWindProfileOverflowsIsRefused) {
   Workspace w;
   w.set_clock("06-15-1992 23:30:00");
   w.write("DEVICE.DAT", " 2            1 \r\n");
-  w.write("SD.DAT", " 1            TINY ROUGHNESS\r\n 2             1             0 \r\n 38.5 \r\n 77.25 \r\n"
-                    " 1.2E-38 \r\n 7 \r\n 5 \r\n 150 \r\n");
-  const RunResult r = w.run("korva", {"", "", "N", "", "1", "10", "68", "270", "3", "", "8", "", "", "", "",
-                                      "", "", "2", "50", "", "", "", "1", "", "", "", ""});
+  w.write("SD.DAT",
+          " 1            TINY ROUGHNESS\r\n 2             1             0 \r\n 38.5 \r\n 77.25 \r\n"
+          " 1.2E-38 \r\n 7 \r\n 5 \r\n 150 \r\n");
+  const RunResult r = w.run("korva", {"", "", "N", "",  "1",  "10", "68", "270", "3", "", "8", "", "", "",
+                                      "", "", "",  "2", "50", "",   "",   "",    "1", "", "",  "", ""});
   ASSERT_TRUE(r.ended_cleanly()) << r.describe();
   EXPECT_EQ(r.exit_status, 2) << r.describe();
   EXPECT_NE(r.output.find("SD.DAT, record 1: items 8 and 9"), std::string::npos) << r.output;
@@ -97,12 +98,12 @@ TEST(CaseFaults, AStationWhoseWindProfileOverflowsIsRefused) {
 TEST(CaseFaults, AMolecularWeightWithoutAPpmFactorCountsAsUnknown) {
   Workspace w;
   w.write("DEVICE.DAT", " 2            1 \r\n");
-  const RunResult r = w.run("korva", {"", "", "N", "5", "", "1", "", "",  // past both listing prompts
-                                      "MY GAS", "Y", "1.2E-38", "V", "",   // unlisted vapour
-                                      "20", "270", "3", "", "8", "3", "", "", "", "3",
-                                      "", "0", "1", "100", "",             // 100 LB/MIN at ground level
-                                      "", "1", "", "2", "1", "10", "",     // two levels
-                                      "", ""});
+  const RunResult r = w.run("korva", {"",       "",    "N",       "5", "",  "1",   "", "",  // past both listing prompts
+                                      "MY GAS", "Y",   "1.2E-38", "V", "",                  // unlisted vapour
+                                      "20",     "270", "3",       "",  "8", "3",   "", "",
+                                      "",       "3",   "",        "0", "1", "100", "",  // 100 LB/MIN at ground level
+                                      "",       "1",   "",        "2", "1", "10",  "",  // two levels
+                                      "",       ""});
   ASSERT_TRUE(r.ended_cleanly()) << r.describe();
   const std::string report = w.read("KRV.DAT");
   EXPECT_FALSE(non_finite_item(report + w.read("CONCXY.DAT"))) << report;

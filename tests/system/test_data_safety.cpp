@@ -50,8 +50,8 @@ std::string add_station_input(const std::string& name) {
 // CHEMEDIT: a new chemical of this name at the end.
 std::string add_chemical_input(const std::string& name) {
   std::string in = "4\nN\nY\n" + name + "\n";
-  for (const char* a : {"1", "2", "3", "4", "50", "300", "500", "40", "200", "7", "8", "9", "10", "11", "3.5",
-                        "1E-21", "", "N", "6"})
+  for (const char* a :
+       {"1", "2", "3", "4", "50", "300", "500", "40", "200", "7", "8", "9", "10", "11", "3.5", "1E-21", "", "N", "6"})
     in += std::string(a) + "\n";
   return in;
 }
@@ -77,7 +77,6 @@ bool has(const RunResult& r, const std::string& text) {
   };
   return flat(r.output).find(flat(text)) != std::string::npos;
 }
-
 
 // Two STNEDITs and a CHEMEDIT started together in one folder, many times:
 // every change is kept (the editor said so) or refused with the message in
@@ -108,8 +107,9 @@ TEST(DataSafety, EditorsAtTheSameTimeKeepOrRefuseEveryChange) {
         expected_stations.insert(name);
       } else {
         ASSERT_EQ(r.exit_status, 5) << name << ": " << r.describe();
-        EXPECT_TRUE(has(r, "SD.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
-                           "STNEDIT STOPPED; NOTHING WAS CHANGED"))
+        EXPECT_TRUE(has(r,
+                        "SD.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
+                        "STNEDIT STOPPED; NOTHING WAS CHANGED"))
             << r.describe();
         EXPECT_FALSE(has(r, "NEW STATION FILE CONTAINS")) << name << ": " << r.describe();
         ++refused;
@@ -152,8 +152,8 @@ TEST(DataSafety, AnEditorAtAQuestionHoldsItsFileUntilItIsDone) {
   EXPECT_EQ(w.read("SD.DAT"), original);
   const RunResult listing = w.run("stnedit", {"1", "S", "", "", "N"});
   EXPECT_EQ(listing.exit_status, 0) << listing.describe();
-  EXPECT_EQ(w.run("chemedit", {"4", "N", "Y", "X", "1", "2", "3", "4", "50", "300", "500", "40", "200", "7", "8",
-                               "9", "10", "11", "3.5", "1E-21", "", "N", "6"})
+  EXPECT_EQ(w.run("chemedit", {"4",   "N", "Y", "X", "1",  "2",  "3",   "4",     "50", "300", "500", "40",
+                               "200", "7", "8", "9", "10", "11", "3.5", "1E-21", "",   "N",   "6"})
                 .exit_status,
             0);
   EXPECT_EQ(w.run("setup", {"E", "C"}).exit_status, 0);
@@ -243,7 +243,8 @@ TEST(DataSafety, ACaseNotSavedTakesOnlyItsOwnLinesOutOfTheReport) {
   const CaseFiles first_not_saved = run_korva(joined({start, one_case, {"Y", "N"}}));
   ASSERT_EQ(alone.run.exit_status, 0) << alone.run.describe();
   // The others end at the next case's station list.
-  for (const CaseFiles* f : {&saved, &not_saved, &first_not_saved}) ASSERT_EQ(f->run.exit_status, 3) << f->run.describe();
+  for (const CaseFiles* f : {&saved, &not_saved, &first_not_saved})
+    ASSERT_EQ(f->run.exit_status, 3) << f->run.describe();
   const std::vector<std::string> heading = file_lines(first_not_saved.krv);
   ASSERT_EQ(heading.size(), 6u) << first_not_saved.krv;
   EXPECT_EQ(heading[3], "                       KORVA");
@@ -253,8 +254,8 @@ TEST(DataSafety, ACaseNotSavedTakesOnlyItsOwnLinesOutOfTheReport) {
 }
 
 bool is_line_prefix(const std::string& part, const std::string& whole) {
-  return whole.compare(0, part.size(), part) == 0 && (part.empty() || part.size() == whole.size() ||
-                                                      part.substr(part.size() - 2) == "\r\n");
+  return whole.compare(0, part.size(), part) == 0 &&
+         (part.empty() || part.size() == whole.size() || part.substr(part.size() - 2) == "\r\n");
 }
 
 // A file that cannot be written stops KORVA with the write-failure status
@@ -276,8 +277,8 @@ TEST(DataSafety, AFileThatCannotBeWrittenStopsTheRunAndLeavesTheOthersWhole) {
 
   struct Case {
     const char* what;
-    const char* folder;                  // a folder of this name in the work folder
-    unsigned long long limit;            // the file-size limit
+    const char* folder;        // a folder of this name in the work folder
+    unsigned long long limit;  // the file-size limit
     const char* message;
   } cases[] = {
       {"a folder CONCXY.DAT", "CONCXY.DAT", 256ull << 20, "THE CONTOUR FILE CONCXY.DAT CANNOT BE WRITTEN: "},
@@ -319,7 +320,8 @@ TEST(DataSafety, AFileThatCannotBeWrittenStopsTheRunAndLeavesTheOthersWhole) {
       // The earlier plot went with the last case, so none was removed.
       EXPECT_FALSE(has(r, "WAS REMOVED")) << r.describe();
       std::vector<std::string> kept;
-      for (const auto& e : fs::directory_iterator(w.file("cases"))) kept.push_back(korva::testing::read_file(e.path() / "PLOT.SVG"));
+      for (const auto& e : fs::directory_iterator(w.file("cases")))
+        kept.push_back(korva::testing::read_file(e.path() / "PLOT.SVG"));
       EXPECT_EQ(kept, std::vector<std::string>{"AN EARLIER PLOT"});
     }
     EXPECT_EQ(work_files(w), std::vector<std::string>{});

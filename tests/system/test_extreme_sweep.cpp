@@ -36,7 +36,7 @@ namespace {
 
 // KORVA_SWEEP_ANSWERS="1e-30;-1E+20" sweeps other answers by hand.
 std::vector<std::string> extreme_answers() {
-  std::vector<std::string> v = {"0",  "-0",       "1e-45", "1e-40", "1e+38", "-1e+38",
+  std::vector<std::string> v = {"0",       "-0",       "1e-45", "1e-40", "1e+38", "-1e+38",
                                 "3.4e+38", "-3.4e+38", "1e309", "abc",   "1e",    "."};
   if (const char* more = std::getenv("KORVA_SWEEP_ANSWERS"); more && *more) {
     v.clear();
@@ -67,66 +67,147 @@ const char* kNone = " 2            1 \r\n";
 // worst-case corridor.
 const std::vector<Script>& sweep_roads() {
   static const std::vector<Script> roads = {
-      {"unlisted_liquid_pool_temperature", "korva", kDay, kNone,
-       {"", "", "N", "1", "",                      // NORTH RIVER WORKS (English)
-        "2", "", "",                               // instantaneous, past the list, not on it
-        "MYSTERY LIQUID", "Y", "100", "L", "Y", "50", "",  // weight 100, liquid, 50 mm Hg
-        "68", "270", "6", "", "4", "2", "", "", "", "",    // 68 F, 270 degrees, 6 knots, 4/8 middle
-        "", "",                                    // roughness, source known
-        "1", "2000", "500",                        // 2000 LBS on 500 sq ft
-        "Y", "80",                                 // the pool at 80 F
-        "", "1", "10", "2", "1", "5",              // option 1 at 10 min, one contour of 5 ppm
-        "", "", ""}},
-      {"instantaneous_liquid_kilograms", "korva", kDay, kNone,
-       {"", "", "N", "5", "",                      // VALLEY FERTILIZER PLANT
-        "2", "10",                                 // instantaneous, BENZENE
-        "20", "270", "3", "", "8", "3", "", "", "",  // 20 C, 270 degrees, 3 m/s, overcast
-        "3", "",                                   // roughness 3 cm, source known
-        "3", "100", "",                            // 100 KG on the default area
-        "", "1", "", "",                           // option 1 at 10 min, the STEL
-        "", "", ""}},
-      {"hydrazine_pool_energy_balance", "korva", kDay, kNone,
-       {"", "", "N", "5", "",                      // VALLEY FERTILIZER PLANT
-        "1", "27",                                 // continuous, HYDRAZINE
-        "25", "200", "2", "", "2", "1", "", "", "",  // 25 C, 200 degrees, 2 m/s, 2/8 high
-        "10", "",                                  // roughness 10 cm, source known
-        "3", "20", "N", "30",                      // 20 KG/MIN for 30 minutes
-        "40",                                      // a 40 sq m pool
-        "", "3", "", "", "Q"}},                    // option 3 at the end of the pool
-      {"unlisted_gas_scale_change", "korva", kDay, kEga,
-       {"", "", "N", "5", "",
-        "1", "", "",                               // continuous, not on the list
-        "MYSTERY GAS", "Y", "44", "V", "",         // weight 44, a vapour
-        "20", "90", "5", "", "6", "3", "", "", "", "",
-        "", "", "3", "2", "12", "",                // leak 3 m up, 12 KG/MIN, still leaking
-        "", "1", "1", "1", "5", "",                // option 1, one contour of 5 mg/m3
-        "Y", "7", "20",                            // the plot's scale changed to 20 km
-        "", ""}},
-      {"stack_levels_in_ppm", "korva", "06-16-1992 05:30:00", kNone,  // 23:30 at LAKESIDE TERMINAL
-       {"", "", "N", "2", "", "3",                 // LAKESIDE TERMINAL, stack
-        "15", "90", "2", "", "6", "", "3", "", "", "", "",
-        "Y", "30", "0.5", "Y",                     // weight 30, 0.5 kg/min still emitted
-        "30", "150", "300",                        // 30 m, 150 C, 300 m3/min
-        "", "1", "2", "1", "0.005",                // option 1, one contour of 0.005 ppm
-        "", "", ""}},
-      {"finished_stack_english_point_maximum", "korva", kDay, kNone,
-       {"", "", "N", "1", "",
-        "3",                                       // stack
-        "50", "45", "10", "", "4", "1", "", "", "", "",
-        "N",                                       // molecular weight unknown
-        "2", "N", "60",                            // 2 LBS/MIN for 60 minutes
-        "100", "300", "5000",                      // 100 ft, 300 F, 5000 ft3/min
-        "", "2", "", "6", "3000", "100",           // option 2: 6 ft high, 3000 ft, 100 ft aside
-        "T", "90",                                 // 30 minutes after the end
-        "O", "3", "", "6", "H", "20", "Q"}},       // the maximum at 6 ft, then 20 ft
-      {"worst_case_then_source", "korva", kDay, kEga,
-       {"", "", "N", "5", "", "1", "8",            // AMMONIA
-        "15", "180", "4", "", "6", "3", "", "", "", "",
-        "",                                        // roughness
-        "N",                                       // nothing known of the source: the worst case
-        "",                                        // then a source after all
-        "1", "2", "30", "",                        // leak 1 m up, 30 KG/MIN, still leaking
-        "", "1", "", "", "", ""}},
+      {"unlisted_liquid_pool_temperature",
+       "korva",
+       kDay,
+       kNone,
+       {"",
+        "",
+        "N",
+        "1",
+        "",  // NORTH RIVER WORKS (English)
+        "2",
+        "",
+        "",  // instantaneous, past the list, not on it
+        "MYSTERY LIQUID",
+        "Y",
+        "100",
+        "L",
+        "Y",
+        "50",
+        "",  // weight 100, liquid, 50 mm Hg
+        "68",
+        "270",
+        "6",
+        "",
+        "4",
+        "2",
+        "",
+        "",
+        "",
+        "",  // 68 F, 270 degrees, 6 knots, 4/8 middle
+        "",
+        "",  // roughness, source known
+        "1",
+        "2000",
+        "500",  // 2000 LBS on 500 sq ft
+        "Y",
+        "80",  // the pool at 80 F
+        "",
+        "1",
+        "10",
+        "2",
+        "1",
+        "5",  // option 1 at 10 min, one contour of 5 ppm
+        "",
+        "",
+        ""}},
+      {"instantaneous_liquid_kilograms",
+       "korva",
+       kDay,
+       kNone,
+       {"",   "",    "N", "5", "",                    // VALLEY FERTILIZER PLANT
+        "2",  "10",                                   // instantaneous, BENZENE
+        "20", "270", "3", "",  "8", "3", "", "", "",  // 20 C, 270 degrees, 3 m/s, overcast
+        "3",  "",                                     // roughness 3 cm, source known
+        "3",  "100", "",                              // 100 KG on the default area
+        "",   "1",   "",  "",                         // option 1 at 10 min, the STEL
+        "",   "",    ""}},
+      {"hydrazine_pool_energy_balance",
+       "korva",
+       kDay,
+       kNone,
+       {"",   "",    "N", "5",  "",                    // VALLEY FERTILIZER PLANT
+        "1",  "27",                                    // continuous, HYDRAZINE
+        "25", "200", "2", "",   "2", "1", "", "", "",  // 25 C, 200 degrees, 2 m/s, 2/8 high
+        "10", "",                                      // roughness 10 cm, source known
+        "3",  "20",  "N", "30",                        // 20 KG/MIN for 30 minutes
+        "40",                                          // a 40 sq m pool
+        "",   "3",   "",  "",   "Q"}},                 // option 3 at the end of the pool
+      {"unlisted_gas_scale_change",
+       "korva",
+       kDay,
+       kEga,
+       {"",
+        "",
+        "N",
+        "5",
+        "",
+        "1",
+        "",
+        "",  // continuous, not on the list
+        "MYSTERY GAS",
+        "Y",
+        "44",
+        "V",
+        "",  // weight 44, a vapour
+        "20",
+        "90",
+        "5",
+        "",
+        "6",
+        "3",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "3",
+        "2",
+        "12",
+        "",  // leak 3 m up, 12 KG/MIN, still leaking
+        "",
+        "1",
+        "1",
+        "1",
+        "5",
+        "",  // option 1, one contour of 5 mg/m3
+        "Y",
+        "7",
+        "20",  // the plot's scale changed to 20 km
+        "",
+        ""}},
+      {"stack_levels_in_ppm",
+       "korva",
+       "06-16-1992 05:30:00",
+       kNone,                                   // 23:30 at LAKESIDE TERMINAL
+       {"",   "",    "N",   "2", "",      "3",  // LAKESIDE TERMINAL, stack
+        "15", "90",  "2",   "",  "6",     "",    "3", "",
+        "",   "",    "",    "Y", "30",    "0.5", "Y",  // weight 30, 0.5 kg/min still emitted
+        "30", "150", "300",                            // 30 m, 150 C, 300 m3/min
+        "",   "1",   "2",   "1", "0.005",              // option 1, one contour of 0.005 ppm
+        "",   "",    ""}},
+      {"finished_stack_english_point_maximum",
+       "korva",
+       kDay,
+       kNone,
+       {"",    "",    "N",    "1", "",
+        "3",  // stack
+        "50",  "45",  "10",   "",  "4",    "1",   "", "", "", "",
+        "N",                                              // molecular weight unknown
+        "2",   "N",   "60",                               // 2 LBS/MIN for 60 minutes
+        "100", "300", "5000",                             // 100 ft, 300 F, 5000 ft3/min
+        "",    "2",   "",     "6", "3000", "100",         // option 2: 6 ft high, 3000 ft, 100 ft aside
+        "T",   "90",                                      // 30 minutes after the end
+        "O",   "3",   "",     "6", "H",    "20",  "Q"}},  // the maximum at 6 ft, then 20 ft
+      {"worst_case_then_source", "korva", kDay, kEga, {"",   "",    "N",  "5", "",  "1", "8",  // AMMONIA
+                                                       "15", "180", "4",  "",  "6", "3", "",  "", "", "",
+                                                       "",   // roughness
+                                                       "N",  // nothing known of the source: the worst case
+                                                       "",   // then a source after all
+                                                       "1",  "2",   "30", "",  // leak 1 m up, 30 KG/MIN, still leaking
+                                                       "",   "1",   "",   "",  "",  ""}},
   };
   return roads;
 }
@@ -199,7 +280,8 @@ std::optional<std::string> json_fault(const std::string& text, const std::set<st
 std::vector<std::string> file_faults(const Workspace& w, const std::set<std::string>& typed) {
   std::vector<std::string> faults;
   for (const char* file : {"KRV.DAT", "CONCXY.DAT", "PRINTER.TXT", "HAZARD.KML"}) {
-    if (const auto bad = first_fault(w.read(file), typed)) faults.push_back(std::string(file) + " holds \"" + *bad + "\"");
+    if (const auto bad = first_fault(w.read(file), typed))
+      faults.push_back(std::string(file) + " holds \"" + *bad + "\"");
   }
   for (const char* file : {"RESULTS.JSON", "HAZARD.GEOJSON"}) {
     if (!w.exists(file)) continue;
@@ -223,8 +305,8 @@ void sweep_one(const Script& road, std::size_t i, const std::string& extreme, Ru
   if (!road.device.empty()) w.write("DEVICE.DAT", road.device);
   std::vector<std::string> answers = road.answers;
   answers[i] = extreme;
-  const std::string where = road.name + ", answer " + std::to_string(i) + " (" + road.answers[i] + ") as \"" +
-                            extreme + "\"";
+  const std::string where =
+      road.name + ", answer " + std::to_string(i) + " (" + road.answers[i] + ") as \"" + extreme + "\"";
   const RunResult r =
       runner == Runner::Program ? w.run(road.program, answers) : run_in_process(w, road.program, answers, where);
   if (!r.ended_cleanly()) {
@@ -308,30 +390,70 @@ nlohmann::json read_case(const std::filesystem::path& p) {
 std::vector<SweepCase> more_sweep_cases() {
   return {
       {"instantaneous_liquid_kilograms",
-       {{"station", 5}, {"release.type", 2}, {"chemical", 10}, {"weather.temperature", 20},
-        {"weather.wind_direction", 270}, {"weather.wind_speed", 3}, {"weather.cloud_cover", 8},
-        {"weather.cloud_type", 3}, {"weather.spill_roughness", 3}, {"source.amount_units", 3},
-        {"source.amount", 100}, {"source.spill_area", 50}, {"dispersion.option", 1},
+       {{"station", 5},
+        {"release.type", 2},
+        {"chemical", 10},
+        {"weather.temperature", 20},
+        {"weather.wind_direction", 270},
+        {"weather.wind_speed", 3},
+        {"weather.cloud_cover", 8},
+        {"weather.cloud_type", 3},
+        {"weather.spill_roughness", 3},
+        {"source.amount_units", 3},
+        {"source.amount", 100},
+        {"source.spill_area", 50},
+        {"dispersion.option", 1},
         {"dispersion.elapsed_time", 10}},
-       kDay, kNone},
+       kDay,
+       kNone},
       {"stack_levels_in_ppm",
-       {{"station", 2}, {"release.type", 3}, {"weather.temperature", 15}, {"weather.wind_direction", 90},
-        {"weather.wind_speed", 2}, {"weather.sd", 6}, {"weather.cloud_cover", 3}, {"stack.mw_known", "Y"},
-        {"stack.molecular_weight", 30}, {"stack.emission_rate", 0.5}, {"stack.still_emitted", "Y"},
-        {"stack.height", 30}, {"stack.gas_temperature", 150}, {"stack.flow_rate", 300},
-        {"dispersion.option", 1}, {"dispersion.units", 2}, {"dispersion.contours", 1},
+       {{"station", 2},
+        {"release.type", 3},
+        {"weather.temperature", 15},
+        {"weather.wind_direction", 90},
+        {"weather.wind_speed", 2},
+        {"weather.sd", 6},
+        {"weather.cloud_cover", 3},
+        {"stack.mw_known", "Y"},
+        {"stack.molecular_weight", 30},
+        {"stack.emission_rate", 0.5},
+        {"stack.still_emitted", "Y"},
+        {"stack.height", 30},
+        {"stack.gas_temperature", 150},
+        {"stack.flow_rate", 300},
+        {"dispersion.option", 1},
+        {"dispersion.units", 2},
+        {"dispersion.contours", 1},
         {"dispersion.level_1", 0.005}},
-       "06-16-1992 05:30:00", kNone},
+       "06-16-1992 05:30:00",
+       kNone},
       {"english_unlisted_pool_temperature",
-       {{"station", 1}, {"release.type", 2}, {"chemical", nullptr}, {"chemical.name", "MYSTERY LIQUID"}, {"chemical.mw_known", "Y"},
-        {"chemical.molecular_weight", 100}, {"chemical.phase", "L"}, {"chemical.vp_known", "Y"},
-        {"chemical.vapor_pressure", 50}, {"weather.temperature", 68}, {"weather.wind_direction", 270},
-        {"weather.wind_speed", 6}, {"weather.cloud_cover", 4}, {"weather.cloud_type", 2},
-        {"source.amount_units", 1}, {"source.amount", 2000}, {"source.spill_area", 500},
-        {"source.pool_temperature_known", "Y"}, {"source.pool_temperature", 80}, {"dispersion.option", 1},
-        {"dispersion.elapsed_time", 10}, {"dispersion.units", 2}, {"dispersion.contours", 1},
+       {{"station", 1},
+        {"release.type", 2},
+        {"chemical", nullptr},
+        {"chemical.name", "MYSTERY LIQUID"},
+        {"chemical.mw_known", "Y"},
+        {"chemical.molecular_weight", 100},
+        {"chemical.phase", "L"},
+        {"chemical.vp_known", "Y"},
+        {"chemical.vapor_pressure", 50},
+        {"weather.temperature", 68},
+        {"weather.wind_direction", 270},
+        {"weather.wind_speed", 6},
+        {"weather.cloud_cover", 4},
+        {"weather.cloud_type", 2},
+        {"source.amount_units", 1},
+        {"source.amount", 2000},
+        {"source.spill_area", 500},
+        {"source.pool_temperature_known", "Y"},
+        {"source.pool_temperature", 80},
+        {"dispersion.option", 1},
+        {"dispersion.elapsed_time", 10},
+        {"dispersion.units", 2},
+        {"dispersion.contours", 1},
         {"dispersion.level_1", 5}},
-       kDay, kNone},
+       kDay,
+       kNone},
   };
 }
 
@@ -392,8 +514,7 @@ std::set<std::string> answer_texts(const nlohmann::json& doc) {
   return typed;
 }
 
-CaseFileOutcome run_sweep_case(const Workspace& w, const SweepCase& c, const nlohmann::json& doc,
-                               std::string* screen) {
+CaseFileOutcome run_sweep_case(const Workspace& w, const SweepCase& c, const nlohmann::json& doc, std::string* screen) {
   if (!c.device.empty()) w.write("DEVICE.DAT", c.device);
   CaseSettings cs;
   cs.settings.work_dir = w.path();
@@ -426,8 +547,8 @@ TEST_P(CaseFileExtremeAnswerSweep, NoInfinityNanOrAbsurdExponentReachesAnyOutput
       nlohmann::json doc = c.doc;
       nlohmann::json& answer = place.item ? doc[place.key][*place.item] : doc[place.key];
       answer = extreme_value(extreme);
-      const std::string where = c.name + ", " + place.key + (place.item ? "[" + std::to_string(*place.item) + "]" : "") +
-                                " as " + answer.dump();
+      const std::string where = c.name + ", " + place.key +
+                                (place.item ? "[" + std::to_string(*place.item) + "]" : "") + " as " + answer.dump();
       Workspace w;
       std::string screen;
       const CaseFileOutcome o = run_sweep_case(w, c, doc, &screen);
@@ -438,10 +559,13 @@ TEST_P(CaseFileExtremeAnswerSweep, NoInfinityNanOrAbsurdExponentReachesAnyOutput
       }
       const std::set<std::string> typed = answer_texts(doc);
       for (const std::string& fault : file_faults(w, typed)) ADD_FAILURE() << where << ": " << fault;
-      if (const auto bad = first_fault(screen, typed)) ADD_FAILURE() << where << ": the screen shows \"" << *bad << "\"";
-      if (const auto bad = first_fault(o.error_message, typed)) ADD_FAILURE() << where << ": the message holds \"" << *bad << "\"";
+      if (const auto bad = first_fault(screen, typed))
+        ADD_FAILURE() << where << ": the screen shows \"" << *bad << "\"";
+      if (const auto bad = first_fault(o.error_message, typed))
+        ADD_FAILURE() << where << ": the message holds \"" << *bad << "\"";
       if (o.status == 0) {
-        if (const auto bad = json_fault(o.results.dump(), typed)) ADD_FAILURE() << where << ": the results hold " << *bad;
+        if (const auto bad = json_fault(o.results.dump(), typed))
+          ADD_FAILURE() << where << ": the results hold " << *bad;
       }
     }
   }
@@ -479,7 +603,7 @@ TEST(ExtremeAnswerFaults, APoolTooSmallToHoldTheSpillIsRefused) {
   ASSERT_EQ(typical.answers[20], "");  // still leaking
   ASSERT_EQ(typical.answers[21], "");  // the default area
   std::vector<std::string> finished = typical.answers;
-  finished[20] = "N";                   // no longer leaking:
+  finished[20] = "N";                            // no longer leaking:
   finished.insert(finished.begin() + 21, "20");  // it lasted 20 minutes
   finished.insert(finished.begin() + 25, "");    // and option 1 asks the elapsed time
   const std::size_t area = 22;

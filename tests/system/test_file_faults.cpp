@@ -43,11 +43,10 @@ TEST(DataFileFaults, TheStationEditorNeverWritesAFileItCannotRead) {
   Workspace w;
   const std::string odd = " 1 ,, 1, 1, 0\r\n 38.5 \r\n 77.25 \r\n 10 \r\n 33 \r\n 5 \r\n 150 \r\n";
   w.write("SD.DAT", odd);
-  const RunResult r = w.run("stnedit", {"4", "0", "NEW SITE", "1", "N", "40", "90", "10", "10", "6", "200",
-                                        "", "N", "N"});
+  const RunResult r =
+      w.run("stnedit", {"4", "0", "NEW SITE", "1", "N", "40", "90", "10", "10", "6", "200", "", "N", "N"});
   ASSERT_TRUE(r.ended_cleanly()) << r.describe();
-  EXPECT_NE(r.output.find("SD.DAT: record 1, item 2 (station name): the name is empty"), std::string::npos)
-      << r.output;
+  EXPECT_NE(r.output.find("SD.DAT: record 1, item 2 (station name): the name is empty"), std::string::npos) << r.output;
   // Refused, not rewritten: the file is as it was.
   EXPECT_EQ(w.read("SD.DAT"), odd);
   EXPECT_EQ(r.output.find("NEW STATION FILE CONTAINS"), std::string::npos) << r.output;

@@ -16,7 +16,10 @@ namespace {
 
 // Clears the screen, retitles the terminal, rings the bell, and a C1 CSI (raw
 // and as UTF-8) that some terminals take as the start of a sequence.
-const std::string kHostile = "EVIL\x1b[2J\x1b]0;OWNED\a\x9b" "1m\xc2\x9b" "2J\x7f";
+const std::string kHostile =
+    "EVIL\x1b[2J\x1b]0;OWNED\a\x9b"
+    "1m\xc2\x9b"
+    "2J\x7f";
 
 // The output shows no control character but the back-end's own: ESC only as
 // the start of its cursor and colour sequences, which never clear the screen
@@ -32,13 +35,13 @@ void expect_no_terminal_control_from_data(const std::string& out, bool terminal)
     EXPECT_FALSE(holds_control_characters(text));
   }
   // The substitutes: the control pictures of ESC, BEL and DEL, U+FFFD for C1.
-  EXPECT_NE(out.find("EVIL\xe2\x90\x9b[2J\xe2\x90\x9b]0;OWNED\xe2\x90\x87\xef\xbf\xbd" "1m\xef\xbf\xbd\xef\xbf\xbd" "2J\xe2\x90\xa1"),
+  EXPECT_NE(out.find("EVIL\xe2\x90\x9b[2J\xe2\x90\x9b]0;OWNED\xe2\x90\x87\xef\xbf\xbd"
+                     "1m\xef\xbf\xbd\xef\xbf\xbd"
+                     "2J\xe2\x90\xa1"),
             std::string::npos);
 }
 
-StationRecord hostile_station() {
-  return StationRecord{1, kHostile, 1, 1, 0, 40, 90, 10, 10, 6, 100};
-}
+StationRecord hostile_station() { return StationRecord{1, kHostile, 1, 1, 0, 40, 90, 10, 10, 6, 100}; }
 
 TEST(HostileNames, StationNamesFromTheFileReachNoTerminalRaw) {
   for (const bool terminal : {false, true}) {
@@ -97,13 +100,16 @@ TEST(HostileNames, ChemicalNamesFromTheFileReachNoTerminalRaw) {
 TEST(HostileNames, TheEditorsRefuseTypedNamesWithControlCharacters) {
   // "2J" is a literal of its own so that the escape before it ends.
   // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
-  const std::string typed[] = {"BAD\x1b[2J", "BAD\x7f", "BAD\x9b" "2J", "BAD\xc2\x9b", "BAD\xff"};
+  const std::string typed[] = {"BAD\x1b[2J", "BAD\x7f",
+                               "BAD\x9b"
+                               "2J",
+                               "BAD\xc2\x9b", "BAD\xff"};
   for (const std::string& name : typed) {
     SCOPED_TRACE(::testing::PrintToString(name));
     Workspace ws;
     // Add a station after station 0.
-    const RunResult add = ws.run("stnedit", {"4", "0", name, "GOOD NAME", "1", "n", "30", "-90", "25", "10",
-                                             "6", "120", "", "n", "n"});
+    const RunResult add =
+        ws.run("stnedit", {"4", "0", name, "GOOD NAME", "1", "n", "30", "-90", "25", "10", "6", "120", "", "n", "n"});
     EXPECT_EQ(add.exit_status, 0) << add.describe();
     const auto stations = read_station_file(ws.file("SD.DAT"));
     ASSERT_FALSE(stations.empty());
@@ -111,8 +117,8 @@ TEST(HostileNames, TheEditorsRefuseTypedNamesWithControlCharacters) {
     EXPECT_EQ(ws.read("SD.DAT").find("BAD"), std::string::npos);
 
     // Edit station 1: the edit dialogue says why.
-    const RunResult edit = ws.run("stnedit", {"3", "1", "", name, "EDITED", "1", "n", "30", "-90", "25", "10",
-                                              "6", "120", "", "n"});
+    const RunResult edit =
+        ws.run("stnedit", {"3", "1", "", name, "EDITED", "1", "n", "30", "-90", "25", "10", "6", "120", "", "n"});
     EXPECT_EQ(edit.exit_status, 0) << edit.describe();
     EXPECT_NE(edit.output.find("NO CONTROL CHARACTERS IN A NAME--PLEASE TRY AGAIN"), std::string::npos);
     EXPECT_EQ(read_station_file(ws.file("SD.DAT"))[0].station_name, "EDITED");

@@ -76,7 +76,8 @@ bool spatial_sql_available() {
   static const bool yes = [] {
     Workspace w;
     w.write("P.GEOJSON", R"({"type":"FeatureCollection","features":[]})");
-    return ogrinfo(w.file("P.GEOJSON"), "-q -dialect SQLite -sql \"SELECT ST_IsValid(ST_GeomFromText('POINT(0 0)')) AS v\"")
+    return ogrinfo(w.file("P.GEOJSON"),
+                   "-q -dialect SQLite -sql \"SELECT ST_IsValid(ST_GeomFromText('POINT(0 0)')) AS v\"")
                .find("v (Integer) = 1") != std::string::npos;
   }();
   return yes;
@@ -120,9 +121,10 @@ TEST(MapFiles, OgrinfoReadsTheLayerFeaturesAndGeometriesOfBothFiles) {
         std::printf("ogrinfo's SQLite dialect has no spatial functions here: polygon validity not checked\n");
         continue;
       }
-      const std::string valid = ogrinfo(
-          w.file(file), "-q -dialect SQLite -sql \"SELECT SUM(ST_IsValid(geometry)) AS valid, COUNT(*) AS n FROM HAZARD "
-                        "WHERE ST_GeometryType(geometry) LIKE '%POLYGON%'\"");
+      const std::string valid =
+          ogrinfo(w.file(file),
+                  "-q -dialect SQLite -sql \"SELECT SUM(ST_IsValid(geometry)) AS valid, COUNT(*) AS n FROM HAZARD "
+                  "WHERE ST_GeometryType(geometry) LIKE '%POLYGON%'\"");
       EXPECT_NE(valid.find("n (Integer) = " + std::to_string(polygons) + "\n"), std::string::npos) << valid;
       if (polygons > 0) {
         EXPECT_NE(valid.find("valid (Integer) = " + std::to_string(polygons) + "\n"), std::string::npos) << valid;
@@ -136,7 +138,7 @@ struct Placement {
   const char* lat;
   const char* lon_west;  // as SD.DAT keeps it
   const char* wind_from;
-  double azimuth;        // where the plume points
+  double azimuth;  // where the plume points
 };
 
 // The typical road at stations around the globe: the farthest vertex of
@@ -225,8 +227,8 @@ TEST(MapFiles, AStationNameThatNeedsEscapingSurvivesBothFiles) {
   ASSERT_EQ(r.exit_status, 0) << r.describe();
   for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
     const std::string info = ogrinfo(w.file(file), "-al");
-    EXPECT_NE(info.find("station (String) = PLANT \"A\" <B> & C\xC3\xA9\n"), std::string::npos)
-        << file << "\n" << info.substr(0, 1500);
+    EXPECT_NE(info.find("station (String) = PLANT \"A\" <B> & C\xC3\xA9\n"), std::string::npos) << file << "\n"
+                                                                                                << info.substr(0, 1500);
   }
 }
 
@@ -243,7 +245,8 @@ TEST(MapFiles, AreLeftOutWithKorvaMapZeroAndChangeNoOtherFile) {
   EXPECT_FALSE(without.exists("HAZARD.GEOJSON"));
   EXPECT_FALSE(without.exists("HAZARD.KML"));
   EXPECT_TRUE(without.exists("RESULTS.JSON"));
-  for (const char* file : {"KRV.DAT", "CONCXY.DAT", "RESULTS.JSON"}) EXPECT_EQ(with_maps.read(file), without.read(file)) << file;
+  for (const char* file : {"KRV.DAT", "CONCXY.DAT", "RESULTS.JSON"})
+    EXPECT_EQ(with_maps.read(file), without.read(file)) << file;
 }
 
 // A map file that cannot be replaced stops the run with status 4 naming it.
@@ -268,7 +271,7 @@ std::string sql_value(const fs::path& file, const std::string& sql) {
 std::string make_point(double lat, double lon, double azimuth, double x, double y) {
   double plat = 0, plon = 0;
   GeographicLib::Geodesic::WGS84().Direct(lat, lon, azimuth - std::atan2(y, x) * 180.0 / 3.141592653589793,
-                                           std::hypot(x, y), plat, plon);
+                                          std::hypot(x, y), plat, plon);
   char buf[96];
   std::snprintf(buf, sizeof buf, "MakePoint(%.10f, %.10f)", plon, plat);
   return buf;
@@ -304,8 +307,9 @@ TEST(MapFiles, TheSourceAndTheNearFieldLieInsideEveryContourDrawnFromTheSource) 
         for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
           for (const double x : {0.0, 10.0, 50.0}) {
             SCOPED_TRACE(std::string(file) + " computation " + std::to_string(n) + " at " + std::to_string(x) + " m");
-            EXPECT_EQ(sql_value(w.file(file), "SELECT MAX(ST_Contains(geometry, " + make_point(lat, lon, azimuth, x, 0) +
-                                                   ")) AS v FROM HAZARD WHERE " + where),
+            EXPECT_EQ(sql_value(w.file(file), "SELECT MAX(ST_Contains(geometry, " +
+                                                  make_point(lat, lon, azimuth, x, 0) + ")) AS v FROM HAZARD WHERE " +
+                                                  where),
                       "1");
           }
         }
@@ -329,10 +333,9 @@ TEST(MapFiles, TheSourceAndTheNearFieldLieInsideEveryContourDrawnFromTheSource) 
         for (const double side : {1.0, -1.0}) {
           SCOPED_TRACE(std::string(file) + " bend at " + std::to_string(wx) + ", " + std::to_string(side * wy));
           // Just inside the vertex, which is on the edge.
-          EXPECT_EQ(sql_value(w.file(file), "SELECT ST_Contains(geometry, " +
-                                                 make_point(lat, lon, azimuth, wx, side * wy * 0.97) +
-                                                 ") AS v FROM HAZARD WHERE kind = 'corridor' AND computation = " +
-                                                 std::to_string(n)),
+          EXPECT_EQ(sql_value(w.file(file),
+                              "SELECT ST_Contains(geometry, " + make_point(lat, lon, azimuth, wx, side * wy * 0.97) +
+                                  ") AS v FROM HAZARD WHERE kind = 'corridor' AND computation = " + std::to_string(n)),
                     "1");
         }
       }
@@ -384,11 +387,13 @@ TEST(MapFiles, NearAPoleRingsAreValidOrTheAreaSaysItIsNotMapped) {
     for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
       SCOPED_TRACE(file);
       const fs::path path = w.file(file);
-      EXPECT_EQ(sql_value(path, "SELECT COUNT(*) AS v FROM HAZARD WHERE ST_GeometryType(geometry) LIKE '%POLYGON%' "
-                                "AND NOT ST_IsValid(geometry)"),
+      EXPECT_EQ(sql_value(path,
+                          "SELECT COUNT(*) AS v FROM HAZARD WHERE ST_GeometryType(geometry) LIKE '%POLYGON%' "
+                          "AND NOT ST_IsValid(geometry)"),
                 "0");
-      EXPECT_EQ(sql_value(path, "SELECT COUNT(*) AS v FROM HAZARD WHERE geometry IS NULL AND "
-                                "not_mapped = 'the area reaches the pole'"),
+      EXPECT_EQ(sql_value(path,
+                          "SELECT COUNT(*) AS v FROM HAZARD WHERE geometry IS NULL AND "
+                          "not_mapped = 'the area reaches the pole'"),
                 std::to_string(c.unmapped));
       EXPECT_EQ(sql_value(path, "SELECT COUNT(*) AS v FROM HAZARD WHERE ST_GeometryType(geometry) LIKE '%POLYGON%'"),
                 std::to_string(2 - c.unmapped));

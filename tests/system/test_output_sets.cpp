@@ -35,12 +35,10 @@ namespace korva::system_test {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using korva::testing::read_file;
+using nlohmann::json;
 
-void write_bytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+void write_bytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 constexpr int kExitAtRename = 86;  // the status of the fault hook
 
@@ -93,8 +91,8 @@ std::string road_case(const std::string& name) {
 
 // What a reader finds at each name of a case's set: the bytes, or "-" for
 // no file.
-const char* const kSetNames[] = {"KRV.DAT", "CONCXY.DAT", "RESULTS.JSON", "HAZARD.GEOJSON",
-                                 "HAZARD.KML", "PLOT.SVG", "PRINTER.TXT"};
+const char* const kSetNames[] = {"KRV.DAT",    "CONCXY.DAT", "RESULTS.JSON", "HAZARD.GEOJSON",
+                                 "HAZARD.KML", "PLOT.SVG",   "PRINTER.TXT"};
 using State = std::map<std::string, std::string>;
 
 State state_of(const fs::path& dir) {
@@ -118,7 +116,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> s;
   for (const auto& e : fs::directory_iterator(dir)) {
     const fs::file_status st = fs::symlink_status(e.path());
-    std::string what = fs::is_symlink(st) ? "link " + fs::read_symlink(e.path()).string()
+    std::string what = fs::is_symlink(st)     ? "link " + fs::read_symlink(e.path()).string()
                        : fs::is_directory(st) ? "folder"
                                               : "file of " + std::to_string(fs::file_size(e.path())) + " bytes, hash " +
                                                     std::to_string(std::hash<std::string>{}(read_file(e.path())));
@@ -147,7 +145,8 @@ struct StartState {
 const std::vector<StartState>& start_states() {
   static const std::vector<StartState> states = {
       {"no folder yet", [](CaseDir&) {}},
-      {"the set of an earlier case", [](CaseDir& d) { ASSERT_EQ(run_in(d.w.path(), korva("--case A.json --out out >/dev/null 2>&1")), 0); }},
+      {"the set of an earlier case",
+       [](CaseDir& d) { ASSERT_EQ(run_in(d.w.path(), korva("--case A.json --out out >/dev/null 2>&1")), 0); }},
       {"plain files of an earlier case",
        [](CaseDir& d) {
          ASSERT_EQ(run_in(d.w.path(), korva("--case A.json --out earlier >/dev/null 2>&1")), 0);
@@ -259,8 +258,8 @@ TEST(OutputSets, AnInteractiveRunWritesThroughNoLink) {
   struct Case {
     const char* name;
     const Script* road;
-  } cases[] = {{"KRV.DAT", typical},      {"CONCXY.DAT", typical}, {"RESULTS.JSON", typical},
-               {"HAZARD.KML", typical},   {"PLOT.SVG", typical},   {"PRINTER.TXT", printer}};
+  } cases[] = {{"KRV.DAT", typical},    {"CONCXY.DAT", typical}, {"RESULTS.JSON", typical},
+               {"HAZARD.KML", typical}, {"PLOT.SVG", typical},   {"PRINTER.TXT", printer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Workspace w;
@@ -290,8 +289,8 @@ TEST(OutputSets, AnInteractiveRunWritesThroughNoLink) {
   fs::rename(w.file("SD.DAT"), w.file("stations"));
   const std::string stations = w.read("stations");
   fs::create_symlink("stations", w.file("SD.DAT"));
-  const RunResult r = w.run(exe("stnedit"), {"4", "0", "NEW SITE", "1", "N", "40", "90", "10", "10", "6", "200", "",
-                                             "N", "N"});
+  const RunResult r =
+      w.run(exe("stnedit"), {"4", "0", "NEW SITE", "1", "N", "40", "90", "10", "10", "6", "200", "", "N", "N"});
   EXPECT_EQ(r.exit_status, 4) << r.describe();
   EXPECT_NE(korva::testing::unwrapped(r.output).find("SD.DAT: it is a symbolic link"), std::string::npos)
       << r.describe();
@@ -380,9 +379,8 @@ void expect_killed_batch_completes(const Workspace& w, const BatchRef& ref, cons
 }
 
 TEST(OutputSets, ABatchKilledAtEveryRenameLeavesOnlyFinishedCases) {
-  const std::string input = batch_of({{"a", "typical_liquid_spill"},
-                                      {"b", "point_and_maximum_finite_leak"},
-                                      {"c", "inversion_gas_leak_metric"}});
+  const std::string input = batch_of(
+      {{"a", "typical_liquid_spill"}, {"b", "point_and_maximum_finite_leak"}, {"c", "inversion_gas_leak_metric"}});
   const BatchRef ref(input);
   ASSERT_EQ(ref.lines.size(), 3u);
   int kills = 0;
@@ -545,11 +543,11 @@ TEST(OutputSets, AnEditorInAReadOnlyFolderSaysWhyTheLockCannotBeMade) {
   fs::copy_file(w.file("SD.DAT"), dir / "SD.DAT");
   w.write("answers.txt", "4\n0\n");
   fs::permissions(w.path(), fs::perms::all, fs::perm_options::add);
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
   const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  const std::string line = "cd readonly && exec " + as + "\"" + exe("stnedit") +
-                           "\" <../answers.txt >../output.txt 2>&1";
+  const std::string line =
+      "cd readonly && exec " + as + "\"" + exe("stnedit") + "\" <../answers.txt >../output.txt 2>&1";
   // The scratch folder's parents must let the other user in.
   for (fs::path p = w.path(); p != p.root_path(); p = p.parent_path())
     fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
@@ -600,8 +598,7 @@ TEST(OutputSets, ANewStartKeepsTheLastCaseInAFolderOfItsOwn) {
   EXPECT_EQ(w.run(korva_exe(), start).exit_status, 3);
   const std::vector<fs::path> kept = kept_cases(w.path());
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_TRUE(std::regex_match(kept[0].filename().string(), std::regex(R"(\d{4}-\d\d-\d\d-\d{6})")))
-      << kept[0];
+  EXPECT_TRUE(std::regex_match(kept[0].filename().string(), std::regex(R"(\d{4}-\d\d-\d\d-\d{6})"))) << kept[0];
   EXPECT_EQ(case_files_in(kept[0]), first);
   // The working folder holds the new run's files only; the printer's stay.
   EXPECT_EQ(file_lines(w.read("KRV.DAT")).size(), 6u) << w.read("KRV.DAT");

@@ -44,26 +44,54 @@ int env_int(const char* name, int fallback) {
 }
 
 // Answers that an operator (or a cat on the keyboard) may give anywhere.
-const std::vector<std::string> kHostile = {
-    "", "", "", "999", "999", "0", "-1", "-999", "-0", ".", "-", "+", "1.", ".5", "1e38", "-1e38",
-    "3.4E+38", "1E+39", "-1E+39", "1e-45", "1E-38", "99999999999999999999", "2147483648",
-    "65535", "1D2", "nan", "INF", "-inf", "0x10", "1e", "E5", "ABC", "yes", "no", "Q", "q", "M",
-    "h", "H", "1,2", ",", ",5", "  7  ", "\t3", "Y,N", "999,1", "12-31-1992", "00-00-0000",
-    "13-13-9999", "2400", "2359", "9999", "-2400", "\x07", "\"QUOTED", "NAME, WITH COMMA",
-    "  ", "0.000001", "-0.5", "1000000", "360", "361", "100000"};
+const std::vector<std::string> kHostile = {"",           "",
+                                           "",           "999",
+                                           "999",        "0",
+                                           "-1",         "-999",
+                                           "-0",         ".",
+                                           "-",          "+",
+                                           "1.",         ".5",
+                                           "1e38",       "-1e38",
+                                           "3.4E+38",    "1E+39",
+                                           "-1E+39",     "1e-45",
+                                           "1E-38",      "99999999999999999999",
+                                           "2147483648", "65535",
+                                           "1D2",        "nan",
+                                           "INF",        "-inf",
+                                           "0x10",       "1e",
+                                           "E5",         "ABC",
+                                           "yes",        "no",
+                                           "Q",          "q",
+                                           "M",          "h",
+                                           "H",          "1,2",
+                                           ",",          ",5",
+                                           "  7  ",      "\t3",
+                                           "Y,N",        "999,1",
+                                           "12-31-1992", "00-00-0000",
+                                           "13-13-9999", "2400",
+                                           "2359",       "9999",
+                                           "-2400",      "\x07",
+                                           "\"QUOTED",   "NAME, WITH COMMA",
+                                           "  ",         "0.000001",
+                                           "-0.5",       "1000000",
+                                           "360",        "361",
+                                           "100000"};
 
 // Answers that move each dialogue on, so that random runs get deep.
-const std::vector<std::string> kKorvaWords = {
-    "N", "n", "Y", "y", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "15", "20",
-    "25", "30", "40", "-40", "50", "49.8", "0.5", "100", "270", "180", "06-15-1992", "02-31-1992",
-    "1200", "0300", "1075", "2360", "C", "F", "K", "M", "Q", "h", "S", "P", "1.5", "0.1"};
-const std::vector<std::string> kStneditWords = {
-    "1", "2", "3", "4", "5", "6", "S", "s", "P", "p", "Y", "y", "N", "n", "TEST SITE", "38.5",
-    "-77.2", "10", "3", "5", "1", "2", "15", "0"};
+const std::vector<std::string> kKorvaWords = {"N",    "n",   "Y",   "y",          "1",          "2",    "3",    "4",
+                                              "5",    "6",   "7",   "8",          "9",          "10",   "12",   "15",
+                                              "20",   "25",  "30",  "40",         "-40",        "50",   "49.8", "0.5",
+                                              "100",  "270", "180", "06-15-1992", "02-31-1992", "1200", "0300", "1075",
+                                              "2360", "C",   "F",   "K",          "M",          "Q",    "h",    "S",
+                                              "P",    "1.5", "0.1"};
+const std::vector<std::string> kStneditWords = {"1",     "2",  "3", "4", "5", "6", "S",         "s",
+                                                "P",     "p",  "Y", "y", "N", "n", "TEST SITE", "38.5",
+                                                "-77.2", "10", "3", "5", "1", "2", "15",        "0"};
 const std::vector<std::string> kChemeditWords = {
-    "1", "2", "3", "4", "5", "6", "S", "s", "P", "p", "Y", "y", "N", "n", "Q", "NEW CHEMICAL",
-    "17.03", "239.7", "405.6", "111.3", "72.5", "4.48", "2132.5", "-32.98", "0.68", "0", "2", "7",
-    "40", "41"};
+    "1",     "2",     "3",     "4",     "5",    "6",    "S",      "s",
+    "P",     "p",     "Y",     "y",     "N",    "n",    "Q",      "NEW CHEMICAL",
+    "17.03", "239.7", "405.6", "111.3", "72.5", "4.48", "2132.5", "-32.98",
+    "0.68",  "0",     "2",     "7",     "40",   "41"};
 const std::vector<std::string> kSetupWords = {"E", "e", "C", "c", "N", "n", "M", "m", "X", "1"};
 
 std::string random_answer(std::mt19937& rng, const std::vector<std::string>& words) {
@@ -98,8 +126,8 @@ std::vector<std::string> mutated(std::mt19937& rng, const std::vector<std::strin
   const int rate = std::uniform_int_distribution<int>(3, 20)(rng);
   for (const auto& a : script) {
     const int p = percent(rng);
-    if (p < rate / 3) continue;                                   // dropped
-    if (p < rate) out.push_back(random_answer(rng, words));      // replaced
+    if (p < rate / 3) continue;                              // dropped
+    if (p < rate) out.push_back(random_answer(rng, words));  // replaced
     else out.push_back(a);
     if (percent(rng) < rate / 3) out.push_back(random_answer(rng, words));  // inserted
   }
@@ -161,7 +189,8 @@ void expect_data_files_readable(const Workspace& w, const std::string& context) 
 
 std::string show_answers(const std::vector<std::string>& answers) {
   std::string s;
-  for (const auto& a : answers) s += "[" + (a.size() > 40 ? a.substr(0, 40) + "...(" + std::to_string(a.size()) + ")" : a) + "] ";
+  for (const auto& a : answers)
+    s += "[" + (a.size() > 40 ? a.substr(0, 40) + "...(" + std::to_string(a.size()) + ")" : a) + "] ";
   return s;
 }
 
@@ -200,9 +229,9 @@ RunResult run_and_check(Scratch& s, std::mt19937& rng, const std::string& progra
     t.slowest = r.elapsed;
     t.slowest_run = program + ", seed " + std::to_string(seed) + ": " + show_answers(answers);
   }
-  const std::string context = "folder " + w.path().string() + ", program " + program + ", seed " + std::to_string(seed) + ", " +
-                              std::to_string(answers.size()) + " answers: " + show_answers(answers) +
-                              "\n" + r.describe();
+  const std::string context = "folder " + w.path().string() + ", program " + program + ", seed " +
+                              std::to_string(seed) + ", " + std::to_string(answers.size()) +
+                              " answers: " + show_answers(answers) + "\n" + r.describe();
   if (r.output.find("NOT AVAILABLE IN THIS VERSION") != std::string::npos && r.exit_status == 1) {
     return r;  // a program still to come in this build
   }
@@ -350,8 +379,8 @@ TEST_F(RandomAnswers, ExtremeNumbersInEveryFieldOfTheChosenStationAndChemical) {
       auto sd = stations;
       auto ch = chemicals;
       StationRecord& st = sd[4];  // the station and chemical the case picks
-      float* station_fields[] = {&st.station_units, &st.sd_available, &st.sd_averaging_time,
-                                 &st.latitude,      &st.longitude,    &st.wind_roughness,
+      float* station_fields[] = {&st.station_units, &st.sd_available,  &st.sd_averaging_time,
+                                 &st.latitude,      &st.longitude,     &st.wind_roughness,
                                  &st.wind_height,   &st.gmt_minus_lst, &st.elevation};
       if (field < 9) {
         *station_fields[field] = extreme;

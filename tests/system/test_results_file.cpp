@@ -208,8 +208,8 @@ TEST_P(ResultsOfRoads, ValidateAndCarryTheReportNumbers) {
   EXPECT_EQ(normal, where.size());
 
   // The source strength handed on: the last rate line of the source stage.
-  const auto rates = report_matches(
-      f.report, R"(^(EMISSION|EVAPORATION) RATE(\(KG/MIN\) =| IS) ([0-9.]+) ?(KG/MIN|LB/MIN|LBS/MIN)?)");
+  const auto rates =
+      report_matches(f.report, R"(^(EMISSION|EVAPORATION) RATE(\(KG/MIN\) =| IS) ([0-9.]+) ?(KG/MIN|LB/MIN|LBS/MIN)?)");
   const json& stages = j["stages"];
   const json& source = stages["source"].is_null() ? stages["stack"] : stages["source"];
   ASSERT_FALSE(source.is_null());
@@ -266,10 +266,10 @@ TEST(ResultsFile, ANewCaseStartsItAgain) {
   Workspace w;
   w.write("DEVICE.DAT", " 1            1 \r\n");
   std::vector<std::string> answers = road_scripts().front().answers;
-  answers.back() = "Y";                      // run another case
-  for (const char* a : {"", "", "", "",       // keep the output, title, instructions, printer
-                        "2", "", "1", "15",  // LAKESIDE TERMINAL, continuous CHLORINE
-                        "20", "180", "6", "", "8", "3", "", "", "", "", "", "", "3"})
+  answers.back() = "Y";                          // run another case
+  for (const char* a : {"",   "",    "",  "",    // keep the output, title, instructions, printer
+                        "2",  "",    "1", "15",  // LAKESIDE TERMINAL, continuous CHLORINE
+                        "20", "180", "6", "",   "8", "3", "", "", "", "", "", "", "3"})
     answers.emplace_back(a);
   const RunResult r = w.run("korva", answers);
   ASSERT_EQ(r.exit_status, 3) << r.describe();
@@ -372,7 +372,7 @@ TEST(ResultsFile, TheWorstCaseCorridorReachesTheBatchLineResultsAndBothMaps) {
     double distance;
     const char* inside;
   };
-  const Probe probes[] = {{bearing, 0.95 * reach, "1"},        {bearing, 1.02 * reach, "0"},
+  const Probe probes[] = {{bearing, 0.95 * reach, "1"},         {bearing, 1.02 * reach, "0"},
                           {bearing + half - 1, reach / 2, "1"}, {bearing - half + 1, reach / 2, "1"},
                           {bearing + half + 1, reach / 2, "0"}, {bearing + 180, 20, "0"}};
   for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {

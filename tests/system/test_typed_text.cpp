@@ -35,21 +35,31 @@ TEST(TypedText, BytesThatAreNoUtf8ReachResultsAndMapsAsLatin1) {
   std::vector<std::string> answers = typical->answers;
   ASSERT_EQ(answers[4], "");  // the current date and time
   answers[4] = "Y";
-  answers.insert(answers.begin() + 5, {"06-15-1992\xE9", "14\xFF" "30", ""});
+  answers.insert(answers.begin() + 5, {"06-15-1992\xE9",
+                                       "14\xFF"
+                                       "30",
+                                       ""});
   Workspace w;
   w.set_clock(typical->clock);
   w.write("DEVICE.DAT", typical->device);
   const RunResult r = w.run("korva", answers);
   ASSERT_EQ(r.exit_status, 0) << r.describe();
-  EXPECT_NE(w.read("KRV.DAT").find("DATE: 06-15-1992\xE9\r\nTIME: 14\xFF" "30 LST\r\n"), std::string::npos);
+  EXPECT_NE(w.read("KRV.DAT").find("DATE: 06-15-1992\xE9\r\nTIME: 14\xFF"
+                                   "30 LST\r\n"),
+            std::string::npos);
 
   const nlohmann::json results = nlohmann::json::parse(w.read("RESULTS.JSON"));
   EXPECT_EQ(results["release"]["date"], "06-15-1992\xC3\xA9");
-  EXPECT_EQ(results["release"]["time_lst"], "14\xC3\xBF" "30");
+  EXPECT_EQ(results["release"]["time_lst"],
+            "14\xC3\xBF"
+            "30");
   for (const char* file : {"HAZARD.GEOJSON", "HAZARD.KML"}) {
     const std::string info = ogrinfo_all(w.file(file));
     EXPECT_NE(info.find("release_date (String) = 06-15-1992\xC3\xA9\n"), std::string::npos) << file << "\n" << info;
-    EXPECT_NE(info.find("release_time_lst (String) = 14\xC3\xBF" "30\n"), std::string::npos) << file;
+    EXPECT_NE(info.find("release_time_lst (String) = 14\xC3\xBF"
+                        "30\n"),
+              std::string::npos)
+        << file;
   }
 }
 

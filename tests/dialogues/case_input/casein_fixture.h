@@ -130,7 +130,8 @@ struct CaseinRun {
   }
   bool asked(const std::string& prompt_start) const {
     const auto& p = con.prompts();
-    return std::any_of(p.begin(), p.end(), [&](const std::string& s) { return s.find(prompt_start) != std::string::npos; });
+    return std::any_of(p.begin(), p.end(),
+                       [&](const std::string& s) { return s.find(prompt_start) != std::string::npos; });
   }
 
   ScratchDir dir;

@@ -110,14 +110,14 @@ TEST(CaseinPass, MetricStationByDayWithAListedLiquid) {
 }
 
 TEST(CaseinPass, EnglishStationByNightWithSnowAndAnInversion) {
-  CaseinRun run({"2",                                // ENGLISH YARD
-                 "Y", "12-20-1992", "2300", "",      // a winter night
-                 "2", "1",                           // instantaneous, ANTOINE LIQUID
-                 "40", "360", "0", "",               // 40 F, from the north, calm
-                 "3",                                // 3/8 cloud; no type by night
-                 "Y",                                // snow
-                 "Y", "1000", "",                    // inversion at 1000 ft
-                 "h", "0.2"});                       // help, then 0.2 cm
+  CaseinRun run({"2",                            // ENGLISH YARD
+                 "Y", "12-20-1992", "2300", "",  // a winter night
+                 "2", "1",                       // instantaneous, ANTOINE LIQUID
+                 "40", "360", "0", "",           // 40 F, from the north, calm
+                 "3",                            // 3/8 cloud; no type by night
+                 "Y",                            // snow
+                 "Y", "1000", "",                // inversion at 1000 ft
+                 "h", "0.2"});                   // help, then 0.2 cm
   EXPECT_EQ(run.run(), StageId::Sourceq);
   const CaseRecord& r = run.record();
 
@@ -191,12 +191,12 @@ TEST(CaseinPass, EnglishTemperatureIsShownAsTyped) {
 }
 
 TEST(CaseinPass, SigmaThetaStationByNightWithAListedGas) {
-  CaseinRun run({"3",                            // SIGMA SITE
-                 "Y", "06-15-1992", "2300", "",  // a summer night
-                 "1", "2",                       // continuous, CHLORINE GAS
-                 "20", "90", "1", "",            // 20 C, 1 m/s
-                 "15", "N", "15", "",            // sigma-theta, rejected once
-                 "0", "", "", "",                // clear, dry, no inversion
+  CaseinRun run({"3",                             // SIGMA SITE
+                 "Y",  "06-15-1992", "2300", "",  // a summer night
+                 "1",  "2",                       // continuous, CHLORINE GAS
+                 "20", "90",         "1",    "",  // 20 C, 1 m/s
+                 "15", "N",          "15",   "",  // sigma-theta, rejected once
+                 "0",  "",           "",     "",  // clear, dry, no inversion
                  ""});
   run.record().vapor_pressure_atm = 0.7f;  // left by an earlier chemical
   EXPECT_EQ(run.run(), StageId::Sourceq);
@@ -211,7 +211,8 @@ TEST(CaseinPass, SigmaThetaStationByNightWithAListedGas) {
   EXPECT_LT(r.wind_speed_10m, 1.92f);
   EXPECT_TRUE(has_line(report, "HORIZONTAL STABILITY PARAMETER IS 2.35 "));
   EXPECT_TRUE(has_line(report, "VERTICAL STABILITY PARAMETER IS 5 "));
-  EXPECT_TRUE(run.shows_wrapped("ATMOSPHERIC STABILITY CONDITIONS ARE STABLE    (meandering of plume may be occurring)"));
+  EXPECT_TRUE(
+      run.shows_wrapped("ATMOSPHERIC STABILITY CONDITIONS ARE STABLE    (meandering of plume may be occurring)"));
   // The standard deviation is reported once, when accepted; the notice is
   // not shown again after a rejection.
   EXPECT_EQ(count_lines(report, "STANDARD DEVIATION OF WIND DIRECTION = 15 DEG"), 1);
@@ -251,19 +252,28 @@ TEST(CaseinPass, ChemicalNotOnTheList) {
       {"weight and vapour pressure known",
        {"MYSTERY", "Y", "17", "L", "Y", "150", ""},
        {"CHEMICAL = MYSTERY", "MOLECULAR WEIGHT =  17 ", "VAPOR PRESSURE =  150 mm Hg."},
-       17, 0, 999, 150.0f / 760},
+       17,
+       0,
+       999,
+       150.0f / 760},
       {"a vapour", {"VAPOUR X", "Y", "44", "V", ""}, {"CHEMICAL = VAPOUR X", "MOLECULAR WEIGHT =  44 "}, 44, 0, 0, 0},
       {"liquid of unknown vapour pressure",
        {"LIQUID Y", "Y", "60", "L", "N", ""},
        {"CHEMICAL = LIQUID Y", "MOLECULAR WEIGHT =  60 "},
-       60, 0, 999, 0},
+       60,
+       0,
+       999,
+       0},
       {"weight unknown", {"NAMED Z", "N", ""}, {"CHEMICAL = NAMED Z"}, 0, 1, 999, 0},
       // A weight whose ppm factor comes out 0 (pressure times weight
       // overflows) converts no level: unknown, as a weight too small is.
       {"weight too large for a ppm factor",
        {"HEAVY", "Y", "3.4E+38", "V", ""},
        {"CHEMICAL = HEAVY", "MOLECULAR WEIGHT =  3.4E+38 "},
-       3.4e38f, 1, 0, 0},
+       3.4e38f,
+       1,
+       0,
+       0},
   };
   for (const UnlistedCase& c : cases) {
     CaseinRun run(join(join({"1", "", "1", ""}, c.chemical_answers), join(metric_clear_weather(), {""})));

@@ -112,14 +112,14 @@ TEST(CaseinStation, ChosenStationStandsAboveItsDashesAndTheDateLine) {
 
 TEST(CaseinTime, DateAndTimeChecks) {
   CaseinRun run({"1", "Y",
-                 "13-01-1992",   // month refused
-                 "12-32-1992",   // day refused before the month is looked at
-                 "02-31-1992",   // accepted: no check against the month
-                 "2360",         // refused
-                 "2400",         // becomes 0000
-                 "N",            // not correct: the date again
-                 "999",          // back to the clock and the question
-                 "x",            // beep
+                 "13-01-1992",  // month refused
+                 "12-32-1992",  // day refused before the month is looked at
+                 "02-31-1992",  // accepted: no check against the month
+                 "2360",        // refused
+                 "2400",        // becomes 0000
+                 "N",           // not correct: the date again
+                 "999",         // back to the clock and the question
+                 "x",           // beep
                  "Y", "02-31-1992", "1075", ""});
   EXPECT_THROW(run.run(), EndOfInput);  // at the release type
   EXPECT_EQ(run.count_shown("TRY AGAIN-INVALID MONTH"), 1);
@@ -248,10 +248,10 @@ TEST(CaseinChemical, QuestionsAskedAgainAtTheirRowsShowNoEarlierAnswer) {
     std::string prompt;
   };
   const Case cases[] = {
-      {{"x"}, 3, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "},           // refused
-      {{"Y", "999"}, 3, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "},    // backed up to
-      {{"Y", "-78"}, 7, "MOLECULAR WEIGHT? "},                         // refused
-      {{"Y", "78", "999"}, 7, "MOLECULAR WEIGHT? "},                   // backed up to
+      {{"x"}, 3, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "},         // refused
+      {{"Y", "999"}, 3, "DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "},  // backed up to
+      {{"Y", "-78"}, 7, "MOLECULAR WEIGHT? "},                       // refused
+      {{"Y", "78", "999"}, 7, "MOLECULAR WEIGHT? "},                 // backed up to
   };
   for (const Case& k : cases) {
     CaseinRun run(join({"1", "", "1", "", "MYSTERY"}, k.answers));
@@ -275,12 +275,11 @@ TEST(CaseinChemical, FortyChemicalsInPagesOfThirtyEight) {
     EXPECT_EQ(row_of(run.con, "CHEM39"), 0);
     EXPECT_EQ(run.con.row_text(23).substr(0, 52), "(-ENTER CHEM NO. or press <ENTER> to continue list-)");
   }
-  CaseinRun run({"1", "", "1",
-                 "45", "",   // 45 not yet listed; ENTER: the next page
-                 "r",        // the end-of-list menu: list again
-                 "999",      // back to the release type
-                 "1", "",    // the list again, next page
-                 "41",       // not in the file
+  CaseinRun run({"1", "", "1", "45", "",  // 45 not yet listed; ENTER: the next page
+                 "r",                     // the end-of-list menu: list again
+                 "999",                   // back to the release type
+                 "1", "",                 // the list again, next page
+                 "41",                    // not in the file
                  "40"});
   run.dir.write("CH.DAT", testing::chemical_file(chemicals));
   EXPECT_THROW(run.run(), EndOfInput);  // at the temperature
@@ -371,21 +370,21 @@ TEST(CaseinChemical, ListedLiquidWhoseEstimatesWarn) {
   ASSERT_GT(row, 0);
   EXPECT_EQ(run.con.cell(row, 1).fg, 12);
   EXPECT_TRUE(has_line(run.report(), "ESTIMATED VAPOR PRESSURE IS" + value));
-  EXPECT_TRUE(run.shows("SORRY, CRITICAL TEMP AND VOL MUST BE IN CHEM DATA FILE TO COMPUTE\n"
-                        "       LIQUID DENSITY.  WILL ASSUME LIQUID DENSITY = 1 G/CM3"));
+  EXPECT_TRUE(
+      run.shows("SORRY, CRITICAL TEMP AND VOL MUST BE IN CHEM DATA FILE TO COMPUTE\n"
+                "       LIQUID DENSITY.  WILL ASSUME LIQUID DENSITY = 1 G/CM3"));
   EXPECT_EQ(run.con.pauses(), std::vector<int>{30000});
   EXPECT_EQ(r.liquid_density, 1.0f);
 }
 
 TEST(CaseinChemical, UnlistedChemicalBackUpsAndRefusals) {
-  CaseinRun run({"1", "", "1", "",
-                 "MYSTERY", "x", "999",      // beep, then back to the name
-                 "MYSTERY", "Y", "0", "-3",  // weights refused
-                 "999", "Y", "17",           // back to the weight question
-                 "q", "999", "17", "L",      // beep; back to the weight
-                 "Y", "-1", "999", "Y", "150",  // negative refused; back to the question
-                 "x", "N",                   // summary: beep, then start again
-                 "OTHER", "N", ""});
+  CaseinRun run({"1",       "",    "1",   "",   "MYSTERY", "x", "999",  // beep, then back to the name
+                 "MYSTERY", "Y",   "0",   "-3",                         // weights refused
+                 "999",     "Y",   "17",                                // back to the weight question
+                 "q",       "999", "17",  "L",                          // beep; back to the weight
+                 "Y",       "-1",  "999", "Y",  "150",                  // negative refused; back to the question
+                 "x",       "N",                                        // summary: beep, then start again
+                 "OTHER",   "N",   ""});
   EXPECT_THROW(run.run(), EndOfInput);  // at the temperature
   EXPECT_EQ(run.record().chemical_name, "OTHER");
   EXPECT_EQ(run.record().mw_unknown, 1.0f);
@@ -397,22 +396,19 @@ TEST(CaseinChemical, UnlistedChemicalBackUpsAndRefusals) {
 }
 
 TEST(CaseinWeather, TemperatureWindAndSummaryLimitsAndBackUps) {
-  CaseinRun run({"1", "", "1", "1",
-                 "-41", "50", "49.8",  // refused, refused, accepted
-                 "361", "999",         // refused with a beep only; back to the temperature
-                 "-40", "0", "0.2",    // -40 C accepted; calm: 0.5 m/s
-                 "x",                  // beep: the summary again
-                 "999", "2",           // back to the wind speed
-                 "N",                  // the weather again from the temperature
-                 "20", "360", "3", "",
-                 "9", "999",           // cover refused; back to the wind speed
-                 "3", "",
-                 "2", "4", "999",      // by day: cloud type refused; back to the cover
-                 "2", "2.5",           // a fractional type is taken
-                 "999", "Y",           // 20 C: back to the wet question itself
-                 "x", "",              // inversion: beep, asked again
-                 "999",                // summary: back to the cover
-                 "0", "", "", ""});
+  CaseinRun run({"1",   "",    "1",   "1", "-41", "50",  "49.8",  // refused, refused, accepted
+                 "361", "999",                                    // refused with a beep only; back to the temperature
+                 "-40", "0",   "0.2",                             // -40 C accepted; calm: 0.5 m/s
+                 "x",                                             // beep: the summary again
+                 "999", "2",                                      // back to the wind speed
+                 "N",                                             // the weather again from the temperature
+                 "20",  "360", "3",   "",  "9",   "999",          // cover refused; back to the wind speed
+                 "3",   "",    "2",   "4", "999",                 // by day: cloud type refused; back to the cover
+                 "2",   "2.5",                                    // a fractional type is taken
+                 "999", "Y",                                      // 20 C: back to the wet question itself
+                 "x",   "",                                       // inversion: beep, asked again
+                 "999",                                           // summary: back to the cover
+                 "0",   "",    "",    ""});
   EXPECT_THROW(run.run(), EndOfInput);  // at the spill-site roughness
   const CaseRecord& r = run.record();
   EXPECT_EQ(run.count_shown("TEMP IS UNREASONABLE-- PLEASE ENTER NEW TEMP"), 2);
@@ -431,7 +427,8 @@ TEST(CaseinWeather, TemperatureWindAndSummaryLimitsAndBackUps) {
   EXPECT_FALSE(has_line(report, "CLOUD TYPE IS MIDDLE (Ac, As, Sc, Cu)"));
   EXPECT_EQ(count_lines(report, "GROUND IS WET"), 0);
   EXPECT_EQ(count_lines(report, "GROUND IS DRY"), 1);
-  EXPECT_TRUE(run.shows("CLOUD COVER IS 2 EIGHTHS\nGROUND IS NOT SNOW COVERED\nGROUND IS WET"));  // no type line for 2.5
+  EXPECT_TRUE(
+      run.shows("CLOUD COVER IS 2 EIGHTHS\nGROUND IS NOT SNOW COVERED\nGROUND IS WET"));  // no type line for 2.5
   EXPECT_EQ(run.con.prompts().back(), "");  // the roughness answer is typed at row 6, column 40
   EXPECT_EQ(run.con.row(), 6);
   EXPECT_EQ(run.con.column(), 40);
@@ -505,12 +502,10 @@ TEST(CaseinRoughness, TheAnswerIsTypedAtTheEndOfThePrompt) {
 }
 
 TEST(CaseinRoughness, BackUpRunsTheInversionSummaryAndStabilityAgain) {
-  CaseinRun run(join({"1", "", "1", "1"},
-                     {"20", "270", "3", "", "0", "",
-                      "Y", "30", "",   // inversion at 30 m: dropped
-                      "999",           // back to the inversion question
-                      "", "",          // no inversion, confirmed
-                      ""}));
+  CaseinRun run(join({"1", "", "1", "1"}, {"20", "270", "3", "", "0", "", "Y", "30", "",  // inversion at 30 m: dropped
+                                           "999",   // back to the inversion question
+                                           "", "",  // no inversion, confirmed
+                                           ""}));
   EXPECT_EQ(run.run(), StageId::Sourceq);
   const std::vector<std::string> report = run.report();
   const auto at = [&](const std::string& line) { return std::find(report.begin(), report.end(), line); };
@@ -549,12 +544,15 @@ TEST(CaseinDataFiles, MissingOrMalformedFilesEndTheCaseNamingTheFile) {
       {"SD.DAT not a number", "SD.DAT", " 1            A\r\n x \r\n", false, {}, "SD.DAT"},
       {"SD.DAT cut short", "SD.DAT", " 1            A\r\n 1 1 0\r\n 40\r\n", false, {}, "SD.DAT"},
       {"SD.DAT zero roughness", "SD.DAT", testing::station_file({flat}), false, {}, "SD.DAT, record 1"},
-      {"SD.DAT sensor inside the roughness", "SD.DAT", testing::station_file({buried}), false, {},
-       "SD.DAT, record 1"},
+      {"SD.DAT sensor inside the roughness", "SD.DAT", testing::station_file({buried}), false, {}, "SD.DAT, record 1"},
       {"SD.DAT bad units", "SD.DAT", testing::station_file({units}), false, {}, "SD.DAT, record 1"},
       {"CH.DAT missing", "CH.DAT", "", true, {"1", "", "1"}, "CH.DAT"},
-      {"CH.DAT out of sequence", "CH.DAT", testing::chemical_file({testing::numbered_chemical(2)}), false,
-       {"1", "", "1"}, "CH.DAT"},
+      {"CH.DAT out of sequence",
+       "CH.DAT",
+       testing::chemical_file({testing::numbered_chemical(2)}),
+       false,
+       {"1", "", "1"},
+       "CH.DAT"},
   };
   for (const BadFileCase& c : cases) {
     CaseinRun run(c.answers);
@@ -578,8 +576,8 @@ TEST(CaseinDataFiles, MissingOrMalformedFilesEndTheCaseNamingTheFile) {
 TEST(CaseinEndOfInput, EndsTheStageAtEveryPromptOfAWholePass) {
   const std::vector<std::vector<std::string>> scripts = {
       join(join({"1", "", "1", "1"}, metric_clear_weather()), {""}),
-      {"2", "Y", "12-20-1992", "2300", "", "2", "", "MYSTERY", "Y", "17", "L", "Y", "150", "",
-       "40", "360", "0", "", "3", "Y", "Y", "1000", "", "h", "0.2"},
+      {"2", "Y",  "12-20-1992", "2300", "", "2", "",  "MYSTERY", "Y",    "17", "L", "Y",  "150",
+       "",  "40", "360",        "0",    "", "3", "Y", "Y",       "1000", "",   "h", "0.2"},
       {"3", "", "1", "2", "20", "90", "1", "", "15", "", "2", "1", "", "", "", ""},
   };
   for (const auto& script : scripts) {

@@ -222,8 +222,9 @@ TEST(ChemeditEdit, ExposureLimitsChangeAndEverythingElseStays) {
   expected[1].stel_mg_m3 = .0229f;
   // Every record comes out in the joined layout, the numbers as they were.
   EXPECT_EQ(ed.ch_dat(), joined(expected));
-  EXPECT_TRUE(ed.shows("\n 2            CHEMICAL B\nTWA(ppm):  201.25 \nTWA(mg/m3):  202.5 \nSTEL(ppm):  203.75 \n"
-                       "STEL(mg/m3):  205 \n\n\nIS THIS THE CHEMICAL"));
+  EXPECT_TRUE(
+      ed.shows("\n 2            CHEMICAL B\nTWA(ppm):  201.25 \nTWA(mg/m3):  202.5 \nSTEL(ppm):  203.75 \n"
+               "STEL(mg/m3):  205 \n\n\nIS THIS THE CHEMICAL"));
   EXPECT_FALSE(ed.shows("MOLECULAR WEIGHT "));
   EXPECT_EQ(ed.dir.names(), (std::vector<std::string>{"CH.DAT", "CH.DAT.lock"}));
 }
@@ -261,7 +262,8 @@ TEST(ChemeditEdit, AllDataChangeWithTheNameAndTheListingLabels) {
   // The record shown before the change carries all sixteen fields.
   EXPECT_TRUE(ed.shows("STEL(mg/m3):  305 \nMOLECULAR WEIGHT  306.25 \n"));
   EXPECT_TRUE(ed.shows("  (IF VALUE UNKNOWN, ENTER 0)\nCHEMICAL NAME ? NEW NAME(X)\n"));
-  EXPECT_TRUE(ed.shows("CRITICAL VOL(cm3/g-mole) ? 27\nVapor pressure units are atmospheres\nVAPOR PRES CONSTANT, A? 30\n"));
+  EXPECT_TRUE(
+      ed.shows("CRITICAL VOL(cm3/g-mole) ? 27\nVapor pressure units are atmospheres\nVAPOR PRES CONSTANT, A? 30\n"));
   EXPECT_EQ(ed.prompt_count("LIQUID DENSITY CONSTANT ? "), 2);
 }
 
@@ -305,7 +307,8 @@ TEST(ChemeditEdit, NamesWithControlCharactersAreRefused) {
   EXPECT_EQ(ed.prompt_count("CHEMICAL NAME ? "), 4);
   const std::string refusal = "\a\nNO CONTROL CHARACTERS IN A NAME--PLEASE TRY AGAIN\nCHEMICAL NAME ? ";
   std::size_t refusals = 0;
-  for (std::size_t at = ed.transcript().find(refusal); at != std::string::npos; at = ed.transcript().find(refusal, at + 1))
+  for (std::size_t at = ed.transcript().find(refusal); at != std::string::npos;
+       at = ed.transcript().find(refusal, at + 1))
     ++refusals;
   EXPECT_EQ(refusals, 3u);
   EXPECT_EQ(read_chemical_file(ed.dir.file("CH.DAT")).at(0).chemical_name, "SOLVENT");
@@ -335,8 +338,7 @@ TEST(ChemeditChange, AddingAndDeletingRenumberTheRecordsAfterTheChange) {
       {"delete the first", {"5", "1", "y", "6"}, moved(c[1], 1) + moved(c[2], 2) + moved(c[3], 3), true},
       {"delete the last", {"5", "4", "Y", "6"}, moved(c[0], 1) + moved(c[1], 2) + moved(c[2], 3), true},
       {"delete one past the last", {"5", "5", "6"}, moved(c[0], 1) + moved(c[1], 2) + moved(c[2], 3) + moved(c[3], 4)},
-      {"delete far past the last", {"5", "40", "6"},
-       moved(c[0], 1) + moved(c[1], 2) + moved(c[2], 3) + moved(c[3], 4)},
+      {"delete far past the last", {"5", "40", "6"}, moved(c[0], 1) + moved(c[1], 2) + moved(c[2], 3) + moved(c[3], 4)},
   };
   for (const Case& k : cases) {
     Chemedit ed(joined(c));
@@ -447,8 +449,9 @@ TEST(ChemeditSafety, AFileBeingEditedByAnotherProgramIsNotChanged) {
     other.begin();
     EXPECT_EQ(ed.run_main({"1", "y", "s", "", option, "n"}), 5) << option;
     EXPECT_TRUE(ed.shows("CHEMICAL C")) << option;  // the listing
-    EXPECT_TRUE(ed.shows("\a\nCH.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
-                         "CHEMEDIT STOPPED; NOTHING WAS CHANGED\n"))
+    EXPECT_TRUE(
+        ed.shows("\a\nCH.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
+                 "CHEMEDIT STOPPED; NOTHING WAS CHANGED\n"))
         << option;
     EXPECT_EQ(ed.con.answers_left(), 1u) << option;
     EXPECT_EQ(ed.ch_dat(), original);
@@ -458,9 +461,9 @@ TEST(ChemeditSafety, AFileBeingEditedByAnotherProgramIsNotChanged) {
 TEST(ChemeditSafety, EndOfInputInTheMiddleOfAChangeLeavesTheFileWhole) {
   const std::string original = joined(fixture(3));
   const std::vector<std::vector<std::string>> scripts = {
-      {"3", "2", ""},                       // inside the edit entry
+      {"3", "2", ""},                        // inside the edit entry
       concat({{"4", "y"}, kNew.answers()}),  // at the review of a new chemical
-      {"5", "2"},                           // at the delete confirmation
+      {"5", "2"},                            // at the delete confirmation
   };
   for (const auto& script : scripts) {
     Chemedit ed(original);

@@ -84,10 +84,10 @@ TEST(LocationOption, InversionDecidesWhetherThePointIsComputed) {
     float z, h, lid;
     bool computed;
   } cases[] = {
-      {60, 0, 50, false},  // receptor above the lid, release below it
-      {20, 60, 50, false}, // release above the lid, receptor below it
-      {50, 0, 50, true},   // at the lid counts as below it
-      {70, 60, 50, true},  // both above: computed
+      {60, 0, 50, false},   // receptor above the lid, release below it
+      {20, 60, 50, false},  // release above the lid, receptor below it
+      {50, 0, 50, true},    // at the lid counts as below it
+      {70, 60, 50, true},   // both above: computed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "z " << c.z << " H " << c.h);
@@ -139,14 +139,21 @@ TEST(LocationOption, MenuAnswersLeadWhereTheyShould) {
     bool prompt_only;
     int beeps;
   } cases[] = {
-      {"T", OptionExit::ElapsedTime, false, 0}, {"t", OptionExit::ElapsedTime, false, 0},
-      {"LT", OptionExit::ElapsedTime, true, 0}, {"lt", OptionExit::ElapsedTime, true, 0},
-      {"O", OptionExit::OptionMenu, false, 0},  {"o", OptionExit::OptionMenu, false, 0},
-      {"C", OptionExit::AnotherCase, false, 0}, {"c", OptionExit::AnotherCase, false, 0},
-      {"Q", OptionExit::Quit, false, 0},        {"q", OptionExit::Quit, false, 0},
+      {"T", OptionExit::ElapsedTime, false, 0},
+      {"t", OptionExit::ElapsedTime, false, 0},
+      {"LT", OptionExit::ElapsedTime, true, 0},
+      {"lt", OptionExit::ElapsedTime, true, 0},
+      {"O", OptionExit::OptionMenu, false, 0},
+      {"o", OptionExit::OptionMenu, false, 0},
+      {"C", OptionExit::AnotherCase, false, 0},
+      {"c", OptionExit::AnotherCase, false, 0},
+      {"Q", OptionExit::Quit, false, 0},
+      {"q", OptionExit::Quit, false, 0},
       // Mixed case and anything else: a beep and the menu again.
-      {"Lt", OptionExit::Quit, false, 1},       {"x", OptionExit::Quit, false, 1},
-      {"", OptionExit::Quit, false, 1},         {"QUIT", OptionExit::Quit, false, 1},
+      {"Lt", OptionExit::Quit, false, 1},
+      {"x", OptionExit::Quit, false, 1},
+      {"", OptionExit::Quit, false, 1},
+      {"QUIT", OptionExit::Quit, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);

@@ -11,14 +11,10 @@ TEST(LocationResult, ConcentrationsAreCutByTheirSize) {
   struct Case {
     float value, shown;
   } cases[] = {
-      {0.0459f, 0.045f},  // below 0.1: thousandths
-      {0.0999f, 0.099f},
-      {0.1f, 0.1f},       // from 0.1: hundredths
-      {0.456f, 0.45f},
-      {0.999f, 0.99f},
-      {1.0f, 1.0f},       // from 1: tenths
-      {45.67f, 45.6f},
-      {0.0f, 0.0f},
+      {0.0459f, 0.045f},                                 // below 0.1: thousandths
+      {0.0999f, 0.099f}, {0.1f, 0.1f},                   // from 0.1: hundredths
+      {0.456f, 0.45f},   {0.999f, 0.99f}, {1.0f, 1.0f},  // from 1: tenths
+      {45.67f, 45.6f},   {0.0f, 0.0f},
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(cut_location_shown(c.value), c.shown) << c.value;
 }
@@ -29,8 +25,8 @@ TEST(LocationResult, LocationLineInBothUnitSystems) {
   // A release still going on: the line ends after the height.
   EXPECT_EQ(location_line(true, 0.5f, -20, 2, false, 10000), "AT X = 500 M,  Y =-20 M,  Z = 2 M");
   // Typed feet come back as typed after the round trip through km and m.
-  EXPECT_EQ(location_line(false, 1000 * units::kKilometresPerFoot, units::feet_to_metres(50),
-                          units::feet_to_metres(6), true, 25),
+  EXPECT_EQ(location_line(false, 1000 * units::kKilometresPerFoot, units::feet_to_metres(50), units::feet_to_metres(6),
+                          true, 25),
             "AT X = 1000 FT,  Y = 50 FT,  Z = 6 FT, and T = 25 MIN");
 }
 

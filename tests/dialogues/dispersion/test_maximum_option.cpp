@@ -55,8 +55,7 @@ TEST(MaximumOption, ReceptorAtTheReleaseHeightIsWithin30mWithTheValueThere) {
     if (c.route == 2) {
       // The report file writes the parenthesis without the blank before it.
       EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 10 M", kReportRule,
-                                     "THE MAXIMUM CONCENTRATION IS WITHIN 30 M(100 FT) OF THE SOURCE",
-                                     c.value_line}));
+                                     "THE MAXIMUM CONCENTRATION IS WITHIN 30 M(100 FT) OF THE SOURCE", c.value_line}));
     } else {
       EXPECT_EQ(run.printed(), lines({"HEIGHT ABOVE GROUND IS 10 M", kReportRule, kWithin30, c.value_line, ""}));
     }
@@ -222,8 +221,10 @@ TEST(MaximumOption, ReceptorAcrossTheInversionIsNegligibleWithoutASearch) {
   run.record().inversion_height = 50;
   EXPECT_EQ(run_maximum_option(run.ctx), OptionExit::Quit);
   EXPECT_EQ(run.console.beeps(), 0);
-  EXPECT_TRUE(run.screen_has("\nMODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.\n"
-                             "CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE\n" + kScreenRule));
+  EXPECT_TRUE(
+      run.screen_has("\nMODEL ASSUMES PLUME DOES NOT PENETRATE INVERSION.\n"
+                     "CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE\n" +
+                     kScreenRule));
   EXPECT_EQ(run.report(), lines({"HEIGHT ABOVE GROUND IS 60 M", "CONCENTRATIONS AT THIS HEIGHT ARE NEGLIGIBLE", " "}));
 }
 
@@ -271,11 +272,18 @@ TEST(MaximumOption, MenuAnswersLeadWhereTheyShould) {
     OptionExit exit;
     int beeps;
   } cases[] = {
-      {"T", OptionExit::ElapsedTime, 0}, {"t", OptionExit::ElapsedTime, 0}, {"O", OptionExit::OptionMenu, 0},
-      {"o", OptionExit::OptionMenu, 0},  {"C", OptionExit::AnotherCase, 0}, {"c", OptionExit::AnotherCase, 0},
-      {"Q", OptionExit::Quit, 0},        {"q", OptionExit::Quit, 0},
+      {"T", OptionExit::ElapsedTime, 0},
+      {"t", OptionExit::ElapsedTime, 0},
+      {"O", OptionExit::OptionMenu, 0},
+      {"o", OptionExit::OptionMenu, 0},
+      {"C", OptionExit::AnotherCase, 0},
+      {"c", OptionExit::AnotherCase, 0},
+      {"Q", OptionExit::Quit, 0},
+      {"q", OptionExit::Quit, 0},
       // Not offered here, or mixed case: a beep and the menu again.
-      {"L", OptionExit::Quit, 1},        {"LT", OptionExit::Quit, 1},        {"", OptionExit::Quit, 1},
+      {"L", OptionExit::Quit, 1},
+      {"LT", OptionExit::Quit, 1},
+      {"", OptionExit::Quit, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -312,8 +320,8 @@ TEST(MaximumOption, ChangeOfTimeRepeatsTheSearchAtTheKeptHeight) {
   EXPECT_TRUE(run.screen_has("AT TIME = 65 MIN\nHEIGHT = 0 M\n"));
   EXPECT_NE(run.console.find("PLEASE STANDBY "), nullptr);
   // The height was asked at the start and again after H (where 999 backed up).
-  EXPECT_EQ(run.console.prompts(), lines({"HEIGHT ABOVE GROUND(M) ", "ENTER CHOICE ", "ENTER CHOICE ",
-                                          "HEIGHT ABOVE GROUND(M) "}));
+  EXPECT_EQ(run.console.prompts(),
+            lines({"HEIGHT ABOVE GROUND(M) ", "ENTER CHOICE ", "ENTER CHOICE ", "HEIGHT ABOVE GROUND(M) "}));
   int rules = 0;
   for (const auto& l : run.report()) rules += l == kReportRule;
   EXPECT_EQ(rules, 2);

@@ -20,14 +20,10 @@ TEST(Option1Results, DistanceFormsOfTheTableAndTheReport) {
     const char* table;
     const char* report;
   } cases[] = {
-      {0.75f, 1, " 750 M", " 750 M"},
-      {12.345f, 1, " 12.3 KM", " 12.34 KM"},
-      {5.678f, 1, " 5.67 KM", " 5.67 KM"},
-      {0.5f, 2, " 2640 FT", " 2640 FT"},
-      {100, 1, " 100 KM", " 100 KM"},
-      {62.137f, 2, " 62.1 MI", " 62.13 MI"},
-      {1.5f, 2, " 1.5 MI", " 1.5 MI"},
-      {0, 1, " 0 M", " 0 M"},
+      {0.75f, 1, " 750 M", " 750 M"},      {12.345f, 1, " 12.3 KM", " 12.34 KM"},
+      {5.678f, 1, " 5.67 KM", " 5.67 KM"}, {0.5f, 2, " 2640 FT", " 2640 FT"},
+      {100, 1, " 100 KM", " 100 KM"},      {62.137f, 2, " 62.1 MI", " 62.13 MI"},
+      {1.5f, 2, " 1.5 MI", " 1.5 MI"},     {0, 1, " 0 M", " 0 M"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
@@ -113,7 +109,7 @@ TEST(Option1Results, ContourFileSectionForAnEnglishStation) {
   const auto lines = contour_file_section(r, 2, {{0.5f, 10}, {1, 0}}, {});
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[2], "CONC (mg/m3) = 0 :  TIME SINCE RELEASE (min) = 45 ");  // contour 2 is unset
-  EXPECT_EQ(lines[4], "DIST (ft)   CONTOUR HALF    PEAK CONC (mg/m3)");  // column 29
+  EXPECT_EQ(lines[4], "DIST (ft)   CONTOUR HALF    PEAK CONC (mg/m3)");       // column 29
   EXPECT_EQ(lines[5], "             WIDTH (ft)");
   EXPECT_EQ(lines[6], " 1640.4        32.808 ");
   EXPECT_EQ(lines[7], " 3280.8        0 ");

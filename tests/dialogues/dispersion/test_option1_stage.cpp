@@ -84,9 +84,9 @@ TEST(Option1Stage, ContinuousSpillThreeContoursAreSortedTracedAndWritten) {
   for (std::size_t s = 0; s < 3; ++s) {
     SCOPED_TRACE(conc_lines[s]);
     const auto& sec = sections[s];
-    EXPECT_EQ(sec.head, (std::vector<std::string>{" ", " ", conc_lines[s], " ",
-                                                  "DIST (m)   CONTOUR HALF     PEAK CONC (ppm)",
-                                                  "             WIDTH (m)"}));
+    EXPECT_EQ(sec.head,
+              (std::vector<std::string>{" ", " ", conc_lines[s], " ", "DIST (m)   CONTOUR HALF     PEAK CONC (ppm)",
+                                        "             WIDTH (m)"}));
     ASSERT_GE(sec.rows.size(), 3u);
     const double level_mg = (s == 0 ? 5 : s == 1 ? 20 : 50) / 0.5;
     for (std::size_t j = 0; j < sec.rows.size(); ++j) {
@@ -139,8 +139,8 @@ TEST(Option1Stage, ContinuousSpillThreeContoursAreSortedTracedAndWritten) {
 
   // Screen without graphics: heading on row 9, the rows under it at column 2.
   EXPECT_TRUE(run.screen_has("  CONC     MAX DIST\n"));
-  EXPECT_TRUE(run.screen_has(" 5 PPM   " + format_number(cut_to_decimals(static_cast<float>(reach_km[0]), 2)) +
-                             "KM\n"));
+  EXPECT_TRUE(
+      run.screen_has(" 5 PPM   " + format_number(cut_to_decimals(static_cast<float>(reach_km[0]), 2)) + "KM\n"));
   EXPECT_TRUE(run.screen_has("TOXIC CORRIDOR LENGTH =" + format_number(whole_part(length_m / 10) / 100) + "KM\n"));
   EXPECT_TRUE(run.screen_has("DIRECTION & WIDTH  90 +/- 45 DEG\n"));
   EXPECT_TRUE(run.asked("DO YOU WISH TO RUN ANOTHER CASE(Y/N)? <N> "));
@@ -155,7 +155,8 @@ TEST(Option1Stage, ContinuousSpillThreeContoursAreSortedTracedAndWritten) {
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->row, 12);
   EXPECT_EQ(third->column, 2);
-  const auto* length = run.console.find("TOXIC CORRIDOR LENGTH =" + format_number(whole_part(length_m / 10) / 100) + "KM");
+  const auto* length =
+      run.console.find("TOXIC CORRIDOR LENGTH =" + format_number(whole_part(length_m / 10) / 100) + "KM");
   ASSERT_NE(length, nullptr);
   EXPECT_EQ(length->row, 14);
   EXPECT_EQ(length->column, 1);
@@ -372,7 +373,8 @@ TEST(Option1Stage, InstantaneousGasReleaseGivesTheCorridorTime) {
   r.emission_rate = 400000;  // 100 kg
   r.elapsed_time = 0;
   EXPECT_EQ(run.run(), StageId::End);
-  EXPECT_TRUE(run.screen_has("THIS IS AN INSTANTANEOUS GAS RELEASE.\nDEFAULT ELAPSED TIME SINCE START OF SPILL IS 10 MIN\n"));
+  EXPECT_TRUE(
+      run.screen_has("THIS IS AN INSTANTANEOUS GAS RELEASE.\nDEFAULT ELAPSED TIME SINCE START OF SPILL IS 10 MIN\n"));
   const auto report = run.report();
   EXPECT_EQ(report[0], "CONCENTRATION AVERAGING TIME IS 1 MIN");
   EXPECT_EQ(report[1], "ELAPSED TIME SINCE START OF SPILL IS 10 MIN");

@@ -198,8 +198,7 @@ TEST(KorvaStart, AKeptReportIsContinuedEvenWhenItWasClosedMeanwhile) {
 TEST(KorvaStart, EndOfInputAtEachPromptStopsCleanly) {
   // Each script stops short of one prompt: the two continue prompts, the
   // printer question, the screen-dump menu and the driver screen's prompt.
-  const std::vector<std::vector<std::string>> scripts = {
-      {}, {""}, {"", ""}, {"", "", "Y"}, {"", "", "Y", "2"}};
+  const std::vector<std::vector<std::string>> scripts = {{}, {""}, {"", ""}, {"", "", "Y"}, {"", "", "Y", "2"}};
   for (const auto& answers : scripts) {
     KorvaRun run(answers, " 1            1 \r\n");
     EXPECT_EQ(run_stages(run.session, StageId::Korva), 3) << answers.size();

@@ -42,8 +42,8 @@ TEST(Setup, RefusedLettersDoNotStayBesideTheQuestionsAskedAgain) {
   ScratchDir dir;
   TestConsole con({"EGA", "e", "COLOUR"});
   EXPECT_THROW(run_setup(con, dir.settings()), EndOfInput);  // at the monitor question again
-  EXPECT_EQ(con.row_text(11), std::string(13, ' ') + "E = EGA/VGA   C = CGA    N = No graphics   ? e" +
-                                  std::string(21, ' '));
+  EXPECT_EQ(con.row_text(11),
+            std::string(13, ' ') + "E = EGA/VGA   C = CGA    N = No graphics   ? e" + std::string(21, ' '));
   EXPECT_EQ(con.row_text(16), std::string(24, ' ') + "C = COLOR     M = MONOCHROME    ? " + std::string(22, ' '));
   EXPECT_EQ(con.row(), 16);
   EXPECT_EQ(con.column(), 59);
@@ -63,7 +63,8 @@ TEST(Setup, ScreenTextsAndEndOfInputLeaveNoFile) {
 // A write failure ends SETUP with the write-failure status, not the status
 // of a bad data file.
 TEST(Setup, AFailedWriteKeepsTheEarlierFileAndEndsWithTheWriteFailureStatus) {
-  for (testing::ReplaceFault fault : {testing::ReplaceFault::Write, testing::ReplaceFault::Sync, testing::ReplaceFault::Rename}) {
+  for (testing::ReplaceFault fault :
+       {testing::ReplaceFault::Write, testing::ReplaceFault::Sync, testing::ReplaceFault::Rename}) {
     ScratchDir dir;
     dir.write("DEVICE.DAT", " 2            1 \r\n");
     TestConsole con({"E", "M"});

@@ -219,8 +219,8 @@ TEST(SourceqLiquid, FlatPlateModelKeepsItsWorkingValuesAndClearsTheScreen) {
   EXPECT_EQ(run.asked("DO YOU KNOW POOL TEMPERATURE"), 0);
   // The result stands alone on the cleared screen.
   EXPECT_EQ(run.console.row_text(1).substr(0, 19), "EVAPORATION RATE IS");
-  EXPECT_EQ(run.report().back(), "EVAPORATION RATE IS" +
-                                     format_number(evaporation_rate_shown_kilograms(plate.evaporation_rate)) + "KG/MIN");
+  EXPECT_EQ(run.report().back(),
+            "EVAPORATION RATE IS" + format_number(evaporation_rate_shown_kilograms(plate.evaporation_rate)) + "KG/MIN");
 }
 
 TEST(SourceqLiquid, UndefinedFiguresFromBadChemicalDataNeverReachTheRecord) {
@@ -298,11 +298,10 @@ TEST(SourceqGas, InstantaneousReleaseInPounds) {
 }
 
 TEST(SourceqGas, BackUpsOfTheInstantaneousRelease) {
-  SourceRun run({"",
-                 "999", "",  // leak height: back to the entry
-                 "2", "999", // amount units: back to the leak height
+  SourceRun run({"", "999", "",  // leak height: back to the entry
+                 "2", "999",     // amount units: back to the leak height
                  "3", "1",
-                 "999",      // amount: back to its units menu
+                 "999",  // amount: back to its units menu
                  "2", "4"});
   CaseRecord& r = run.record();
   r.release_type = 2;
@@ -319,11 +318,10 @@ TEST(SourceqGas, BackUpsOfTheInstantaneousRelease) {
 }
 
 TEST(SourceqLiquid, BackUpsOfTheSpilledAmount) {
-  SourceRun run({"",
-                 "999", "",  // amount units: back to the entry
-                 "3", "999", // amount: back to its units menu
+  SourceRun run({"", "999", "",  // amount units: back to the entry
+                 "3", "999",     // amount: back to its units menu
                  "3", "5",
-                 "999",      // spill area: back to the amount units menu
+                 "999",  // spill area: back to the amount units menu
                  "1", "11", "", ""});
   run.record().release_type = 2;
   EXPECT_EQ(run.run(), StageId::Dispout);
@@ -352,12 +350,12 @@ TEST(SourceqGas, AmountOfZeroIsAPuffOfNothingAndKilogramsStoreThree) {
 }
 
 TEST(SourceqGas, LeakAtAHeightInFeet) {
-  SourceRun run({"",           // source known
-                 "-3", "30",   // a negative height is refused with a message
-                 "1.5",        // 1.5 is accepted and means pounds
-                 "999", "1.5", // rate: back to the units menu
-                 "3.33",       //
-                 "999", "1.5", // still leaking: back to the units menu
+  SourceRun run({"",            // source known
+                 "-3", "30",    // a negative height is refused with a message
+                 "1.5",         // 1.5 is accepted and means pounds
+                 "999", "1.5",  // rate: back to the units menu
+                 "3.33",        //
+                 "999", "1.5",  // still leaking: back to the units menu
                  "3.33", "N", "2.5"});
   CaseRecord& r = run.record();
   r.station_units = 2;

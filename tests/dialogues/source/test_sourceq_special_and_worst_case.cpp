@@ -62,10 +62,11 @@ TEST(SourceqSpecialChemical, HydrazineThroughTheEnergyBalance) {
 
     const std::string temperature = format_number(pool_temperature_shown(pool.pool_temperature_k));
     EXPECT_TRUE(run.screen_has("CALCULATED POOL TEMPERATURE " + temperature + "C"));
-    const Lines expected_tail = {
-        (route == 1 ? "CALCULATED POOL TEMPRATURE IS " : "CALCULATED POOL TEMPERATURE IS ") + temperature + "C",
-        "EVAPORATION RATE IS" + format_number(evaporation_rate_shown_kilograms(pool.evaporation_rate)) + "KG/MIN",
-        "THE CHEMICAL WILL EVAPORATE IN" + format_number(cut_to_decimals(minutes, 1)) + "MIN"};
+    const Lines expected_tail = {(route == 1 ? "CALCULATED POOL TEMPRATURE IS " : "CALCULATED POOL TEMPERATURE IS ") +
+                                     temperature + "C",
+                                 "EVAPORATION RATE IS" +
+                                     format_number(evaporation_rate_shown_kilograms(pool.evaporation_rate)) + "KG/MIN",
+                                 "THE CHEMICAL WILL EVAPORATE IN" + format_number(cut_to_decimals(minutes, 1)) + "MIN"};
     const Lines lines = route == 1 ? run.printed() : run.report();
     ASSERT_EQ(lines.size(), 6u) << route;
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),

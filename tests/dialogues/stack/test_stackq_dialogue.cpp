@@ -90,13 +90,15 @@ TEST(StackqDialogue, MetricStackWithItsRefusals) {
   EXPECT_EQ(r.source_diameter, 1.0f);
   const Plume p = neutral_plume(flux(423.15, 293.16, 10), 4);  // class 4
   EXPECT_NEAR(r.release_height, 50 + p.rise, 1e-3 * p.rise);
-  const std::string result = "EFFECTIVE PLUME HEIGHT(M) =" + format_number(static_cast<float>(std::floor(50 + p.rise))) +
-                             "AT DISTANCE(M) =" + format_number(static_cast<float>(std::floor(p.distance)));
+  const std::string result =
+      "EFFECTIVE PLUME HEIGHT(M) =" + format_number(static_cast<float>(std::floor(50 + p.rise))) +
+      "AT DISTANCE(M) =" + format_number(static_cast<float>(std::floor(p.distance)));
   EXPECT_TRUE(run.screen_has(result));
   // The refused temperature stays in the report.
-  EXPECT_EQ(run.report(), (Lines{"MOLECULAR WEIGHT = 44 ", "EMISSION RATE(KG/MIN) = 2 ", "ELAPSED TIME OF EMISSIONS IS 30 MIN",
-                                 "STACK HEIGHT ABOVE GROUND(M) = 50 ", "GAS STACK TEMP(C) = 10 ",
-                                 "GAS STACK TEMP(C) = 150 ", "VOLUME FLOW RATE(M3/MIN) = 600 ", result}));
+  EXPECT_EQ(run.report(),
+            (Lines{"MOLECULAR WEIGHT = 44 ", "EMISSION RATE(KG/MIN) = 2 ", "ELAPSED TIME OF EMISSIONS IS 30 MIN",
+                   "STACK HEIGHT ABOVE GROUND(M) = 50 ", "GAS STACK TEMP(C) = 10 ", "GAS STACK TEMP(C) = 150 ",
+                   "VOLUME FLOW RATE(M3/MIN) = 600 ", result}));
   EXPECT_EQ(run.asked("MOLECULAR WEIGHT? "), 2);
   EXPECT_EQ(run.asked("DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "), 3);
 }
@@ -161,8 +163,9 @@ TEST(StackqDialogue, EnglishStackStillEmittedOnThePrinter) {
   EXPECT_NEAR(r.stack_flow_rate, flow, 1e-5 * flow);
   const Plume p = stable_plume(flux(gas_k, 293.16, flow), 4, 0.02, 293.16);
   EXPECT_NEAR(r.release_height, 30.48 + p.rise, 1e-3 * p.rise);
-  const std::string result = "EFFECTIVE PLUME HEIGHT(FT) =" + format_number(static_cast<float>(std::floor((30.48 + p.rise) * 3.28084))) +
-                             "AT DISTANCE(FT) =" + format_number(static_cast<float>(std::floor(p.distance * 3.28084)));
+  const std::string result =
+      "EFFECTIVE PLUME HEIGHT(FT) =" + format_number(static_cast<float>(std::floor((30.48 + p.rise) * 3.28084))) +
+      "AT DISTANCE(FT) =" + format_number(static_cast<float>(std::floor(p.distance * 3.28084)));
   EXPECT_EQ(run.printed(), (Lines{"", "EMISSION RATE(LBS/MIN) = 10 ", "EFFLUENT IS STILL BEING EMITTED.",
                                   "STACK HEIGHT ABOVE GROUND(FT) = 100 ", "GAS STACK TEMP(F) = 300 ",
                                   "VOLUME FLOW RATE(FT3/MIN) = 20000 ", result}));
@@ -171,16 +174,16 @@ TEST(StackqDialogue, EnglishStackStillEmittedOnThePrinter) {
 
 TEST(StackqDialogue, EveryBackUpReturnsToItsQuestion) {
   StackRun run({"N", "1",
-                "999",        // still emitted: back to the emission rate
-                "999",        // emission rate: back to the molecular weight
+                "999",  // still emitted: back to the emission rate
+                "999",  // emission rate: back to the molecular weight
                 "N", "1", "N",
-                "999",        // elapsed time: back to the still-emitted question
+                "999",  // elapsed time: back to the still-emitted question
                 "N", "5",
-                "999",        // stack height: back to the elapsed time
+                "999",  // stack height: back to the elapsed time
                 "5", "20",
-                "999",        // gas temperature: back to the stack height
+                "999",  // gas temperature: back to the stack height
                 "20", "100",
-                "999",        // flow: back to the gas temperature
+                "999",  // flow: back to the gas temperature
                 "100", "60"});
   EXPECT_EQ(run.run(), StageId::Dispout);
   EXPECT_EQ(run.asked("DO YOU KNOW THE MOLECULAR WEIGHT(Y/N)? "), 2);
@@ -215,8 +218,8 @@ TEST(StackqDialogue, StackAboveTheInversionEndsOrStartsAnotherCase) {
     const char* answer;
     StageId next;
   };
-  const Case cases[] = {{"Y", StageId::Korva}, {"y", StageId::Korva}, {"N", StageId::End},
-                        {"", StageId::End},    {"YES", StageId::End}};
+  const Case cases[] = {
+      {"Y", StageId::Korva}, {"y", StageId::Korva}, {"N", StageId::End}, {"", StageId::End}, {"YES", StageId::End}};
   for (const Case& c : cases) {
     StackRun run({"N", "1", "N", "5", "150", c.answer});
     run.record().inversion_height = 100;
@@ -252,7 +255,8 @@ TEST(StackqDialogue, BackUpFromTheInversionWarningGoesOnInMetres) {
   EXPECT_EQ(report[2], "STACK HEIGHT ABOVE GROUND(FT) = 500 ");
   EXPECT_EQ(report[3], "STACK IS ABOVE INVERSION--NO CALCULATION");
   EXPECT_EQ(report[4], "STACK HEIGHT ABOVE GROUND(M) = 100 ");
-  EXPECT_EQ(report[7], "EFFECTIVE PLUME HEIGHT(M) = 100 AT DISTANCE(M) =" + format_number(static_cast<float>(std::floor(p.distance))));
+  EXPECT_EQ(report[7], "EFFECTIVE PLUME HEIGHT(M) = 100 AT DISTANCE(M) =" +
+                           format_number(static_cast<float>(std::floor(p.distance))));
 }
 
 TEST(StackqDialogue, ColoursOfQuestionsWarningsAndTheResult) {
@@ -305,7 +309,8 @@ TEST(StackqDialogue, WeatherChangeRecomputesThePlumeOnly) {
   EXPECT_EQ(r.release_height, 60.0f);
   EXPECT_EQ(r.emission_rate, 2000.0f);
   EXPECT_EQ(r.release_duration, 30.0f);
-  EXPECT_EQ(run.printed(), (Lines{"EFFECTIVE PLUME HEIGHT(M) = 60 AT DISTANCE(M) =" + format_number(static_cast<float>(std::floor(p.distance)))}));
+  EXPECT_EQ(run.printed(), (Lines{"EFFECTIVE PLUME HEIGHT(M) = 60 AT DISTANCE(M) =" +
+                                  format_number(static_cast<float>(std::floor(p.distance)))}));
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ using testing::unwrapped;
 StationRecord fixture_station(int n) {
   const float f = static_cast<float>(n);
   const bool odd = n % 2 == 1;
-  return {f,         "SITE " + std::string(1, static_cast<char>('A' + n - 1)),
+  return {f,
+          "SITE " + std::string(1, static_cast<char>('A' + n - 1)),
           odd ? 1.0f : 2.0f,
           odd ? 2.0f : 1.0f,
           odd ? 10 + f : 0,
@@ -63,7 +64,8 @@ StationRecord numbered(StationRecord s, int number) {
 }
 
 // A new station: the answers of the entry dialogue and the record they give.
-const std::vector<std::string> kNewAnswers = {"NEW PLANT", "1", "y", "30", "-33.5", "-151.25", "25", "10", "-10", "45", ""};
+const std::vector<std::string> kNewAnswers = {"NEW PLANT", "1",  "y",   "30", "-33.5", "-151.25",
+                                              "25",        "10", "-10", "45", ""};
 const StationRecord kNewStation{0, "NEW PLANT", 1, 2, 30, -33.5f, -151.25f, 25, 10, -10, 45};
 
 // One STNEDIT session on a scratch folder holding SD.DAT (or none).
@@ -87,9 +89,7 @@ struct Stnedit {
     return run_data_file_program(con, "STNEDIT", "INPUT ENDED", [&] { return run_stnedit(con, dir.settings()); });
   }
   std::string sd_dat() const { return dir.read("SD.DAT"); }
-  bool shows(const std::string& text) const {
-    return unwrapped(con.transcript()).find(text) != std::string::npos;
-  }
+  bool shows(const std::string& text) const { return unwrapped(con.transcript()).find(text) != std::string::npos; }
   int prompt_count(const std::string& prompt) const {
     return static_cast<int>(std::count(con.prompts().begin(), con.prompts().end(), prompt));
   }
@@ -115,15 +115,18 @@ TEST(StneditListing, ScreenListingOfTwelvePausesAfterStations2468Only) {
     EXPECT_EQ(between.find("PRESS <RETURN> TO CONTINUE") != std::string::npos, pause) << n;
   }
   // A metric station with sigma-theta, then an English one without.
-  EXPECT_TRUE(ed.shows("\n 1            SITE A\nUNITS----------------------------- METRIC\n"
-                       "STANDARD DEV. OF WD AVAILABLE----- YES\nSTANDARD DEV. AVE. TIME (min)----- 11 \n"
-                       "LATITUDE-------------------------  30.25 \nLONGITUDE------------------------ -90.5 \n"
-                       "SURFACE ROUGHNESS (cm)-----------  5 \nHEIGHT OF WIND MEASUREMENT (m)---  11 \n"
-                       "TIME DIFFERENCE(Greenwich-local)- -7 \nSTATION ELEVATION (m)------------  100 \n"));
-  EXPECT_TRUE(ed.shows("\n 2            SITE B\nUNITS----------------------------- ENGLISH\n"
-                       "STANDARD DEV. OF WD AVAILABLE----- NO\nLATITUDE-------------------------  30.5 \n"));
-  EXPECT_TRUE(ed.shows("HEIGHT OF WIND MEASUREMENT (ft)--  12 \nTIME DIFFERENCE(Greenwich-local)- -6 \n"
-                       "STATION ELEVATION (ft)-----------  200 \n\nPRESS <RETURN> TO CONTINUE"));
+  EXPECT_TRUE(
+      ed.shows("\n 1            SITE A\nUNITS----------------------------- METRIC\n"
+               "STANDARD DEV. OF WD AVAILABLE----- YES\nSTANDARD DEV. AVE. TIME (min)----- 11 \n"
+               "LATITUDE-------------------------  30.25 \nLONGITUDE------------------------ -90.5 \n"
+               "SURFACE ROUGHNESS (cm)-----------  5 \nHEIGHT OF WIND MEASUREMENT (m)---  11 \n"
+               "TIME DIFFERENCE(Greenwich-local)- -7 \nSTATION ELEVATION (m)------------  100 \n"));
+  EXPECT_TRUE(
+      ed.shows("\n 2            SITE B\nUNITS----------------------------- ENGLISH\n"
+               "STANDARD DEV. OF WD AVAILABLE----- NO\nLATITUDE-------------------------  30.5 \n"));
+  EXPECT_TRUE(
+      ed.shows("HEIGHT OF WIND MEASUREMENT (ft)--  12 \nTIME DIFFERENCE(Greenwich-local)- -6 \n"
+               "STATION ELEVATION (ft)-----------  200 \n\nPRESS <RETURN> TO CONTINUE"));
 }
 
 TEST(StneditListing, PrinterListingUsesThePrinterLabelsWithoutPauses) {
@@ -158,19 +161,21 @@ TEST(StneditEdit, EditedStationReplacesItsRecordAndEveryRecordIsJoined) {
   auto stations = fixture(4);
   Stnedit ed(moved(stations[0], 1) + joined({stations[1], stations[2], stations[3]}));
   // Units 3 and 0 are asked again; the first entry is refused at the check.
-  EXPECT_TRUE(ed.run({"3", "2", "", "FIRST TRY", "1", "n", "1", "2", "3", "4", "5", "6", "N",
-                      "RENAMED", "3", "0", "2", "n", "-12.5", "-45", "3", "20", "-3", "1000", "?", "y", "n"}));
+  EXPECT_TRUE(ed.run({"3", "2", "",  "FIRST TRY", "1",     "n",   "1", "2",  "3",  "4",    "5", "6", "N", "RENAMED",
+                      "3", "0", "2", "n",         "-12.5", "-45", "3", "20", "-3", "1000", "?", "y", "n"}));
   stations[1] = {2, "RENAMED", 2, 1, 0, -12.5f, -45, 3, 20, -3, 1000};
   EXPECT_EQ(ed.sd_dat(), joined(stations));
   EXPECT_EQ(ed.prompt_count("1=METRIC UNITS  2=ENGLISH UNITS------- ? "), 4);
-  EXPECT_TRUE(ed.shows(" 2 SITE B\nUNITS---------------------------  2 \nSD OPTION-----------------------  1 \n"
-                       "SD AVERAGING TIME (min)---------  0 \nLATITUDE------------------------  30.5 \n"
-                       "LONGITUDE----------------------- -91 \nSURFACE ROUGHNESS (cm)----------  10 \n"
-                       "HEIGHT OF WIND MEASUREMENT (ft)-  12 \nTIME DIFFERENCE ---------------- -6 \n"
-                       "STATION ELEVATION (ft)----------  200 \n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>"));
+  EXPECT_TRUE(
+      ed.shows(" 2 SITE B\nUNITS---------------------------  2 \nSD OPTION-----------------------  1 \n"
+               "SD AVERAGING TIME (min)---------  0 \nLATITUDE------------------------  30.5 \n"
+               "LONGITUDE----------------------- -91 \nSURFACE ROUGHNESS (cm)----------  10 \n"
+               "HEIGHT OF WIND MEASUREMENT (ft)-  12 \nTIME DIFFERENCE ---------------- -6 \n"
+               "STATION ELEVATION (ft)----------  200 \n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>"));
   EXPECT_TRUE(ed.shows("HEIGHT OF WIND MEASUREMENT (ft)------------- ? 20\n"));
   EXPECT_TRUE(ed.shows("\a\nWRONG ENTRY-- PLEASE TRY AGAIN\n\nARE THESE DATA CORRECT(Y/N)? <Y>y\n"));
-  EXPECT_TRUE(ed.shows("NEW STATION FILE CONTAINS THE FOLLOWING STATIONS:\n 1            SITE A\n 2            RENAMED\n"));
+  EXPECT_TRUE(
+      ed.shows("NEW STATION FILE CONTAINS THE FOLLOWING STATIONS:\n 1            SITE A\n 2            RENAMED\n"));
 }
 
 // The record offered for editing names the units of a metric station's
@@ -178,11 +183,12 @@ TEST(StneditEdit, EditedStationReplacesItsRecordAndEveryRecordIsJoined) {
 TEST(StneditEdit, MetricStationOfferedForEditingShowsMetres) {
   Stnedit ed(joined(fixture(2)));
   EXPECT_FALSE(ed.run({"3", "1"}));
-  EXPECT_TRUE(ed.shows(" 1 SITE A\nUNITS---------------------------  1 \nSD OPTION-----------------------  2 \n"
-                       "SD AVERAGING TIME (min)---------  11 \nLATITUDE------------------------  30.25 \n"
-                       "LONGITUDE----------------------- -90.5 \nSURFACE ROUGHNESS (cm)----------  5 \n"
-                       "HEIGHT OF WIND MEASUREMENT (m)--  11 \nTIME DIFFERENCE ---------------- -7 \n"
-                       "STATION ELEVATION (m)-----------  100 \n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>"));
+  EXPECT_TRUE(
+      ed.shows(" 1 SITE A\nUNITS---------------------------  1 \nSD OPTION-----------------------  2 \n"
+               "SD AVERAGING TIME (min)---------  11 \nLATITUDE------------------------  30.25 \n"
+               "LONGITUDE----------------------- -90.5 \nSURFACE ROUGHNESS (cm)----------  5 \n"
+               "HEIGHT OF WIND MEASUREMENT (m)--  11 \nTIME DIFFERENCE ---------------- -7 \n"
+               "STATION ELEVATION (m)-----------  100 \n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>"));
 }
 
 TEST(StneditEdit, StationOutOfRangeOrDeclinedLeavesTheFileUntouched) {
@@ -192,7 +198,8 @@ TEST(StneditEdit, StationOutOfRangeOrDeclinedLeavesTheFileUntouched) {
   EXPECT_TRUE(ed.shows("THERE IS NO STATION 5 -- ENTER 1 TO 4 \n"));
   EXPECT_TRUE(ed.shows("THERE IS NO STATION 0 -- ENTER 1 TO 4 \n"));
   EXPECT_TRUE(ed.shows("\a\n\nINCORRECT ENTRY--PLEASE TRY AGAIN\n\nDO YOU WISH TO TRY ANOTHER NUMBER(Y/N)? y\n"));
-  EXPECT_TRUE(ed.shows("\a\nINCORRECT ENTRY--PLEASE TRY AGAIN\n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>n\n"));
+  EXPECT_TRUE(
+      ed.shows("\a\nINCORRECT ENTRY--PLEASE TRY AGAIN\n\n\nIS THIS THE STATION YOU WISH TO CHANGE(Y/N)? <Y>n\n"));
   EXPECT_EQ(ed.con.beeps(), 4);
   EXPECT_EQ(ed.sd_dat(), before);
   EXPECT_EQ(ed.dir.names(), (std::vector<std::string>{"SD.DAT", "SD.DAT.lock"}));
@@ -216,9 +223,13 @@ TEST(StneditChange, AddingAndDeletingRenumberTheStationsAfterTheChange) {
        moved(s[0], 1) + moved(s[1], 2) + moved(s[2], 3) + station_joined_layout(numbered(kNewStation, 4))},
       {"delete 2 of 4", joined(s), {"5", "2", "", "n", "n"}, moved(s[0], 1) + moved(s[2], 2) + moved(s[3], 3)},
       {"delete the last", joined(s), {"5", "4", "y", "n", "n"}, moved(s[0], 1) + moved(s[1], 2) + moved(s[2], 3)},
-      {"delete past the last", joined(s), {"5", "9", "n", "n"},
+      {"delete past the last",
+       joined(s),
+       {"5", "9", "n", "n"},
        moved(s[0], 1) + moved(s[1], 2) + moved(s[2], 3) + moved(s[3], 4)},
-      {"delete declined, then another", joined(s), {"5", "1", "?", "n", "3", "Y", "n", "n"},
+      {"delete declined, then another",
+       joined(s),
+       {"5", "1", "?", "n", "3", "Y", "n", "n"},
        moved(s[0], 1) + moved(s[1], 2) + moved(s[3], 3)},
       {"delete twice", joined(s), {"5", "1", "", "y", "1", "", "n", "n"}, moved(s[2], 1) + moved(s[3], 2)},
   };
@@ -241,8 +252,10 @@ TEST(StneditChange, AddEntryShowsTheRoughnessTableAndStoresTheAnswersAsTyped) {
   EXPECT_TRUE(ed.shows("\a\n\nWRONG ENTRY--ENTER N OR Y\nARE DATA CORRECT(Y/N)? <Y>\n"));
   // The table was drawn from row 16 with the units digits in column 67;
   // the dialogue went on from row 7, under the averaging time.
-  EXPECT_TRUE(ed.shows(std::string(74, '-') + "\n           TERRAIN DESCRIPTION                         SURFACE ROUGHNESS (cm)\n"
-                       "SNOW, NO VEGETATION, MUD FLATS, NO OBSTACLES" + std::string(22, ' ') + "0.5\n"));
+  EXPECT_TRUE(ed.shows(std::string(74, '-') +
+                       "\n           TERRAIN DESCRIPTION                         SURFACE ROUGHNESS (cm)\n"
+                       "SNOW, NO VEGETATION, MUD FLATS, NO OBSTACLES" +
+                       std::string(22, ' ') + "0.5\n"));
   EXPECT_TRUE(ed.shows("REGULAR LARGE OBSTACLE COVERAGE (SUBURB, FOREST)" + std::string(16, ' ') + "100\n"));
   EXPECT_TRUE(ed.shows("HIGH CROPS, SCATTERED OBSTACLES" + std::string(34, ' ') + "25\n"));
 }
@@ -282,7 +295,7 @@ TEST(StneditChange, RefusedAddEntryAnswersAreAskedAgainInPlace) {
       {"PLANT", "3", "1"},                          // units refused
       {"PLANT", "0", "12345678901234567890", "1"},  // twice, once with a long answer
       {"", "PLANT", "1"},                           // an empty name
-      {"BAD\x1b[2J", "PLANT", "9", "1"},           // a control character, then units
+      {"BAD\x1b[2J", "PLANT", "9", "1"},            // a control character, then units
   };
   for (const auto& first : name_and_units) {
     SCOPED_TRACE(::testing::PrintToString(first));
@@ -356,8 +369,9 @@ TEST(StneditSafety, AFileBeingEditedByAnotherProgramIsNotChanged) {
     other.begin();
     EXPECT_EQ(ed.run_main({"1", "s", "", "y", option, "n"}), 5) << option;
     EXPECT_TRUE(ed.shows("HEIGHT OF WIND MEASUREMENT")) << option;  // the listing
-    EXPECT_TRUE(ed.shows("\a\nSD.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
-                         "STNEDIT STOPPED; NOTHING WAS CHANGED\n"))
+    EXPECT_TRUE(
+        ed.shows("\a\nSD.DAT IS BEING EDITED BY ANOTHER PROGRAM; TRY AGAIN WHEN IT HAS ENDED\n"
+                 "STNEDIT STOPPED; NOTHING WAS CHANGED\n"))
         << option;
     EXPECT_EQ(ed.con.answers_left(), 1u) << option;
     EXPECT_EQ(ed.sd_dat(), original);

@@ -39,8 +39,8 @@ TEST(Concentration, ModelChoice) {
       {"inversion, option 1", 1, kStillLeaking, kSteadyState, 200, 30, false},
       {"inversion, option 2, sigma-z below 0.47 L", 2, kStillLeaking, kSteadyState, 200, 93, true},
       {"inversion, option 3, sigma-z at 0.47 L", 3, kStillLeaking, kSteadyState, 200, 94, false},
-      {"no inversion, sigma-z beyond 4700 m: still the plume", 2, kStillLeaking, kSteadyState,
-       kNoInversion, 5000, true},
+      {"no inversion, sigma-z beyond 4700 m: still the plume", 2, kStillLeaking, kSteadyState, kNoInversion, 5000,
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -113,8 +113,7 @@ TEST(Concentration, PlumeArrival) {
     float elapsed;
     bool reached;
   };
-  const Row rows[] = {{0, false}, {3.0f, false}, {3.59f, false}, {3.61f, true}, {4.0f, true},
-                      {kSteadyState, true}};
+  const Row rows[] = {{0, false}, {3.0f, false}, {3.59f, false}, {3.61f, true}, {4.0f, true}, {kSteadyState, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << "t " << row.elapsed);
     CaseRecord r = continuous_case();
@@ -304,8 +303,7 @@ TEST(Concentration, UnguardedInputsGiveFiniteZero) {
          c.elapsed_time = 40;
        },
        3, true},
-      {"source diameter 0 is a point source", [](CaseRecord& c) { c.source_diameter = 0; }, 1,
-       false},
+      {"source diameter 0 is a point source", [](CaseRecord& c) { c.source_diameter = 0; }, 1, false},
       {"negative source diameter", [](CaseRecord& c) { c.source_diameter = -4; }, 1, false},
   };
   for (const Row& row : rows) {

@@ -71,11 +71,9 @@ TEST(ConcentrationPhysics, PlumeMassFluxEqualsEmissionRate) {
   struct Row {
     float p, release_height, x_km;
   };
-  const Row rows[] = {{3.5f, 0, 0.5f}, {3.5f, 20, 2}, {1.0f, 50, 1}, {6.0f, 20, 10},
-                      {5.0f, 100, 0.8f}};
+  const Row rows[] = {{3.5f, 0, 0.5f}, {3.5f, 20, 2}, {1.0f, 50, 1}, {6.0f, 20, 10}, {5.0f, 100, 0.8f}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << "P " << row.p << " H " << row.release_height << " x "
-                                      << row.x_km);
+    SCOPED_TRACE(::testing::Message() << "P " << row.p << " H " << row.release_height << " x " << row.x_km);
     CaseRecord r = base_case(row.p, 4);
     r.release_height = row.release_height;
     Probe s;
@@ -108,12 +106,10 @@ TEST(ConcentrationPhysics, SinglePuffHoldsTheReleasedMass) {
     concentration(r, s, 2, centre_km, 0, 0);
     const double sx = s.sigma_x(), sy = s.sigma_y(), sz = s.sigma_z();
     const double top = lid == kNoInversion ? r.release_height + 8 * sz : lid;
-    const double total = integrate(centre_km * 1000 - 6 * sx, centre_km * 1000 + 6 * sx, 120,
-                                   [&](double x_m) {
+    const double total = integrate(centre_km * 1000 - 6 * sx, centre_km * 1000 + 6 * sx, 120, [&](double x_m) {
       return integrate(-7 * sy, 7 * sy, 60, [&](double y) {
         return integrate(0, top, 60, [&](double z) {
-          return concentration(r, s, 2, static_cast<float>(x_m / 1000), static_cast<float>(y),
-                               static_cast<float>(z));
+          return concentration(r, s, 2, static_cast<float>(x_m / 1000), static_cast<float>(y), static_cast<float>(z));
         });
       });
     });
@@ -167,9 +163,9 @@ TEST(ConcentrationPhysics, TimeIntegralAtAReceptorHoldsThePuffsReleased) {
     const int steps = static_cast<int>(std::ceil((last_s - first_s) / (0.1 * sx / u)));
     CaseEvaluator over_time(engine_input(r));
     const double got = u * integrate(first_s, last_s, steps, [&](double t_s) {
-      over_time.set_time(static_cast<float>(t_s / 60));
-      return over_time.at(1, row.x_km, 0, false);
-    });
+                         over_time.set_time(static_cast<float>(t_s / 60));
+                         return over_time.at(1, row.x_km, 0, false);
+                       });
     EXPECT_NEAR(got, want, 2e-4 * want);
   }
 }
@@ -260,8 +256,7 @@ struct PuffSum {
   double sum = 0;       // g/m3
   double one_puff = 0;  // the most a single puff gives here (at its centre)
 };
-PuffSum every_puff(const CaseRecord& r, int per_minute, double x_km, double y_m, double sx, double sy,
-                  double sz) {
+PuffSum every_puff(const CaseRecord& r, int per_minute, double x_km, double y_m, double sx, double sy, double sz) {
   const double u = r.wind_speed_10m, z = r.height_of_interest, h = r.release_height;
   const double lid = r.inversion_height;
   const double release = r.release_duration == kStillLeaking ? r.elapsed_time : r.release_duration;
@@ -327,8 +322,8 @@ TEST(ConcentrationPhysics, PuffWindowLosesNothingOfTheWholeSeries) {
       expected = every_puff(long_enough, puffs_per_minute(engine_input(r), row.option, row.x_km), row.x_km, row.y_m,
                             s.sigma_x(), s.sigma_y(), s.sigma_z());
     } else {
-      expected = every_puff(r, puffs_per_minute(engine_input(r), row.option, row.x_km), row.x_km, row.y_m,
-                            s.sigma_x(), s.sigma_y(), s.sigma_z());
+      expected = every_puff(r, puffs_per_minute(engine_input(r), row.option, row.x_km), row.x_km, row.y_m, s.sigma_x(),
+                            s.sigma_y(), s.sigma_z());
     }
     ASSERT_GT(expected.sum, 1e-6);
     // The lid's image sum stops at a term below 0.01: 1 %.

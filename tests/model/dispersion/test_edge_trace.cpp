@@ -46,9 +46,8 @@ TEST(EdgeTrace, TipIsNotDrawnAndTheFirstEdgePointKeepsItsStep) {
   // 1 km walks in 0.01 km steps.  Reached at 0.45: tip 0.44, edge points
   // at 0.45 and (the step kept) 0.46; only then does the rule raise the
   // step to its floor of 0.1 km.
-  FunctionField f([](float x, float y) {
-    return x > 0.445f && x < 1.2f && std::fabs(y) < 20 + 100 * (x - 0.445f) ? 20.0f : 1.0f;
-  });
+  FunctionField f(
+      [](float x, float y) { return x > 0.445f && x < 1.2f && std::fabs(y) < 20 + 100 * (x - 0.445f) ? 20.0f : 1.0f; });
   DrawnPoints plot;
   const ContourSearchResult r = search_contour(f, steady_search_input(10, 1), &plot);
   ASSERT_EQ(r.outcome, ContourOutcome::Closed);
@@ -170,7 +169,7 @@ TEST(EdgeTrace, InstantaneousCloudIsTracedPointByPointAsTheRulesRead) {
   r.release_height = 0;
   r.height_of_interest = 2;
   r.inversion_height = kNoInversion;
-  r.source_diameter = 0x1.7954fp+2f;  // 5.896 m
+  r.source_diameter = 0x1.7954fp+2f;   // 5.896 m
   const float level = 0x1.807e4cp+2f;  // 5 ppm in mg/m3
 
   // The cloud's front has come u t 0.06 = 0.478 km: plot scale INT(2 x

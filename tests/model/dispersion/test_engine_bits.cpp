@@ -147,9 +147,8 @@ void plume_values(Values& v) {
         CaseRecord r = release(p, 3, hz[0], hz[1]);
         if (method == 2) r = measured_spread(r, std::max(1.0f, p - 1));
         for (const int option : {1, 3}) {
-          v.start("plume p=" + num(p) + " H=" + num(hz[0]) + " z=" +
-                  num(hz[1]) + " method=" + num(method) + " option=" +
-                  num(option));
+          v.start("plume p=" + num(p) + " H=" + num(hz[0]) + " z=" + num(hz[1]) + " method=" + num(method) +
+                  " option=" + num(option));
           axis_and_off_axis(v, r, option, kDistances, {0, 50, 300});
         }
       }
@@ -185,10 +184,8 @@ void puff_values(Values& v) {
         CaseRecord r = release(4, 2.5f, 1, 2);
         r.release_duration = duration;
         r.elapsed_time = duration + after;
-        v.start("finished T=" + num(duration) + " after=" + num(after) +
-                " option=" + num(option));
-        axis_and_off_axis(v, r, option, {0.2f, 0.9f, 2.5f, 4.0f, 6.0f, 9.0f, 14.0f, 20.0f, 30.0f, 45.0f},
-                          {0, 120});
+        v.start("finished T=" + num(duration) + " after=" + num(after) + " option=" + num(option));
+        axis_and_off_axis(v, r, option, {0.2f, 0.9f, 2.5f, 4.0f, 6.0f, 9.0f, 14.0f, 20.0f, 30.0f, 45.0f}, {0, 120});
       }
     }
   }
@@ -241,8 +238,7 @@ void image_sum_values(Values& v) {
       for (const int option : {1, 2, 3}) {
         CaseRecord r = release(4, 3, h, 2);
         r.inversion_height = lid;
-        v.start("inversion lid=" + num(lid) + " H=" + num(h) + " option=" +
-                num(option));
+        v.start("inversion lid=" + num(lid) + " H=" + num(h) + " option=" + num(option));
         axis_and_off_axis(v, r, option, kDistances, {0, 80});
       }
     }
@@ -429,8 +425,7 @@ TEST(EngineBits, EveryValueIsTheStoredOneBitForBit) {
   const char* update = std::getenv("KORVA_UPDATE_ENGINE_BITS");
   if (update != nullptr && std::string(update) == "1") {
     std::ofstream out(values_file(), std::ios::binary | std::ios::trunc);
-    out << "# Engine values bit for bit (hex floats); see tests/dispersion/test_engine_bits.cpp\n"
-        << now.text();
+    out << "# Engine values bit for bit (hex floats); see tests/dispersion/test_engine_bits.cpp\n" << now.text();
     ASSERT_TRUE(out.good());
     GTEST_SKIP() << "rewrote " << values_file().filename();
   }
@@ -449,8 +444,8 @@ TEST(EngineBits, EveryValueIsTheStoredOneBitForBit) {
       if (std::bit_cast<std::uint32_t>(want.values[i]) == std::bit_cast<std::uint32_t>(got.values[i])) continue;
       if (++differing <= 20)
         ADD_FAILURE() << want.name << " #" << i << ": stored " << want.values[i] << " (" << std::hexfloat
-                      << want.values[i] << "), now " << std::defaultfloat << got.values[i] << " ("
-                      << std::hexfloat << got.values[i] << ")";
+                      << want.values[i] << "), now " << std::defaultfloat << got.values[i] << " (" << std::hexfloat
+                      << got.values[i] << ")";
     }
   }
   EXPECT_EQ(differing, 0) << "of " << total << " values";

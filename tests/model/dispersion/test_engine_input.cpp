@@ -141,11 +141,13 @@ TEST(EngineInput, EveryChangeWithinOneComputationIsSeen) {
       {"a minute on (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2, 50, kNow + 1}, true},
       {"a tenth of a minute on (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2, 50, kNow + 0.1f}, true},
       {"a minute back (puffs)", puff_case, {1, 2, 50, kNow + 1}, {1, 2, 50, kNow}, true},
-      {"another distance, flag still set (plume)", plume_case, {1, 2, 50, kSteadyState},
-       {1, 2.5f, 50, kSteadyState}, true},
+      {"another distance, flag still set (plume)",
+       plume_case,
+       {1, 2, 50, kSteadyState},
+       {1, 2.5f, 50, kSteadyState},
+       true},
       {"another distance, flag still set (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2.5f, 50, kNow}, true},
-      {"crosswind at the same distance (plume)", plume_case, {1, 2, 50, kSteadyState},
-       {1, 2, 150, kSteadyState}, true},
+      {"crosswind at the same distance (plume)", plume_case, {1, 2, 50, kSteadyState}, {1, 2, 150, kSteadyState}, true},
       {"crosswind at the same distance (puffs)", puff_case, {1, 2, 50, kNow}, {1, 2, 150, kNow}, true},
   };
   for (const Row& row : rows) {
@@ -156,8 +158,8 @@ TEST(EngineInput, EveryChangeWithinOneComputationIsSeen) {
     const float first = e.at(row.first.option, row.first.x_km, row.first.y_m, false);
     e.set_time(row.second.t_min);
     const float second = e.at(row.second.option, row.second.x_km, row.second.y_m, row.same_distance);
-    const float fresh = concentration_at(in.at_time(row.second.t_min), row.second.option, row.second.x_km,
-                                         row.second.y_m);
+    const float fresh =
+        concentration_at(in.at_time(row.second.t_min), row.second.option, row.second.x_km, row.second.y_m);
     ASSERT_GT(first, 0.0f);
     ASSERT_GT(fresh, 0.0f);
     ASSERT_NE(fresh, first);

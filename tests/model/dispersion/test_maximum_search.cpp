@@ -128,9 +128,7 @@ TEST(MaximumSearch, ShownDistanceIsTheWholeNumberTheMarchPointStandsFor) {
       {0.23f * 1000.0f, 230},  // 229.99998
       {69.9999481f, 70},       // a fine-march point after 16 float steps
       {612.96f, 612},          // a cloud tail between whole metres: cut
-      {754.5932f, 754},
-      {40.000014f, 40},
-      {0, 0},
+      {754.5932f, 754},       {40.000014f, 40}, {0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(whole_march_distance(c.value), c.shown) << c.value;
 }

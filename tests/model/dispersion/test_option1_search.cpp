@@ -96,14 +96,14 @@ TEST(HazardSearch, StepRuleGrowsWithTheWidthAndKeepsItsCaps) {
     float y_n, y_prev, x;
     float want;
   } cases[] = {
-      {0.1f, 5, 110, 100, 1, 0.1f},      // 0.15, capped at 0.1 up to 10 points
-      {0.1f, 15, 110, 100, 1, 0.15f},    // 0.15 within the 0.2 cap
-      {0.2f, 25, 110, 100, 1, 0.3f},     // 0.3 within the 0.4 cap
-      {0.3f, 25, 200, 100, 1, 0.4f},     // 1.8, capped at 0.4
-      {0.3f, 25, 90, 100, 1, 0.15f},     // narrowing: 0.3 x 0.5
-      {0.1f, 25, 50, 100, 1, 0.1f},      // negative growth, raised to 0.1
-      {0.1f, 5, 110, 100, 0.05f, 0.01f}, // near the source
-      {0.1f, 2, 40, 0, 0.5f, 0.1f},      // after the tip (half-width 0 before)
+      {0.1f, 5, 110, 100, 1, 0.1f},       // 0.15, capped at 0.1 up to 10 points
+      {0.1f, 15, 110, 100, 1, 0.15f},     // 0.15 within the 0.2 cap
+      {0.2f, 25, 110, 100, 1, 0.3f},      // 0.3 within the 0.4 cap
+      {0.3f, 25, 200, 100, 1, 0.4f},      // 1.8, capped at 0.4
+      {0.3f, 25, 90, 100, 1, 0.15f},      // narrowing: 0.3 x 0.5
+      {0.1f, 25, 50, 100, 1, 0.1f},       // negative growth, raised to 0.1
+      {0.1f, 5, 110, 100, 0.05f, 0.01f},  // near the source
+      {0.1f, 2, 40, 0, 0.5f, 0.1f},       // after the tip (half-width 0 before)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);

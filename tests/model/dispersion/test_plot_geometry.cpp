@@ -21,10 +21,10 @@ TEST(PlotGeometry, DownwindDirectionAndPlacementOfOneKilometre) {
     float x, y;
   };
   const Case cases[] = {
-      {270, 360, 316 + 163.934f, 160},                        // from the west: east
-      {0, 270, 316, 160 + 163.934f * 0.72f},                  // from the north: down
-      {200, 70, 316 + 56.069f, 160 - 154.046f * 0.72f},       // cos 70 = .34202, sin 70 = .93969
-      {180, 90, 316, 160 - 163.934f * 0.72f},                 // from the south: up
+      {270, 360, 316 + 163.934f, 160},                   // from the west: east
+      {0, 270, 316, 160 + 163.934f * 0.72f},             // from the north: down
+      {200, 70, 316 + 56.069f, 160 - 154.046f * 0.72f},  // cos 70 = .34202, sin 70 = .93969
+      {180, 90, 316, 160 - 163.934f * 0.72f},            // from the south: up
       {90, 180, 316 - 163.934f, 160},
   };
   for (const Case& c : cases) {
@@ -56,10 +56,10 @@ TEST(PlotGeometry, CentreAspectAndScaleOfEachScreen) {
   };
   const Case cases[] = {
       {1, false, 1, 160, 0.72f, 2 * 6.1f},
-      {1, true, 1, 160, 0.45f, 2 * 6.1f},          // printer layout is flatter
+      {1, true, 1, 160, 0.45f, 2 * 6.1f},           // printer layout is flatter
       {0, false, 1, 160 * 0.57f, 0.45f, 2 * 6.1f},  // 640 x 200
       {0, true, 2, 160 * 0.57f, 0.45f, 2 * 9.817608f},
-      {2, false, 2, 160, 1, 2 * 9.817608f},         // no graphics: values only
+      {2, false, 2, 160, 1, 2 * 9.817608f},  // no graphics: values only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.graphics_code * 10 + (c.printout ? 1 : 0));
@@ -107,11 +107,10 @@ TEST(PlotGeometry, SectorEdgesWithAndWithoutTheWidthPoints) {
     bool bends;
   };
   const Case cases[] = {
-      {1.0f, 1000, 500, true},    // near part wide: 500 / 1000 > 0.4
-      {1.0f, 1000, 400, false},   // exactly 0.4 does not bend
-      {1.0f, 1000, 300, false},
-      {2.0f, 1000, 900, false},   // wider than 1.6 rad: always straight edges
-      {1.0f, 0, 0, false},        // no point set the reference
+      {1.0f, 1000, 500, true},                             // near part wide: 500 / 1000 > 0.4
+      {1.0f, 1000, 400, false},                            // exactly 0.4 does not bend
+      {1.0f, 1000, 300, false}, {2.0f, 1000, 900, false},  // wider than 1.6 rad: always straight edges
+      {1.0f, 0, 0, false},                                 // no point set the reference
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ref_y);

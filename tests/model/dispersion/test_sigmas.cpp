@@ -87,8 +87,7 @@ TEST(Sigmas, VerticalClassInterpolation) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << "P " << row.p);
-    EXPECT_NEAR(sigmas_at_metres(neutral_case(row.p), x).sigma_z, row.expected,
-                1e-4f * row.expected);
+    EXPECT_NEAR(sigmas_at_metres(neutral_case(row.p), x).sigma_z, row.expected, 1e-4f * row.expected);
   }
   // The jump above 5.5: from two thirds of the way to the F value.
   const float below = sigmas_at_metres(neutral_case(5.5f), x).sigma_z;
@@ -107,11 +106,9 @@ TEST(Sigmas, BreakDistanceUsesNearPairAtItAndFarPairBeyond) {
     const float at = SigmaZTable::break_m(row.index);
     SCOPED_TRACE(::testing::Message() << "P " << row.p << " break " << at);
     const float near_at = SigmaZTable::a(row.index) * std::pow(at, SigmaZTable::b(row.index));
-    const float far_beyond =
-        SigmaZTable::a(row.index + 7) * std::pow(at + 1, SigmaZTable::b(row.index + 7));
+    const float far_beyond = SigmaZTable::a(row.index + 7) * std::pow(at + 1, SigmaZTable::b(row.index + 7));
     EXPECT_NEAR(sigmas_at_metres(neutral_case(row.p), at).sigma_z, near_at, 2e-5f * near_at);
-    EXPECT_NEAR(sigmas_at_metres(neutral_case(row.p), at + 1).sigma_z, far_beyond,
-                2e-5f * far_beyond);
+    EXPECT_NEAR(sigmas_at_metres(neutral_case(row.p), at + 1).sigma_z, far_beyond, 2e-5f * far_beyond);
   }
 }
 
@@ -191,8 +188,7 @@ TEST(Sigmas, AveragingTimeChangeRepeatsTheNeutralRuleOnly) {
   s.repeat_after_averaging_change = true;
   r.averaging_time = 1;
   const float c6 = 0.479f - 0.1232f * 6 + 0.00904f * 36;
-  EXPECT_NEAR(computed_at_1km(r, s).sigma_y,
-              c6 * std::pow(1000.0f, 0.9f) * 0.6309573f, 1e-3f);
+  EXPECT_NEAR(computed_at_1km(r, s).sigma_y, c6 * std::pow(1000.0f, 0.9f) * 0.6309573f, 1e-3f);
   EXPECT_FLOAT_EQ(r.horizontal_stability, 6.0f);
 
   // Back to 5 minutes while still repeating: lowered to 3.5 again.
@@ -230,9 +226,9 @@ TEST(Sigmas, UnusableInputsGiveZeroNotNaN) {
     float x_km, p, spill, avg;
   };
   const Row rows[] = {
-      {"distance 0", 0.0f, 3.5f, 3, 10},    {"negative distance", -1.0f, 3.5f, 3, 10},
-      {"NaN distance", NAN, 3.5f, 3, 10},   {"roughness 0", 1.0f, 3.5f, 0, 10},
-      {"averaging 0", 1.0f, 3.5f, 3, 0},    {"parameter NaN", 1.0f, NAN, 3, 10},
+      {"distance 0", 0.0f, 3.5f, 3, 10},      {"negative distance", -1.0f, 3.5f, 3, 10},
+      {"NaN distance", NAN, 3.5f, 3, 10},     {"roughness 0", 1.0f, 3.5f, 0, 10},
+      {"averaging 0", 1.0f, 3.5f, 3, 0},      {"parameter NaN", 1.0f, NAN, 3, 10},
       {"parameter below 0", 1.0f, -3, 3, 10}, {"parameter above 6", 1.0f, 9, 3, 10},
   };
   for (const Row& row : rows) {
@@ -245,10 +241,8 @@ TEST(Sigmas, UnusableInputsGiveZeroNotNaN) {
     EXPECT_TRUE(std::isfinite(sg.sigma_z) && sg.sigma_z >= 0);
   }
   // Out-of-range parameters are read as the nearest end of the scale.
-  EXPECT_FLOAT_EQ(sigmas_at_metres(neutral_case(9), 1000).sigma_z,
-                  sigmas_at_metres(neutral_case(6), 1000).sigma_z);
-  EXPECT_FLOAT_EQ(sigmas_at_metres(neutral_case(-3), 1000).sigma_z,
-                  sigmas_at_metres(neutral_case(0.5f), 1000).sigma_z);
+  EXPECT_FLOAT_EQ(sigmas_at_metres(neutral_case(9), 1000).sigma_z, sigmas_at_metres(neutral_case(6), 1000).sigma_z);
+  EXPECT_FLOAT_EQ(sigmas_at_metres(neutral_case(-3), 1000).sigma_z, sigmas_at_metres(neutral_case(0.5f), 1000).sigma_z);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ struct FormatCase {
 TEST(NumberFormat, WritesSignSevenDigitsAndTrailingBlank) {
   const FormatCase cases[] = {
       {0.0f, " 0 "},
-      {0.25f, " .25 "},           // no zero before the point
-      {-3.0f, "-3 "},             // whole numbers have no point
-      {38.5f, " 38.5 "},          // "LAT = 38.5 "
+      {0.25f, " .25 "},             // no zero before the point
+      {-3.0f, "-3 "},               // whole numbers have no point
+      {38.5f, " 38.5 "},            // "LAT = 38.5 "
       {1.0f / 3.0f, " .3333333 "},  // 7 significant digits
-      {1234567.0f, " 1234567 "},  // still fits 7 digits
+      {1234567.0f, " 1234567 "},    // still fits 7 digits
       {12345678.0f, " 1.234568E+07 "},
       {1e-8f, " 1E-08 "},
       {-0.5f, "-.5 "},
@@ -31,7 +31,7 @@ TEST(NumberFormat, WritesSignSevenDigitsAndTrailingBlank) {
       {9.999999e6f, " 9999999 "},
       {3.141593f, " 3.141593 "},
       {-0.0f, " 0 "},
-      {1e-40f, " 0 "},             // under the smallest full-precision float
+      {1e-40f, " 0 "},  // under the smallest full-precision float
       {-1.4e-45f, " 0 "},
   };
   for (const auto& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
@@ -69,8 +69,8 @@ TEST(NumberParse, AcceptsOnlyCompleteNumbers) {
   EXPECT_EQ(parse_number("-1.175494E-38"), -smallest);
   for (const char* tiny : {"1e-45", "-1E-40", "1E-38", "1.175493E-38", "1e-50"})
     EXPECT_EQ(parse_number(tiny), 0.0f) << tiny;
-  for (const char* bad : {"", " ", "abc", "12abc", "1e", ".", "-", "1 2", "1e99", "1e309", "3.5E+38", "nan",
-                          "inf", "0x10"})
+  for (const char* bad :
+       {"", " ", "abc", "12abc", "1e", ".", "-", "1 2", "1e99", "1e309", "3.5E+38", "nan", "inf", "0x10"})
     EXPECT_FALSE(parse_number(bad).has_value()) << bad;
 }
 

@@ -17,9 +17,7 @@ namespace korva {
 namespace {
 
 const std::filesystem::path kSource = KORVA_SOURCE_DIR;
-std::string source_table(const std::string& name) {
-  return testing::read_file(kSource / "tools" / "sources" / name);
-}
+std::string source_table(const std::string& name) { return testing::read_file(kSource / "tools" / "sources" / name); }
 std::string shipped(const std::string& name) { return testing::read_file(kSource / "data" / name); }
 
 TEST(ShippedData, GeneratorReproducesCommittedFilesByteForByte) {
@@ -51,8 +49,8 @@ TEST(ShippedData, ChemicalFileHoldsEveryTableRowWithTheSpecialNames) {
   const auto lines = static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n'));
   EXPECT_EQ(chemicals.size(), lines - 1);
 
-  for (const char* name : {"NITROGEN TETROXIDE", "HYDRAZINE", "MONOMETHYLHYDRAZINE(MMH)",
-                           "DIMETHYLHYDRAZINE(UDMH)", "AEROZINE-50"}) {
+  for (const char* name :
+       {"NITROGEN TETROXIDE", "HYDRAZINE", "MONOMETHYLHYDRAZINE(MMH)", "DIMETHYLHYDRAZINE(UDMH)", "AEROZINE-50"}) {
     const auto it = std::find_if(chemicals.begin(), chemicals.end(),
                                  [&](const ChemicalRecord& c) { return c.chemical_name == name; });
     ASSERT_NE(it, chemicals.end()) << name;
@@ -85,8 +83,8 @@ TEST(ShippedData, AntoineConstantsGiveOneAtmosphereAtTheBoilingPoint) {
 TEST(ShippedData, EvaporationFileHoldsTheFiveSpecialChemicalsInOrder) {
   const auto records = read_evap_file(kSource / "data" / "EVAP.DAT");
   ASSERT_EQ(records.size(), 5u);
-  const char* names[] = {"NITROGEN TETROXIDE", "HYDRAZINE", "MONOMETHYLHYDRAZINE(MMH)",
-                         "DIMETHYLHYDRAZINE(UDMH)", "AEROZINE-50"};
+  const char* names[] = {"NITROGEN TETROXIDE", "HYDRAZINE", "MONOMETHYLHYDRAZINE(MMH)", "DIMETHYLHYDRAZINE(UDMH)",
+                         "AEROZINE-50"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(records[i].record_number, i + 1);
     EXPECT_EQ(records[i].name, names[i]);

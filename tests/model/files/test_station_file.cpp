@@ -46,8 +46,8 @@ TEST(StationFile, JoinedLayoutPutsNameAndNumbersInPrintZones) {
 
 TEST(StationFile, MixedLayoutsReadBackAsTheSameRecords) {
   const auto stations = sample_stations();
-  const std::string mixed = station_joined_layout(stations[0]) + station_split_layout(stations[1]) +
-                            station_joined_layout(stations[2]);
+  const std::string mixed =
+      station_joined_layout(stations[0]) + station_split_layout(stations[1]) + station_joined_layout(stations[2]);
   EXPECT_EQ(read_text(mixed), stations);
   std::string split;
   for (const auto& s : stations) split += station_split_layout(s);

@@ -54,7 +54,8 @@ Case library_case(const DialogueRun& d) {
   if (r.mw_unknown != 1)
     chem.molecular_weight_g_mol = r.release_type == 3 ? r.stack_molecular_weight : r.molecular_weight;
   c.chemical = chem;
-  const float duration = d.results.stack ? d.results.stack->release_duration_min : d.results.source->release_duration_min;
+  const float duration =
+      d.results.stack ? d.results.stack->release_duration_min : d.results.source->release_duration_min;
   const float rate = d.results.stack ? d.results.stack->emission_rate_g_min : d.results.source->emission_rate_g_min;
   if (duration == kStillLeaking) {
     c.release.kind = Release::Kind::StillGoingOn;

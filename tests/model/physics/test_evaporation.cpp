@@ -79,11 +79,11 @@ TEST(ShownRate, PoundsTakeTwoThreeOrFourDecimalsKilogramsTwo) {
     float kilograms;
   };
   const Case cases[] = {
-      {1000, 2.2f, 1.0f},       // 2.2046 lb/min cut to hundredths
-      {1, 0.002f, 0.0f},        // 0.0022046: hundredths give 0, thousandths 0.002
-      {0.1f, 0.0002f, 0.0f},    // ten-thousandths
-      {0.004f, 0.0f, 0.0f},     // worked example: every form cuts to 0
-      {1234, 2.72f, 1.23f},     // 2.7205 lb, 1.234 kg, both cut
+      {1000, 2.2f, 1.0f},     // 2.2046 lb/min cut to hundredths
+      {1, 0.002f, 0.0f},      // 0.0022046: hundredths give 0, thousandths 0.002
+      {0.1f, 0.0002f, 0.0f},  // ten-thousandths
+      {0.004f, 0.0f, 0.0f},   // worked example: every form cuts to 0
+      {1234, 2.72f, 1.23f},   // 2.7205 lb, 1.234 kg, both cut
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(evaporation_rate_shown_pounds(c.grams_per_minute), c.pounds, 1e-6f) << c.grams_per_minute;

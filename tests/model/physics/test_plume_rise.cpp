@@ -33,8 +33,8 @@ TEST(PlumeRise, StabilityClassesAndTheirGradients) {
     int cls;
     float gradient;
   };
-  const Case cases[] = {{0.5f, 1, 0}, {3.9f, 4, 0}, {4.0f, 5, 0.02f}, {4.99f, 5, 0.02f},
-                        {5.0f, 6, 0.035f}, {6.0f, 7, 0.035f}};
+  const Case cases[] = {{0.5f, 1, 0},      {3.9f, 4, 0},      {4.0f, 5, 0.02f},
+                        {4.99f, 5, 0.02f}, {5.0f, 6, 0.035f}, {6.0f, 7, 0.035f}};
   for (const Case& c : cases) {
     EXPECT_EQ(stack_stability_class(c.stability), c.cls) << c.stability;
     EXPECT_EQ(potential_temperature_gradient(c.cls), c.gradient) << c.stability;

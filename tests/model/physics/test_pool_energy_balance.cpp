@@ -39,7 +39,7 @@ TEST(WindProfile, StabilityGroupsAtTheirBoundaries) {
     int group;
   };
   const Case cases[] = {
-      {0.5f, 3, 1}, {2.99f, 3, 1}, {3.0f, 3, 2}, {3.99f, 3, 2}, {4.0f, 3, 3},
+      {0.5f, 3, 1},    {2.99f, 3, 1},   {3.0f, 3, 2},    {3.99f, 3, 2},   {4.0f, 3, 3},
       {5.5f, 0.5f, 3}, {6.0f, 1.0f, 4}, {6.0f, 1.1f, 3}, {6.0f, 0.3f, 4},
   };
   for (const Case& c : cases)
@@ -87,8 +87,11 @@ TEST(NewtonIteration, SettlesStopsAtFreezingAndIsBounded) {
   EXPECT_TRUE(frozen.reached_freezing);
   EXPECT_EQ(frozen.temperature, 250.0f);
   // A zero slope stops at once with the temperature reached.
-  const NewtonOutcome flat =
-      settle_temperature([](float t) { return NewtonStep{(t - 300) * (t - 300) + 1, 2 * (t - 300)}; }, 300, 0);
+  const NewtonOutcome flat = settle_temperature(
+      [](float t) {
+        return NewtonStep{(t - 300) * (t - 300) + 1, 2 * (t - 300)};
+      },
+      300, 0);
   EXPECT_FALSE(flat.settled);
   EXPECT_EQ(flat.temperature, 300.0f);
   EXPECT_EQ(flat.passes, 1);

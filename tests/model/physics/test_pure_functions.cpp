@@ -18,14 +18,12 @@ TEST(ReleaseDate, DayAndMonthChecksInOrder) {
     const char* date;
     DateCheck expected;
   } cases[] = {
-      {"02-31-1992", DateCheck::Valid},         // no check of the day against the month
-      {"12-31-1992", DateCheck::Valid},
-      {"13-01-1992", DateCheck::InvalidMonth},
-      {"12-32-1992", DateCheck::InvalidDay},
-      {"13-32-1992", DateCheck::InvalidDay},    // the day is looked at first
-      {"06-.5-1992", DateCheck::InvalidDay},    // a fraction names no day
-      {"-1-15-1992", DateCheck::InvalidMonth},  // nor does a negative month
-      {"00-00-1992", DateCheck::Valid},         // no lower limit
+      {"02-31-1992", DateCheck::Valid},  // no check of the day against the month
+      {"12-31-1992", DateCheck::Valid},        {"13-01-1992", DateCheck::InvalidMonth},
+      {"12-32-1992", DateCheck::InvalidDay},   {"13-32-1992", DateCheck::InvalidDay},  // the day is looked at first
+      {"06-.5-1992", DateCheck::InvalidDay},                                           // a fraction names no day
+      {"-1-15-1992", DateCheck::InvalidMonth},                                         // nor does a negative month
+      {"00-00-1992", DateCheck::Valid},                                                // no lower limit
   };
   for (const Case& c : cases) EXPECT_EQ(check_date(c.date), c.expected) << c.date;
 }
@@ -55,8 +53,8 @@ TEST(ReleaseTime, TextOrderAgainst2359) {
 
 TEST(ReleaseTime, DecimalGreenwichHour) {
   EXPECT_NEAR(release_hour_gmt("1075", 0), 10 + 75.0f / 60, 1e-5f);
-  EXPECT_NEAR(release_hour_gmt("2000", 6), 2.0f, 1e-5f);  // 26 - 24
-  EXPECT_NEAR(release_hour_gmt("2300", 0), 23.0f, 1e-5f); // 23 is not above 23
+  EXPECT_NEAR(release_hour_gmt("2000", 6), 2.0f, 1e-5f);   // 26 - 24
+  EXPECT_NEAR(release_hour_gmt("2300", 0), 23.0f, 1e-5f);  // 23 is not above 23
   EXPECT_NEAR(release_hour_gmt("0930", -1), 8.5f, 1e-5f);
   EXPECT_EQ(release_hour_gmt("", 0), 0.0f);
 }
@@ -231,22 +229,42 @@ TEST(ExposureLimits, FormsAndRoutes) {
     std::vector<std::string> screen, report;
   } cases[] = {
       {0, 0, 0, 0, 2, {"  NO EXPOSURE LIMITS AVAILABLE AT THIS TIME"}, {" NO EXPOSURE LIMITS AVAILABLE AT THIS TIME"}},
-      {25, 18, 0, 0, 2,
+      {25,
+       18,
+       0,
+       0,
+       2,
        {"  SHORT TERM EXPOSURE LIMIT (STEL) IS NOT AVAILABLE", "  TIME WEIGHTED AVERAGE (TWA) IS 25 PPM ( 18 MG M-3)"},
        {" SHORT TERM EXPOSURE LIMIT(STEL) IS NOT AVAILABLE", " TIME WEIGHTED AVERAGE (TWA) IS 25 PPM ( 18 MG M-3)"}},
-      {25, 18, 0, 0, 1,
+      {25,
+       18,
+       0,
+       0,
+       1,
        {"  SHORT TERM EXPOSURE LIMIT (STEL) IS NOT AVAILABLE", "  TIME WEIGHTED AVERAGE (TWA) IS 25 PPM ( 18 MG M-3)"},
        {"SHORT TERM EXPOSURE LIMIT(STEL) IS NOT AVAILABLE", " TIME WEIGHTED AVERAGE (TWA) IS 25 PPM ( 18 MG M-3)"}},
-      {0, 0, 0, 1.5f, 2,
+      {0,
+       0,
+       0,
+       1.5f,
+       2,
        {"  TIME WEIGHTED AVERAGE (TWA) IS NOT AVAILABLE", "  SHORT TERM EXPOSURE LIMIT (STEL) IS 1.5 MG M-3"},
        {" TIME WEIGHTED AVERAGE (TWA) IS NOT AVAILABLE", " SHORT TERM EXPOSURE LIMIT (STEL) IS 1.5 MG M-3"}},
       // Only the ppm values known: both lines end in PPM; on the report file
       // the STEL one carries a blank after it.
-      {.5f, 0, 1, 0, 2,
+      {.5f,
+       0,
+       1,
+       0,
+       2,
        {"", "THRESHOLD LIMIT VALUES", "  SHORT TERM EXPOSURE LIMIT (STEL) IS 1 PPM",
         "  TIME WEIGHTED AVERAGE (TWA) IS .5 PPM"},
        {" SHORT TERM EXPOSURE LIMIT (STEL) IS 1 PPM ", " TIME WEIGHTED AVERAGE (TWA) IS .5 PPM"}},
-      {.5f, 0, 1, 0, 1,
+      {.5f,
+       0,
+       1,
+       0,
+       1,
        {"", "THRESHOLD LIMIT VALUES", "  SHORT TERM EXPOSURE LIMIT (STEL) IS 1 PPM",
         "  TIME WEIGHTED AVERAGE (TWA) IS .5 PPM"},
        {" SHORT TERM EXPOSURE LIMIT (STEL) IS 1 PPM", " TIME WEIGHTED AVERAGE (TWA) IS .5 PPM"}},

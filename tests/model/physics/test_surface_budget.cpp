@@ -84,8 +84,7 @@ double profile_u_star(double g, double u, double zw, double z0, double h, double
   }
   const double x = std::pow(1 - 15 * zw / l, 0.25);
   const double x0 = std::pow(1 - 15 * (z0 / 100) / l, 0.25);
-  return 0.4 * u / (2 * (std::atan(x) - std::atan(x0)) - std::log((x + 1) / (x0 + 1)) +
-                    std::log((x - 1) / (x0 - 1)));
+  return 0.4 * u / (2 * (std::atan(x) - std::atan(x0)) - std::log((x + 1) / (x0 + 1)) + std::log((x - 1) / (x0 - 1)));
 }
 
 // Unstable profiles give one consistent u*: u*(g) falls as g grows.
@@ -102,7 +101,7 @@ TEST(FrictionVelocity, NeutralIsTheLogProfile) {
   // |H| <= 1: u* = 0.4 u / ln(100 zw / z0); 5 m/s at 10 m over 3 cm.
   const FrictionVelocity fv = friction_velocity(5, 10, 3, 0, 1000);
   EXPECT_NEAR(fv.friction_velocity, 0.4f * 5 / std::log(1000.0f / 3), 1e-5f);
-  EXPECT_EQ(fv.inverse_obukhov_length, 1e-15f);  // zero flux, L kept finite
+  EXPECT_EQ(fv.inverse_obukhov_length, 1e-15f);        // zero flux, L kept finite
   EXPECT_NEAR(wind_speed_10m(fv, 3, 0), 5.0f, 1e-4f);  // the wind is measured at 10 m
   EXPECT_EQ(fv.passes, 0);
 }

@@ -97,7 +97,7 @@ double signed_area(const json& ring) {
 
 struct PlacementCase {
   const char* what;
-  double lat;       // the station as SD.DAT gives it in decimals
+  double lat;  // the station as SD.DAT gives it in decimals
   double lon_east;
   float wind_from;
   double expected_azimuth;  // of the farthest vertex: where the plume points
@@ -156,7 +156,8 @@ TEST(MapPlacement, TheCorridorIsASectorSampledEveryDegreeOrACircle) {
   for (const float half : {31.0f, 0.3f, 180.0f}) {
     SCOPED_TRACE(half);
     CaseResults r = one_contour_case(51.05f, 13.7f, 270.0f);
-    r.computations[0].corridor = results::CorridorFigures{1961.3f, 90.0f, half, std::nullopt, half * 3.141593f / 90, 2 * half, 0, 0};
+    r.computations[0].corridor =
+        results::CorridorFigures{1961.3f, 90.0f, half, std::nullopt, half * 3.141593f / 90, 2 * half, 0, 0};
     const json g = feature_of_kind(geojson_of(r), "corridor")["geometry"];
     ASSERT_EQ(g["type"], "Polygon");
     const json ring = g["coordinates"][0];
@@ -171,7 +172,8 @@ TEST(MapPlacement, TheCorridorIsASectorSampledEveryDegreeOrACircle) {
       EXPECT_LE(std::fabs(std::remainder(a.azimuth_deg - 90.0, 360.0)), half + 0.01);
     }
     for (std::size_t i = 0; i + 1 < arc.size(); ++i)
-      EXPECT_LE(std::fabs(std::remainder(arc[i + 1].azimuth_deg - arc[i].azimuth_deg, 360.0)), 1.0 + 1e-3) << "coordinates on a 1E-7 degree grid";
+      EXPECT_LE(std::fabs(std::remainder(arc[i + 1].azimuth_deg - arc[i].azimuth_deg, 360.0)), 1.0 + 1e-3)
+          << "coordinates on a 1E-7 degree grid";
     if (half >= 180) {
       EXPECT_EQ(arc.size(), ring.size()) << "a circle has no vertex at the source";
     } else {
@@ -225,7 +227,7 @@ TEST(MapStyle, TheHighestLevelIsRedTheNextOrangeTheLowestYellow) {
   levels[0].level_mg_m3 = 5;   // lowest
   levels[1].level_mg_m3 = 50;  // highest
   levels[2].level_mg_m3 = 20;
-  levels[2].reached = false;   // not reached: no polygon, a property
+  levels[2].reached = false;  // not reached: no polygon, a property
   const json j = geojson_of(r);
   std::map<double, std::string> fills;
   for (const json& f : j["features"]) {
@@ -293,11 +295,12 @@ std::vector<std::string> kml_numbers(const std::string& text) {
 // and south of 0 and right at the station on the 0 meridian.
 TEST(MapFiles, BothFilesCarryTheSameCoordinates) {
   // The station's longitude as SD.DAT's decimals give it.
-  for (const auto& [lat, lon, max_km] : {std::tuple{0.00001, -0.00002, 0.02f}, std::tuple{-33.9, -151.2, 2.0f},
-                                         std::tuple{51.05, 0.0, 0.5f}}) {
+  for (const auto& [lat, lon, max_km] :
+       {std::tuple{0.00001, -0.00002, 0.02f}, std::tuple{-33.9, -151.2, 2.0f}, std::tuple{51.05, 0.0, 0.5f}}) {
     SCOPED_TRACE(testing::Message() << lat << " " << lon);
     CaseResults r = one_contour_case(static_cast<float>(lat), static_cast<float>(lon), 250, max_km);
-    r.computations[0].corridor = results::CorridorFigures{max_km * 900, 70, 20, std::nullopt, 40 * 3.141593f / 180, 40, 0, 0};
+    r.computations[0].corridor =
+        results::CorridorFigures{max_km * 900, 70, 20, std::nullopt, 40 * 3.141593f / 180, 40, 0, 0};
     const auto features = map_features(r);
     const std::vector<double> from_json = geojson_numbers(json::parse(geojson_text(features)));
     const std::vector<std::string> from_kml = kml_numbers(kml_text(features));
@@ -540,7 +543,7 @@ TEST(MapFeatures, TheWorstCaseCorridorIsItsSectorOrCircle) {
     const json& w = feature_of_kind(j, "worst_case_corridor");
     EXPECT_EQ(w["properties"]["computation_kind"], "worst_case_corridor");
     EXPECT_EQ(w["properties"]["name"], width >= 360 ? "Worst-case corridor 10650 m, a circle, computation 1"
-                                                     : "Worst-case corridor 10650 m, 90 +/- 43 deg, computation 1");
+                                                    : "Worst-case corridor 10650 m, 90 +/- 43 deg, computation 1");
     double far = 0;
     double min_az = 360, max_az = -360;
     for (const json& p : w["geometry"]["coordinates"][0]) {

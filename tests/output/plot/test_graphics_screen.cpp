@@ -110,16 +110,13 @@ TEST(Svg, LinesEllipsesArcsAndTextInTheScreenColours) {
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
                      "viewBox=\"0 0 640 350\" preserveAspectRatio=\"none\">"),
             std::string::npos);
-  EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"640\" height=\"350\" fill=\"#0000AA\"/>"),
-            std::string::npos);
-  EXPECT_NE(svg.find("<line x1=\"141\" y1=\"160\" x2=\"491\" y2=\"160\" stroke=\"#FFFF55\"/>"),
-            std::string::npos);
+  EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"640\" height=\"350\" fill=\"#0000AA\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<line x1=\"141\" y1=\"160\" x2=\"491\" y2=\"160\" stroke=\"#FFFF55\"/>"), std::string::npos);
   EXPECT_NE(svg.find("<ellipse cx=\"316\" cy=\"160\" rx=\"166\" ry=\"119.52\" stroke=\"#FFFFFF\"/>"),
             std::string::npos);
   // 330 deg: (316 + 86.60, 160 + 36); 10 deg: (316 + 98.48, 160 - 12.50); the
   // short way (no large arc), counter-clockwise on the screen (sweep 0).
-  EXPECT_NE(svg.find("<path d=\"M 402.6 196 A 100 72 0 0 0 414.48 147.5\" stroke=\"#FF5555\"/>"),
-            std::string::npos);
+  EXPECT_NE(svg.find("<path d=\"M 402.6 196 A 100 72 0 0 0 414.48 147.5\" stroke=\"#FF5555\"/>"), std::string::npos);
   // Row 22 of 14-px cells: text starts at x = 43 * 8.
   EXPECT_NE(svg.find("<text x=\"344\""), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#FFFF55\">TOXIC CORRIDOR LENGTH = 3.15 KM</text>"), std::string::npos);
@@ -139,10 +136,14 @@ TEST(Svg, DisplayShapeUndoesThePlotAspect) {
     c.circle(316, 100, 80, k.aspect, 15);
     const std::string svg = svg_document(c, {});
     float width = 0, height = 0, box_w = 0, box_h = 0, rx = 0, ry = 0;
-    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%f\" "
-                          "height=\"%f\" viewBox=\"0 0 %f %f\"", &width, &height, &box_w, &box_h), 4);
-    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<ellipse"), "<ellipse cx=\"316\" cy=\"100\" rx=\"%f\" ry=\"%f\"",
-                          &rx, &ry), 2);
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%f\" "
+                          "height=\"%f\" viewBox=\"0 0 %f %f\"",
+                          &width, &height, &box_w, &box_h),
+              4);
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<ellipse"), "<ellipse cx=\"316\" cy=\"100\" rx=\"%f\" ry=\"%f\"", &rx,
+                          &ry),
+              2);
     EXPECT_EQ(box_w, 640);
     EXPECT_EQ(box_h, static_cast<float>(k.height));
     EXPECT_NEAR((ry * height / box_h) / (rx * width / box_w), 1, 1e-3) << k.height << " " << k.aspect;
@@ -252,8 +253,7 @@ TEST(Svg, PrintedCellsCoverTheDrawingUnderThem) {
   const std::string cover = "<rect x=\"312\" y=\"294\" width=\"8\" height=\"14\" fill=\"#0000AA\"/>";
   const std::size_t at = svg.find(cover);
   ASSERT_NE(at, std::string::npos) << svg;
-  EXPECT_NE(svg.find("<rect x=\"0\" y=\"308\" width=\"24\" height=\"14\" fill=\"#0000AA\"/>"),
-            std::string::npos);
+  EXPECT_NE(svg.find("<rect x=\"0\" y=\"308\" width=\"24\" height=\"14\" fill=\"#0000AA\"/>"), std::string::npos);
   // Over the line, under the letter.
   EXPECT_LT(svg.find("<line x1=\"316\""), at);
   EXPECT_LT(at, svg.find(">S</text>"));
@@ -379,14 +379,12 @@ TEST(TerminalView, GraphicsScreenShowsBrailleWithTheTextOnTop) {
   EXPECT_NE(row1.find("\u2809\x1b[93;44m \x1b[91;44m\u2809"), std::string::npos);
   // 78 cells of the line show, the two letters and the blank do not.
   std::size_t dots = 0;
-  for (std::size_t at = row1.find("\u2809"); at != std::string::npos; at = row1.find("\u2809", at + 1))
-    ++dots;
+  for (std::size_t at = row1.find("\u2809"); at != std::string::npos; at = row1.find("\u2809", at + 1)) ++dots;
   EXPECT_EQ(dots, 77u);
   // The prompt (yellow, the colour still set) stands whole over the line
   // under it, and the line goes on after it.
   const std::string row23 = screen.substr(screen.find("\x1b[23;1H"));
-  EXPECT_NE(row23.find("\x1b[23;1H\x1b[93;44mCHANGE ANYTHING(Y/N)? <N>\x1b[91;44m\u2824"),
-            std::string::npos) << row23;
+  EXPECT_NE(row23.find("\x1b[23;1H\x1b[93;44mCHANGE ANYTHING(Y/N)? <N>\x1b[91;44m\u2824"), std::string::npos) << row23;
   // The cursor goes to the end of the prompt before the answer is read.
   EXPECT_NE(out.find("\x1b[23;26H"), std::string::npos);
 }

@@ -39,8 +39,10 @@ struct Element {
 };
 
 std::string unescaped(std::string s) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},
+                                                          {"&gt;", ">"},
+                                                          {"&quot;", "\""},
+                                                          {"&amp;", "&"}};
   for (const auto& [from, to] : entities)
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
       s.replace(at, std::string(from).size(), to);
@@ -67,8 +69,7 @@ std::vector<Element> elements(const std::string& svg) {
   return out;
 }
 
-std::vector<Element> named(const std::vector<Element>& all, const std::string& name,
-                           const std::string& colour = "") {
+std::vector<Element> named(const std::vector<Element>& all, const std::string& name, const std::string& colour = "") {
   std::vector<Element> out;
   for (const Element& e : all) {
     if (e.name != name) continue;
@@ -91,8 +92,7 @@ std::vector<std::pair<double, double>> closing_points(const std::vector<Element>
   for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
     const Element& a = lines[k];
     const Element& b = lines[k + 1];
-    if (a.get("x2") == b.get("x2") && a.get("y2") == b.get("y2"))
-      out.emplace_back(a.num("x2"), a.num("y2"));
+    if (a.get("x2") == b.get("x2") && a.get("y2") == b.get("y2")) out.emplace_back(a.num("x2"), a.num("y2"));
   }
   return out;
 }
@@ -187,8 +187,7 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
   EXPECT_EQ(named(svg, "line", "#FFFFFF").size(), 73u);
   EXPECT_EQ(named(svg, "line", "#FFFF55").size(), 2u);
   // Header, compass letters, scale labels and the corridor lines as text.
-  for (const char* t : {"CHLORINE", "RIVER WORKS", "DATE: 06-15-1992", "TIME: 1430 LST", "N",
-                        "S", "W", "E"})
+  for (const char* t : {"CHLORINE", "RIVER WORKS", "DATE: 06-15-1992", "TIME: 1430 LST", "N", "S", "W", "E"})
     EXPECT_TRUE(has_text(svg, t)) << t;
   std::string outer_label;
   for (const Element& e : named(svg, "text"))
@@ -204,9 +203,8 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
   // The "S" printed over the end of the vertical axis covers it in its cell.
   bool s_cell_covered = false;
   for (const Element& e : named(svg, "rect"))
-    s_cell_covered = s_cell_covered || (e.num("x") <= 312 && e.num("x") + e.num("width") >= 320 &&
-                                        e.num("y") == 294 && e.num("height") == 14 &&
-                                        e.get("fill") == "#0000AA");
+    s_cell_covered = s_cell_covered || (e.num("x") <= 312 && e.num("x") + e.num("width") >= 320 && e.num("y") == 294 &&
+                                        e.num("height") == 14 && e.get("fill") == "#0000AA");
   EXPECT_TRUE(s_cell_covered);
 
   // Each contour closes on the downwind axis at the distance the report
@@ -241,12 +239,11 @@ TEST(PlotOfACase, ThreeNestedContoursDownwindInsideTheCorridorWithFrameAndHeader
   ASSERT_EQ(arcs.size(), 1u);
   const std::string d = arcs[0].get("d");
   double x0, y0, rx, ry, rot, large, sweep, x1, y1;
-  ASSERT_EQ(std::sscanf(d.c_str(), "M %lf %lf A %lf %lf %lf %lf %lf %lf %lf", &x0, &y0, &rx, &ry,
-                        &rot, &large, &sweep, &x1, &y1),
+  ASSERT_EQ(std::sscanf(d.c_str(), "M %lf %lf A %lf %lf %lf %lf %lf %lf %lf", &x0, &y0, &rx, &ry, &rot, &large, &sweep,
+                        &x1, &y1),
             9)
       << d;
-  const double d1_km = std::hypot(closing[0].first - 316, (160 - closing[0].second) / 0.72) *
-                       metres_per_px / 1000;
+  const double d1_km = std::hypot(closing[0].first - 316, (160 - closing[0].second) / 0.72) * metres_per_px / 1000;
   EXPECT_NEAR(rx, 2100 * d1_km / metres_per_px, 0.05);
   EXPECT_NEAR(ry, rx * 0.72, 0.01);
   EXPECT_NEAR(x0, 316 + rx * std::cos(-25 * kDeg), 0.02);
@@ -286,13 +283,12 @@ TEST(PlotOfACase, CalmWindGivesAFullCircleCorridor) {
 }
 
 TEST(PlotOfACase, PrintoutsGoToNumberedFilesAndANewScaleRedrawsThePlot) {
-  PlotCase c(1, computation({
-                    "",            // no change
-                    "Y", "", "",   // printout, <ENTER>, the Print Screen and <ENTER>
-                    "Y", "7", "4", // change: scale 4 km
-                    "",            // no change
-                    "Y", "", "",   // a second printout
-                    "", ""}));     // no change, no other case
+  PlotCase c(1, computation({"",             // no change
+                             "Y", "", "",    // printout, <ENTER>, the Print Screen and <ENTER>
+                             "Y", "7", "4",  // change: scale 4 km
+                             "",             // no change
+                             "Y", "", "",    // a second printout
+                             "", ""}));      // no change, no other case
   EXPECT_EQ(run_dispout(c.session), StageId::End);
   ASSERT_TRUE(c.dir.exists("PLOT1.SVG"));
   ASSERT_TRUE(c.dir.exists("PLOT2.SVG"));
@@ -370,7 +366,8 @@ TEST(PlotOfACase, PlotIsSavedAlsoWhenALaterContourIsNotReached) {
   EXPECT_EQ(closing_points(named(svg, "line", "#FF5555")).size(), 1u);
   EXPECT_EQ(named(svg, "path", "#FF5555").size(), 1u);
   bool message = false;
-  for (const Element& e : named(svg, "text")) message = message || e.text.starts_with("NO PLOT - GIVEN CONC IS TOO HIGH.");
+  for (const Element& e : named(svg, "text"))
+    message = message || e.text.starts_with("NO PLOT - GIVEN CONC IS TOO HIGH.");
   EXPECT_TRUE(message);
 }
 

@@ -167,8 +167,8 @@ TEST(PlotContour, PointsAfterTheTipStartOnTheAxisAndTheClosingPointSetsTheDistan
   EXPECT_FLOAT_EQ(p.plot.width_ref_y(), 180);
   EXPECT_FLOAT_EQ(p.plot.width_ref_x(), 400);
   // Edges continue from the previous edge points.
-  EXPECT_TRUE(has_line(p.con.canvas(), 316 + 300 / 6.1f, 160 - 50 * 0.72f / 6.1f,
-                       316 + 400 / 6.1f, 160 - 60 * 0.72f / 6.1f));
+  EXPECT_TRUE(
+      has_line(p.con.canvas(), 316 + 300 / 6.1f, 160 - 50 * 0.72f / 6.1f, 316 + 400 / 6.1f, 160 - 60 * 0.72f / 6.1f));
   const std::optional<float> end = p.plot.draw_point(5, 0.75f, 0, 0.4f);
   ASSERT_TRUE(end.has_value());
   EXPECT_NEAR(*end, 0.75f, 1e-6f);
@@ -184,10 +184,8 @@ TEST(PlotContour, FirstPointStartsFromTheEndsOfTheSource) {
   p.plot.draw_frame(1, true);
   p.plot.draw_point(1, 0.1f, 30, 0);
   const float px = 9.817608f;
-  EXPECT_TRUE(has_line(p.con.canvas(), 316, 160 - 5 * 0.45f / px, 316 + 100 / px,
-                       160 - 30 * 0.45f / px));
-  EXPECT_TRUE(has_line(p.con.canvas(), 316, 160 + 5 * 0.45f / px, 316 + 100 / px,
-                       160 + 30 * 0.45f / px));
+  EXPECT_TRUE(has_line(p.con.canvas(), 316, 160 - 5 * 0.45f / px, 316 + 100 / px, 160 - 30 * 0.45f / px));
+  EXPECT_TRUE(has_line(p.con.canvas(), 316, 160 + 5 * 0.45f / px, 316 + 100 / px, 160 + 30 * 0.45f / px));
   EXPECT_EQ(p.con.canvas().primitives().back().colour, 15);  // prompt colour when printing
   const std::optional<float> end = p.plot.draw_point(2, 1.609f, 0, 0.1f);
   ASSERT_TRUE(end.has_value());
@@ -255,8 +253,7 @@ bool well_formed(const std::string& s, std::string& why) {
     } else if (s[i] == '&') {
       const std::size_t semi = s.find(';', i);
       const std::string ent = s.substr(i, semi == std::string::npos ? 1 : semi - i + 1);
-      if (ent != "&amp;" && ent != "&lt;" && ent != "&gt;" && ent != "&quot;")
-        return why = "bad entity", false;
+      if (ent != "&amp;" && ent != "&lt;" && ent != "&gt;" && ent != "&quot;") return why = "bad entity", false;
       ++i;
     } else {
       ++i;
@@ -288,7 +285,7 @@ TEST(PlotFiles, FinishedPlotIsWrittenAsSvgWithTheScreenText) {
   EXPECT_NE(svg.find("width=\"640\" height=\"350\""), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#0000AA\""), std::string::npos);  // blue background
   EXPECT_EQ(occurrences(svg, "<ellipse"), 2u);
-  EXPECT_EQ(occurrences(svg, "<path"), 1u);  // the corridor arc
+  EXPECT_EQ(occurrences(svg, "<path"), 1u);                  // the corridor arc
   EXPECT_EQ(occurrences(svg, "<line"), 75u + 2u + 2u + 4u);  // frame, two points, bent sector
   EXPECT_NE(svg.find(">A&amp;B &lt;MIX&gt;</text>"), std::string::npos);
   EXPECT_NE(svg.find(">TIME: 1430 LST</text>"), std::string::npos);

@@ -54,8 +54,7 @@ class BatchTest : public ::testing::Test {
 // `folder`, as korva --case writes them) and its screen drawn: its results,
 // as RESULTS.JSON holds them, and its notes, written by the JSON library;
 // or its fault.
-std::string line_of_case_run(const testing::ScratchDir& data_dir, const std::filesystem::path& folder,
-                             json case_file) {
+std::string line_of_case_run(const testing::ScratchDir& data_dir, const std::filesystem::path& folder, json case_file) {
   const json id = case_file["id"];
   case_file.erase("id");
   CaseSettings cs;
@@ -149,10 +148,12 @@ TEST_F(BatchTest, RefusalsNameWhatTheDialogueShowedThoughNoScreenIsDrawn) {
     json value;
   };
   const Change changes[] = {
-      {0, "weather.wind_speed", 200},   {1, "station", 9},           {2, "release.type", 7},
-      {0, "chemical", 999},             {3, "source.rate_units", 9}, {1, "dispersion.contours", 5},
-      {1, "dispersion.level_1", -3},    {0, "weather.cloud_cover", 12}, {2, "stack.mw_known", "maybe"},
-      {3, "release.time", "2599"},      {0, "dispersion.option", 9},  {1, "source.amount", "lots"},
+      {0, "weather.wind_speed", 200}, {1, "station", 9},
+      {2, "release.type", 7},         {0, "chemical", 999},
+      {3, "source.rate_units", 9},    {1, "dispersion.contours", 5},
+      {1, "dispersion.level_1", -3},  {0, "weather.cloud_cover", 12},
+      {2, "stack.mw_known", "maybe"}, {3, "release.time", "2599"},
+      {0, "dispersion.option", 9},    {1, "source.amount", "lots"},
   };
   std::string input;
   std::vector<json> cases;
@@ -199,7 +200,8 @@ TEST_F(BatchTest, BadLinesGiveErrorLinesAndTheOthersRun) {
       {"{\"id\": \"\"}", "", "id", "empty"},
       {"{\"id\": \"a\\u0001b\"}", "a\u0001b", "id", "cannot name a folder"},
       {"{\"id\": 2.5}", 2.5, "id", "string or a whole number"},
-      {"{\"id\": \"typo\", \"station\": 5, \"wether.wind_speed\": 3}", "typo", "wether.wind_speed", "wether.wind_speed"},
+      {"{\"id\": \"typo\", \"station\": 5, \"wether.wind_speed\": 3}", "typo", "wether.wind_speed",
+       "wether.wind_speed"},
       {refused_wind, "windy", "weather.wind_speed", "200"},
       // The reader of korva --case, with its refusals.
       {"{\"id\": \"big\", \"station\": 1e400}", nullptr, "station", "a number beyond the range"},
@@ -273,8 +275,7 @@ TEST_F(BatchTest, AFaultyCaseReadsAsKorvaCaseReadsIt) {
     const json& error = lines[0]["error"];
     EXPECT_EQ(error["key"], alone.error_key.empty() ? json() : json(alone.error_key));
     std::string message = error["message"];
-    if (const std::size_t at = message.find("input line 1, column "); at != std::string::npos)
-      message.erase(at, 6);
+    if (const std::size_t at = message.find("input line 1, column "); at != std::string::npos) message.erase(at, 6);
     EXPECT_EQ(message, alone.error_message);
   }
 }
@@ -304,7 +305,7 @@ TEST_F(BatchTest, AResultLineNotesWhatWasGivenButNeverAsked) {
 TEST(CaseId, SafeFolderNames) {
   const std::vector<std::string> ok = {"a", "case-1_2.3", "x+y@z=1,2", "..a", std::string(100, 'k')};
   for (const std::string& id : ok) EXPECT_FALSE(id_refusal(id)) << id;
-  const std::vector<std::string> bad = {"",    ".",     "..",     "a/b",      "/abs",     "a\\b",
+  const std::vector<std::string> bad = {"",    ".",     "..",   "a/b",     "/abs",     "a\\b",
                                         "a b", "tab\t", "nl\n", "del\x7f", "\xc3\xa9", std::string(101, 'k')};
   for (const std::string& id : bad) EXPECT_TRUE(id_refusal(id)) << id;
 }

@@ -12,8 +12,8 @@ namespace {
 
 struct Fault {
   const char* name;
-  nlohmann::json changes;  // merged into the typical case; a null value removes the key
-  std::string key;         // the key the message must name
+  nlohmann::json changes;         // merged into the typical case; a null value removes the key
+  std::string key;                // the key the message must name
   std::vector<std::string> said;  // parts of the message
 };
 
@@ -26,42 +26,74 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
 
 TEST(CaseFileFaults, EndTheRunWithOneMessageAndWriteNothing) {
   const std::vector<Fault> faults = {
-      {"misspelled key", {{"weather.wind_sped", 3}, {"weather.wind_speed", nullptr}}, "weather.wind_sped",
+      {"misspelled key",
+       {{"weather.wind_sped", 3}, {"weather.wind_speed", nullptr}},
+       "weather.wind_sped",
        {"no question has this key", "did you mean weather.wind_speed?"}},
-      {"refused wind speed", {{"weather.wind_speed", 200}}, "weather.wind_speed",
+      {"refused wind speed",
+       {{"weather.wind_speed", 200}},
+       "weather.wind_speed",
        {"the answer 200 was refused", "WIND SPEED(M/S)?", "the question takes A NUMBER OF AT MOST 100 (M/S)"}},
-      {"refused menu code", {{"release.type", 4}}, "release.type",
+      {"refused menu code",
+       {{"release.type", 4}},
+       "release.type",
        {"the answer 4 was refused",
         "takes 1 (CONTINUOUS RELEASE), 2 (INSTANTANEOUS RELEASE) OR 3 (CONTINUOUS BUOYANT PLUME(STACK))"}},
-      {"refused date", {{"release.differs", "Y"}, {"release.date", "06-45-1992"}, {"release.time", "1200"}},
-       "release.date", {"the answer 06-45-1992 was refused", "TRY AGAIN-INVALID DAY OF MONTH",
-                        "takes A DATE MM-DD-YYYY: A WHOLE DAY BELOW 32 AND A WHOLE MONTH BELOW 13"}},
-      {"missing wind speed", {{"weather.wind_speed", nullptr}}, "weather.wind_speed",
+      {"refused date",
+       {{"release.differs", "Y"}, {"release.date", "06-45-1992"}, {"release.time", "1200"}},
+       "release.date",
+       {"the answer 06-45-1992 was refused", "TRY AGAIN-INVALID DAY OF MONTH",
+        "takes A DATE MM-DD-YYYY: A WHOLE DAY BELOW 32 AND A WHOLE MONTH BELOW 13"}},
+      {"missing wind speed",
+       {{"weather.wind_speed", nullptr}},
+       "weather.wind_speed",
        {"has no default; the case file needs this key", "takes A NUMBER OF AT MOST 100 (M/S)"}},
-      {"missing temperature", {{"weather.temperature", nullptr}}, "weather.temperature",
+      {"missing temperature",
+       {{"weather.temperature", nullptr}},
+       "weather.temperature",
        {"has no default", "takes A NUMBER ABOVE -40.16 AND BELOW 49.84 (C)"}},
-      {"missing wind direction", {{"weather.wind_direction", nullptr}}, "weather.wind_direction",
+      {"missing wind direction",
+       {{"weather.wind_direction", nullptr}},
+       "weather.wind_direction",
        {"has no default", "takes A NUMBER FROM 0 TO 360"}},
       // Not the branch of a chemical not on the list.
       {"missing chemical", {{"chemical", nullptr}}, "chemical", {"has no default", "R (THE LIST AGAIN)"}},
-      {"date asked for and missing", {{"release.differs", true}}, "release.date",
+      {"date asked for and missing",
+       {{"release.differs", true}},
+       "release.date",
        {"ENTER DATE (MM-DD-YYYY)", "has no default", "takes A DATE MM-DD-YYYY"}},
       {"list of dates that runs out",
-       {{"release.differs", "Y"}, {"release.date", {"06-15-1992"}}, {"release.time", "1200"}, {"release.confirm", {"N"}}},
-       "release.date", {"the list of answers ran out and the question has no default"}},
+       {{"release.differs", "Y"},
+        {"release.date", {"06-15-1992"}},
+        {"release.time", "1200"},
+        {"release.confirm", {"N"}}},
+       "release.date",
+       {"the list of answers ran out and the question has no default"}},
       // The dialogue asks "CHANGE ANYTHING" before asking this again.
-      {"yes/no answer refused before another question", {{"case.another", "maybe"}}, "case.another",
+      {"yes/no answer refused before another question",
+       {{"case.another", "maybe"}},
+       "case.another",
        {"the answer maybe was refused", "takes Y OR N (OR y, n); ENTER: N; 999 BACKS UP"}},
       {"NUL inside a string", {{"station", std::string("5\0", 2)}}, "station", {"NUL"}},
-      {"station no record carries", {{"station", 99}}, "station",
+      {"station no record carries",
+       {{"station", 99}},
+       "station",
        {"the answer 99 was refused", "STATION NUMBER IS INCORRECT--TRY AGAIN"}},
-      {"missing required key", {{"station", nullptr}}, "station",
+      {"missing required key",
+       {{"station", nullptr}},
+       "station",
        {"has no default; the case file needs this key", "takes A WHOLE NUMBER FROM 1 TO 5 (A STATION LISTED)"}},
       {"list that runs out", {{"station", nlohmann::json::array()}}, "station", {"the list of answers ran out"}},
-      {"refused contour level", {{"dispersion.plot_limit", "N"}, {"dispersion.units", 1},
-                                 {"dispersion.contours", 1}, {"dispersion.level_1", -4}},
-       "dispersion.level_1", {"the answer -4 was refused", "CONC. CAN NOT BE NEGATIVE--TRY AGAIN"}},
-      {"refused yes/no answer", {{"release.differs", "maybe"}}, "release.differs",
+      {"refused contour level",
+       {{"dispersion.plot_limit", "N"},
+        {"dispersion.units", 1},
+        {"dispersion.contours", 1},
+        {"dispersion.level_1", -4}},
+       "dispersion.level_1",
+       {"the answer -4 was refused", "CONC. CAN NOT BE NEGATIVE--TRY AGAIN"}},
+      {"refused yes/no answer",
+       {{"release.differs", "maybe"}},
+       "release.differs",
        {"the answer maybe was refused", "takes Y OR N"}},
       {"value of another type", {{"station", {{"number", 5}}}}, "station", {"an answer is a string"}},
       {"list of lists", {{"station", {{1}, {2}}}}, "station", {"a list holds"}},
@@ -107,7 +139,9 @@ TEST(CaseFileFaults, AMenuAskedAgainAfterATakenAnswerIsNoRefusal) {
   };
   const Run runs[] = {
       {"a new time, then quit", {"T", "t", "Q"}, 0, {}},
-      {"a choice refused", {"T", "X"}, 2,
+      {"a choice refused",
+       {"T", "X"},
+       2,
        {"point.choice (\"ENTER CHOICE\"): the answer X was refused: \"WOULD YOU LIKE TO / CHANGE TIME?",
         "the question takes CHANGE TIME? (T)"}},
   };
@@ -126,7 +160,8 @@ TEST(CaseFileFaults, AMenuAskedAgainAfterATakenAnswerIsNoRefusal) {
     EXPECT_TRUE(o.notes.empty()) << o.notes.front();
     if (run.status == 0) continue;
     EXPECT_EQ(o.error_key, "point.choice");
-    for (const std::string& part : run.said) EXPECT_NE(o.error_message.find(part), std::string::npos) << o.error_message;
+    for (const std::string& part : run.said)
+      EXPECT_NE(o.error_message.find(part), std::string::npos) << o.error_message;
   }
 }
 

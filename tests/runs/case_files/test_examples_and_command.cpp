@@ -50,7 +50,8 @@ Ran run_korva(const ScratchDir& dir, const std::string& args) {
 TEST(CaseCommand, PrintsResultsAndReportsOneLineFaults) {
   ScratchDir dir;
   copy_data_files(dir);
-  std::filesystem::copy_file(source_path("tests/runs/case_files/roads/typical_liquid_spill.json"), dir.file("case.json"));
+  std::filesystem::copy_file(source_path("tests/runs/case_files/roads/typical_liquid_spill.json"),
+                             dir.file("case.json"));
   const Ran ok = run_korva(dir, "--case case.json --out out");
   ASSERT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
@@ -84,8 +85,8 @@ TEST(CaseCommand, ANumberBeyondDoubleRangeIsACaseFault) {
 
   nlohmann::json good = typical_case();
   good["id"] = "good";
-  write_bytes(dir.file("cases.jsonl"), good.dump() + "\n{\"id\": \"huge\", \"weather.wind_speed\": 1E309}\n" +
-                                           good.dump() + "\n");
+  write_bytes(dir.file("cases.jsonl"),
+              good.dump() + "\n{\"id\": \"huge\", \"weather.wind_speed\": 1E309}\n" + good.dump() + "\n");
   const Ran batch = run_korva(dir, "--batch cases.jsonl --jobs 2");
   EXPECT_EQ(batch.status, 1) << batch.err;
   std::istringstream lines(batch.out);

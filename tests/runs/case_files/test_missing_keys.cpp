@@ -114,8 +114,8 @@ json with(json doc, const json& changes) {
 struct Base {
   std::string name;
   json doc;
-  std::string clock;   // empty: the test clock
-  std::string device;  // empty: the shipped DEVICE.DAT
+  std::string clock;               // empty: the test clock
+  std::string device;              // empty: the shipped DEVICE.DAT
   bool long_station_list = false;  // eight stations, so that the listing pauses after the seventh
 };
 
@@ -141,39 +141,65 @@ std::vector<Base> bases() {
   for (const auto& e : std::filesystem::directory_iterator(source_path("data/examples")))
     if (e.path().extension() == ".json") out.push_back({e.path().filename().string(), read_case(e.path()), {}, {}});
   const json typical = typical_case();
-  out.push_back({"unlisted liquid", with(typical, {{"chemical", nullptr}, {"chemical.name", "SOLVENT X"},
-                                                     {"chemical.mw_known", "Y"}, {"chemical.molecular_weight", 80},
-                                                     {"chemical.phase", "L"}, {"chemical.vp_known", "Y"},
-                                                     {"chemical.vapor_pressure", 90},
-                                                     {"source.pool_temperature_known", "Y"},
-                                                     {"source.pool_temperature", 25}, {"dispersion.units", 2},
-                                                     {"dispersion.contours", 1}, {"dispersion.level_1", 5}}),
-                 {}, {}});
+  out.push_back({"unlisted liquid",
+                 with(typical, {{"chemical", nullptr},
+                                {"chemical.name", "SOLVENT X"},
+                                {"chemical.mw_known", "Y"},
+                                {"chemical.molecular_weight", 80},
+                                {"chemical.phase", "L"},
+                                {"chemical.vp_known", "Y"},
+                                {"chemical.vapor_pressure", 90},
+                                {"source.pool_temperature_known", "Y"},
+                                {"source.pool_temperature", 25},
+                                {"dispersion.units", 2},
+                                {"dispersion.contours", 1},
+                                {"dispersion.level_1", 5}}),
+                 {},
+                 {}});
   out.back().doc["chemical"] = "";
   out.push_back({"printer, change codes and another case",
-                   with(typical, {{"start.printer", "Y"}, {"start.screen_dump", 1}, {"dispersion.change", {"Y", "Y", "N"}},
-                                  {"dispersion.change_code", {7, 3}}, {"dispersion.scale", 5},
-                                  {"dispersion.averaging_time", 30}, {"case.printout", "Y"},
-                                  {"case.another", {"Y", "N"}}, {"weather.spill_roughness", {"H"}},
-                                  {"weather.spill_roughness_help", 3}}), {}, {}});
+                 with(typical, {{"start.printer", "Y"},
+                                {"start.screen_dump", 1},
+                                {"dispersion.change", {"Y", "Y", "N"}},
+                                {"dispersion.change_code", {7, 3}},
+                                {"dispersion.scale", 5},
+                                {"dispersion.averaging_time", 30},
+                                {"case.printout", "Y"},
+                                {"case.another", {"Y", "N"}},
+                                {"weather.spill_roughness", {"H"}},
+                                {"weather.spill_roughness_help", 3}}),
+                 {},
+                 {}});
   out.push_back({"another case, the output saved", with(typical, {{"case.another", {"Y", "N"}}}), {}, {}});
   out.push_back({"averaging time beyond the release",
                  with(read_case(source_path("tests/runs/case_files/roads/point_and_maximum_finite_leak.json")),
                       {{"dispersion.averaging_time", 30}}),
-                 {}, {}});
+                 {},
+                 {}});
   const auto& roads = system_test::road_scripts();
   const auto stack =
       *std::find_if(roads.begin(), roads.end(), [](const auto& r) { return r.name == "stack_metric_sigma_night"; });
-  out.push_back({"a finished stack", with(read_case(source_path("tests/runs/case_files/roads/" + stack.name + ".json")),
-                                          {{"stack.still_emitted", "N"}, {"stack.elapsed_time", 30}}),
+  out.push_back({"a finished stack",
+                 with(read_case(source_path("tests/runs/case_files/roads/" + stack.name + ".json")),
+                      {{"stack.still_emitted", "N"}, {"stack.elapsed_time", 30}}),
                  stack.clock, stack.device});
   out.push_back({"a long station list", typical, {}, {}, true});
-  out.push_back({"a level out of reach", with(typical, {{"dispersion.plot_limit", "N"}, {"dispersion.units", 1},
-                                                        {"dispersion.contours", 1}, {"dispersion.level_1", 1e9}}),
-                 {}, {}});
-  out.push_back({"three levels", with(typical, {{"dispersion.plot_limit", "N"}, {"dispersion.units", 1},
-                                                {"dispersion.contours", 3}, {"dispersion.level_1", 1},
-                                                {"dispersion.level_2", 10}, {"dispersion.level_3", 100}}), {}, {}});
+  out.push_back({"a level out of reach",
+                 with(typical, {{"dispersion.plot_limit", "N"},
+                                {"dispersion.units", 1},
+                                {"dispersion.contours", 1},
+                                {"dispersion.level_1", 1e9}}),
+                 {},
+                 {}});
+  out.push_back({"three levels",
+                 with(typical, {{"dispersion.plot_limit", "N"},
+                                {"dispersion.units", 1},
+                                {"dispersion.contours", 3},
+                                {"dispersion.level_1", 1},
+                                {"dispersion.level_2", 10},
+                                {"dispersion.level_3", 100}}),
+                 {},
+                 {}});
   return out;
 }
 

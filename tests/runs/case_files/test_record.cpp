@@ -29,7 +29,8 @@ Typed type_answers(const ScratchDir& dir, const std::vector<std::string>& answer
   write_bytes(dir.file("answers.txt"), input);
   const std::string cmd = "cd '" + dir.path().string() +
                           "' && KORVA_DIR=. KORVA_CONSOLE=plain KORVA_PAUSE_MS=0 KORVA_PRINT_FILE=PRINTER.TXT "
-                          "KORVA_CLOCK='" + clock + "' '" + KORVA_BINARY_DIR + "/korva' " + args +
+                          "KORVA_CLOCK='" +
+                          clock + "' '" + KORVA_BINARY_DIR + "/korva' " + args +
                           " <answers.txt >screen.txt 2>stderr.txt";
   const int raw = std::system(cmd.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("stderr.txt")};
@@ -135,29 +136,37 @@ TEST(RecordedCase, AnswersKeptByKey) {
   };
   const Case cases[] = {
       {"numbers that read back as typed are numbers, other answers strings",
-       {{"station", "5"}, {"release.time", "0117"}, {"source.rate", "1.5"}, {"release.differs", "y"},
-        {"source.amount", "2D2"}, {"weather.temperature", "-0"}},
+       {{"station", "5"},
+        {"release.time", "0117"},
+        {"source.rate", "1.5"},
+        {"release.differs", "y"},
+        {"source.amount", "2D2"},
+        {"weather.temperature", "-0"}},
        R"({"station":5,"release.time":"0117","source.rate":1.5,"release.differs":"y","source.amount":"2D2",)"
        R"("weather.temperature":"-0"})"},
       {"ENTER however typed is the empty answer; a line is kept as typed",
        {{"weather.confirm", "   "}, {"weather.wet", " ,N"}, {"chemical.name", "ACID, X\r"}},
        R"({"weather.confirm":"","weather.wet":"","chemical.name":"ACID, X"})"},
       {"the same question at once: the answer before was refused",
-       {{"weather.wind_speed", "abc"}, {"weather.wind_speed", "200"}, {"weather.wind_speed", "3"},
+       {{"weather.wind_speed", "abc"},
+        {"weather.wind_speed", "200"},
+        {"weather.wind_speed", "3"},
         {"weather.confirm", ""}},
        R"({"weather.wind_speed":3,"weather.confirm":""})"},
       {"a paging prompt answered with ENTER goes on to its next page",
        {{"chemical.more", ""}, {"chemical.more", "x"}, {"chemical.more", "15"}},
        R"({"chemical.more":["",15]})"},
       {"a back-up drops the answers from the question it returns to",
-       {{"weather.wind_speed", "3"}, {"weather.confirm", "999"}, {"weather.wind_speed", "4"},
-        {"weather.confirm", ""}},
+       {{"weather.wind_speed", "3"}, {"weather.confirm", "999"}, {"weather.wind_speed", "4"}, {"weather.confirm", ""}},
        R"({"weather.wind_speed":4,"weather.confirm":""})"},
       {"a 999 followed by a question not asked before is kept",
        {{"dispersion.level_1", "999"}, {"dispersion.level_2", "1"}},
        R"({"dispersion.level_1":999,"dispersion.level_2":1})"},
       {"a back-up does not reach into the case before",
-       {{"weather.wind_speed", "3"}, {"case.another", "Y"}, {"station", "2"}, {"release.differs", "999"},
+       {{"weather.wind_speed", "3"},
+        {"case.another", "Y"},
+        {"station", "2"},
+        {"release.differs", "999"},
         {"weather.wind_speed", "5"}},
        R"({"weather.wind_speed":[3,5],"case.another":"Y","station":2,"release.differs":999})"},
       {"a question asked again later takes a list",

@@ -63,8 +63,7 @@ TEST(RoadsAsCaseFiles, OutputFolderTakesTheFilesAndKeepsThePrintFile) {
   ASSERT_EQ(o.status, 0) << o.error_message;
   EXPECT_EQ(read_file(out / "PRINTER.TXT"),
             "EARLIER LINE\r\n" + read_file(source_path("tests/system/golden/" + road.name + ".PRINTER.TXT")));
-  EXPECT_EQ(read_file(out / "CONCXY.DAT"),
-            read_file(source_path("tests/system/golden/" + road.name + ".CONCXY.DAT")));
+  EXPECT_EQ(read_file(out / "CONCXY.DAT"), read_file(source_path("tests/system/golden/" + road.name + ".CONCXY.DAT")));
   EXPECT_FALSE(dir.exists("CONCXY.DAT"));
   EXPECT_FALSE(dir.exists("PRINTER.TXT"));
   // Besides the case's files only the current set and its link.

@@ -13,7 +13,9 @@ namespace korva {
 namespace {
 
 // The keys of the small dialogue (the entry's other fields are not read).
-Question test_question(std::string_view key) { return {Q::station, key, "TEST", AnswerKind::Text, {{""}}, {}, {}, "", ""}; }
+Question test_question(std::string_view key) {
+  return {Q::station, key, "TEST", AnswerKind::Text, {{""}}, {}, {}, "", ""};
+}
 const std::vector<Question> kKeys = {test_question("a.number"), test_question("b.text"), test_question("list"),
                                      test_question("list.more"), test_question("go.on")};
 
@@ -130,8 +132,7 @@ TEST(ScriptedConsole, AnEmptyAnswerRefusedNamesTheKeyItNeeds) {
   (void)d.con.ask_number("a.number", "A? ", false, kWithDefault);
   d.con.refuse();
   const std::string m = fault_of([&] { (void)d.con.ask_number("a.number", "A? ", false, kWithDefault); });
-  EXPECT_NE(m.find("a.number (\"A?\"): the question has no default; the case file needs this key"),
-            std::string::npos)
+  EXPECT_NE(m.find("a.number (\"A?\"): the question has no default; the case file needs this key"), std::string::npos)
       << m;
   EXPECT_NE(m.find("the question takes A NUMBER, OR ENTER FOR 3"), std::string::npos) << m;
 }
@@ -211,7 +212,8 @@ TEST(CaseAnswers, NotesNameKeysNeverAskedAndListEntriesLeftOver) {
 }
 
 TEST(CaseAnswers, AStringHoldingANulIsRefused) {
-  for (const nlohmann::json& v : {nlohmann::json(std::string("5\0", 2)), nlohmann::json::array({"1", std::string("x\0y", 3)})}) {
+  for (const nlohmann::json& v :
+       {nlohmann::json(std::string("5\0", 2)), nlohmann::json::array({"1", std::string("x\0y", 3)})}) {
     try {
       CaseAnswers a({{"list", v}}, kKeys);
       ADD_FAILURE() << "taken: " << v.dump();

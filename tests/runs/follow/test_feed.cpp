@@ -19,8 +19,8 @@ TEST(IsoTime, OffsetsAndFaults) {
       {"1969-12-31T23:00-01", 0},
       {"2024-02-29T12:00:00.75Z", 1709208000},
       {"2027-01-03 14:30:00z", 1798986600},
-      {"2023-02-29T12:00:00Z", std::nullopt},   // not a leap year
-      {"2027-01-03T14:30:00", std::nullopt},    // no offset
+      {"2023-02-29T12:00:00Z", std::nullopt},  // not a leap year
+      {"2027-01-03T14:30:00", std::nullopt},   // no offset
       {"2027-01-03T24:00:00Z", std::nullopt},
       {"2027-01-03T14:30:00Z junk", std::nullopt},
       {"2027-1-03T14:30:00Z", std::nullopt},
@@ -38,7 +38,7 @@ TEST(FeedLines, JsonFieldsMissingValuesAndFaults) {
   EXPECT_EQ(o.temperature_c, -2.0f);
   EXPECT_EQ(o.cloud_type, 3);
   EXPECT_FALSE(o.cloud_cover_eighths);
-  EXPECT_FALSE(o.wind_sd_deg);  // null: missing
+  EXPECT_FALSE(o.wind_sd_deg);     // null: missing
   EXPECT_TRUE(o.inversion_given);  // null: no inversion
   EXPECT_FALSE(o.inversion_base_m);
 
@@ -184,7 +184,8 @@ TEST(ObservationAnswers, RefusedValuesLeaveTheWeatherAsItWas) {
   WeatherTexts night;
   Observation dark = observed(kT0 - 12 * 3600);
   dark.cloud_cover_eighths = 2;
-  EXPECT_TRUE(std::holds_alternative<AppliedObservation>(apply_observation(dark, {1, 0}, night, std::nullopt, std::nullopt)));
+  EXPECT_TRUE(
+      std::holds_alternative<AppliedObservation>(apply_observation(dark, {1, 0}, night, std::nullopt, std::nullopt)));
   // No elapsed time at or before the release's start.
   const auto start = release_lst_minutes("06-15-1992", "1430");
   const auto r = apply_observation(observed(kT0), {1, 0}, w, start, std::nullopt);

@@ -190,8 +190,8 @@ TEST_F(FollowProcess, FollowsAFileAsItIsWrittenAndEndsWholeOnSigterm) {
   // Bad lines among good ones: skipped, one message each, nothing changed.
   const std::string before = read_file(out / "KRV.DAT");
   append(feed, "not an observation\n" + observation(47, 55) + "\n" + observation(46) + "\n");
-  ASSERT_TRUE(eventually(
-      [&] { return read_file(dir.file("stderr.txt")).find("line 8: time:") != std::string::npos; }, 5s));
+  ASSERT_TRUE(
+      eventually([&] { return read_file(dir.file("stderr.txt")).find("line 8: time:") != std::string::npos; }, 5s));
   EXPECT_EQ(read_file(out / "KRV.DAT"), before);
   EXPECT_EQ(computations(out), 6u);
   append(feed, observation(48) + "\n");
@@ -266,8 +266,9 @@ TEST_F(FollowProcess, OnceReadsStandardInputToItsEnd) {
   const fs::path live = out / (".korva-follow-" + std::to_string(getpid()) + "-0123abcd");
   fs::create_directories(dead);
   fs::create_directories(live);
-  dir.write("feed.csv", "time,wind_from_deg,temperature_c\n1992-06-15T13:35:00Z,280,21\n"
-                        "1992-06-15T13:40:00Z,290,99\n1992-06-15T13:45:00Z,300,22");  // no newline at the end
+  dir.write("feed.csv",
+            "time,wind_from_deg,temperature_c\n1992-06-15T13:35:00Z,280,21\n"
+            "1992-06-15T13:40:00Z,290,99\n1992-06-15T13:45:00Z,300,22");  // no newline at the end
   const pid_t korva = start(dir, kKorva, {"--case", kCase.string(), "--follow", "-", "--once", "--out", out.string()},
                             {}, dir.file("feed.csv").string());
   EXPECT_EQ(wait_for(korva, 20s), 0) << read_file(dir.file("stderr.txt"));
@@ -284,15 +285,16 @@ TEST_F(FollowProcess, OnceReadsStandardInputToItsEnd) {
 TEST_F(FollowProcess, RefusesACaseWithoutAHazardComputation) {
   const fs::path point = fs::path(KORVA_SOURCE_DIR) / "data/examples/concentration_at_point.json";
   dir.write("feed.jsonl", observation(35) + "\n");
-  const pid_t korva = start(dir, kKorva, {"--case", point.string(), "--follow", feed.string(), "--once", "--out",
-                                          out.string()});
+  const pid_t korva =
+      start(dir, kKorva, {"--case", point.string(), "--follow", feed.string(), "--once", "--out", out.string()});
   EXPECT_EQ(wait_for(korva, 20s), 2);
   EXPECT_NE(read_file(dir.file("stderr.txt")).find("without a hazard computation"), std::string::npos);
 
   // A feed that cannot be read stops the case before it writes anything.
   const fs::path out2 = dir.file("out2");
-  const pid_t missing = start(dir, kKorva, {"--case", kCase.string(), "--follow", dir.file("none.jsonl").string(),
-                                            "--once", "--out", out2.string()});
+  const pid_t missing =
+      start(dir, kKorva,
+            {"--case", kCase.string(), "--follow", dir.file("none.jsonl").string(), "--once", "--out", out2.string()});
   EXPECT_EQ(wait_for(missing, 20s), 2);
   EXPECT_NE(read_file(dir.file("stderr.txt")).find("none.jsonl: the feed cannot be read"), std::string::npos);
   EXPECT_TRUE(!fs::exists(out2) || fs::is_empty(out2));
@@ -308,8 +310,8 @@ TEST_F(FollowProcess, AKillAtAnyMomentLeavesEveryFileWhole) {
                             {"--append", feed_r.string(), "--start", "1992-06-15T13:31:00Z", "--count", "400",
                              "--step-min", "0.05", "--delay-ms", "2"});
     ASSERT_TRUE(eventually([&] { return fs::exists(feed_r); }));
-    const pid_t korva = start(dir, kKorva, {"--case", kCase.string(), "--follow", feed_r.string(), "--out",
-                                            out_r.string()});
+    const pid_t korva =
+        start(dir, kKorva, {"--case", kCase.string(), "--follow", feed_r.string(), "--out", out_r.string()});
     ASSERT_TRUE(eventually([&] { return computations(out_r) >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 300)(random)));
     kill(korva, SIGKILL);

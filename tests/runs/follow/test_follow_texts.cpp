@@ -89,8 +89,8 @@ std::string difference(const std::string& joined, const std::string& whole) {
   if (joined == whole) return {};
   std::size_t i = 0;
   while (i < joined.size() && i < whole.size() && joined[i] == whole[i]) ++i;
-  return "at byte " + std::to_string(i) + ": joined \"" + joined.substr(i, 60) + "\", whole \"" +
-         whole.substr(i, 60) + "\"";
+  return "at byte " + std::to_string(i) + ": joined \"" + joined.substr(i, 60) + "\", whole \"" + whole.substr(i, 60) +
+         "\"";
 }
 
 void add(CaseResults& r, Computation c) {
@@ -111,8 +111,12 @@ TEST(FollowTexts, TheJoinedFilesEqualTheFilesMadeWhole) {
       {"steady state, metric",
        station(45, 10, 1),
        {{at("1330", hazard(270, 2, kSteadyState)), {"", {}}, {0, false, ""}},
-        {at("1331", hazard(280, 3, kSteadyState)), {"1992-06-15T18:31:00Z", {"temperature_c"}}, {0.1, false, "1992-06-15T18:31:00Z"}},
-        {at("1332", hazard(290, 1.5f, kSteadyState)), {"1992-06-15T18:32:00Z", {}}, {12.5, true, "1992-06-15T18:32:00Z"}}}},
+        {at("1331", hazard(280, 3, kSteadyState)),
+         {"1992-06-15T18:31:00Z", {"temperature_c"}},
+         {0.1, false, "1992-06-15T18:31:00Z"}},
+        {at("1332", hazard(290, 1.5f, kSteadyState)),
+         {"1992-06-15T18:32:00Z", {}},
+         {12.5, true, "1992-06-15T18:32:00Z"}}}},
       {"elapsed times move with the release",
        station(45, 10, 1),
        {{at("1330", hazard(270, 2, 30)), {"1992-06-15T18:30:00Z", {}}, {0, false, "1992-06-15T18:30:00Z"}},
@@ -122,13 +126,23 @@ TEST(FollowTexts, TheJoinedFilesEqualTheFilesMadeWhole) {
        station(10, 179.9f, 2),
        {{at("1330", worst_case(90)), {"", {}}, {0, false, ""}},
         {at("1331", hazard(270, 20, kSteadyState)), {"t1", {}}, {1.5, false, "t1"}},
-        {[](CaseResults& r) { r.station.units = 1; add(r, location(kSteadyState)); }, {"t2", {}}, {2, false, "t2"}}}},
+        {[](CaseResults& r) {
+           r.station.units = 1;
+           add(r, location(kSteadyState));
+         },
+         {"t2", {}},
+         {2, false, "t2"}}}},
       {"a new case numbers from 1 again",
        station(45, 10, 1),
        {{at("1330", hazard(270, 2, 15)), {"a", {}}, {0, false, "a"}},
         {at("1331", hazard(260, 2.5f, 15)), {"b", {}}, {0, false, "b"}},
-        {[](CaseResults& r) { r.computations.clear(); r.release_date = "06-16-1992"; add(r, hazard(200, 1, 15)); },
-         {"c", {}}, {0.2, false, "c"}}}},
+        {[](CaseResults& r) {
+           r.computations.clear();
+           r.release_date = "06-16-1992";
+           add(r, hazard(200, 1, 15));
+         },
+         {"c", {}},
+         {0.2, false, "c"}}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

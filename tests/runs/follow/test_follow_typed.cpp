@@ -26,9 +26,9 @@ struct TypedCase {
   const char* example;
   std::vector<std::string> drop_keys;  // the example's own change answers
   int units;
-  const char* offset;                  // the station's local standard time as an ISO offset
-  const char* first_time;              // LST of the first observation, HH:MM on 06-15-1992
-  bool elapsed;                        // the hazard depends on the elapsed time
+  const char* offset;      // the station's local standard time as an ISO offset
+  const char* first_time;  // LST of the first observation, HH:MM on 06-15-1992
+  bool elapsed;            // the hazard depends on the elapsed time
   bool asks_cloud_type;
   bool asks_sd;
   bool printer;
@@ -37,16 +37,56 @@ struct TypedCase {
 };
 
 const TypedCase kCases[] = {
-    {"continuous liquid, metric", "continuous_liquid_spill.json", {}, 1, "+01:00", "14:40", false, true, false, false,
-     5, "{}"},
-    {"continuous gas, English, printer", "gas_leak.json", {"dispersion.change", "dispersion.change_code"}, 2,
-     "-05:00", "09:20", false, true, false, true, 5, R"({"start.printer": "Y", "start.screen_dump": 1})"},
+    {"continuous liquid, metric",
+     "continuous_liquid_spill.json",
+     {},
+     1,
+     "+01:00",
+     "14:40",
+     false,
+     true,
+     false,
+     false,
+     5,
+     "{}"},
+    {"continuous gas, English, printer",
+     "gas_leak.json",
+     {"dispersion.change", "dispersion.change_code"},
+     2,
+     "-05:00",
+     "09:20",
+     false,
+     true,
+     false,
+     true,
+     5,
+     R"({"start.printer": "Y", "start.screen_dump": 1})"},
     // Levels low enough to be reached by every computation: the question
     // after a level out of reach is another one.
-    {"instantaneous, English", "instantaneous_release.json", {}, 2, "-07:00", "14:36", true, true, false, false, 1,
+    {"instantaneous, English",
+     "instantaneous_release.json",
+     {},
+     2,
+     "-07:00",
+     "14:36",
+     true,
+     true,
+     false,
+     false,
+     1,
      R"({"dispersion.level_1": 0.02, "dispersion.level_2": 0.01})"},
-    {"stack at night across midnight, metric, with sd", "stack_plume.json", {}, 1, "-06:00", "23:35", false, false,
-     true, false, 5, R"({"dispersion.level_1": 0.001})"},
+    {"stack at night across midnight, metric, with sd",
+     "stack_plume.json",
+     {},
+     1,
+     "-06:00",
+     "23:35",
+     false,
+     false,
+     true,
+     false,
+     5,
+     R"({"dispersion.level_1": 0.001})"},
 };
 
 std::vector<Weather> front(int n) {
@@ -86,8 +126,8 @@ TEST_P(FollowedAsTyped, SameFilesByteForByte) {
   const TypedCase& c = GetParam();
   ScratchDir dir;
   korva::testing::copy_data_files(dir);
-  nlohmann::json doc =
-      parse_case_text(korva::testing::read_file(korva::testing::source_path("data/examples/" + std::string(c.example))));
+  nlohmann::json doc = parse_case_text(
+      korva::testing::read_file(korva::testing::source_path("data/examples/" + std::string(c.example))));
   for (const std::string& k : c.drop_keys) doc.erase(k);
   if (doc["weather.temperature"].is_array()) doc["weather.temperature"] = doc["weather.temperature"][0];
   doc.update(nlohmann::json::parse(c.extra));
@@ -106,9 +146,8 @@ TEST_P(FollowedAsTyped, SameFilesByteForByte) {
          << ",\"temperature_c\":" << typed_number(w.temperature_c)
          << ",\"wind_from_deg\":" << typed_number(w.wind_from_deg)
          << ",\"wind_speed_m_s\":" << typed_number(w.wind_speed_m_s)
-         << ",\"cloud_cover_eighths\":" << typed_number(w.cloud_cover)
-         << ",\"cloud_type\":" << w.cloud_type << (c.asks_sd ? ",\"wind_sd_deg\":" + typed_number(w.sd) : "")
-         << "}\n";
+         << ",\"cloud_cover_eighths\":" << typed_number(w.cloud_cover) << ",\"cloud_type\":" << w.cloud_type
+         << (c.asks_sd ? ",\"wind_sd_deg\":" + typed_number(w.sd) : "") << "}\n";
     dates.push_back(k.date);
     times.push_back(k.hhmm);
     const bool en = c.units == 2;

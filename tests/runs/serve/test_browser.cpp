@@ -79,7 +79,6 @@ class BrowserTest : public ::testing::Test {
   static Browser* browser_;
 };
 
-
 Browser* BrowserTest::browser_ = nullptr;
 
 TEST_F(BrowserTest, DrawsTheTypicalCase) {
@@ -114,9 +113,9 @@ TEST_F(BrowserTest, DrawsTheTypicalCase) {
       " var r = p.getBoundingClientRect(); return [r.left, r.right, r.top, r.bottom]; }) }; })()");
   const double sx = places["source"][0], sy = places["source"][1];
   for (const json& r : places["contours"]) {
-    EXPECT_GT(r[1].get<double>(), sx + 20);           // reaches well east of it
-    EXPECT_GT(r[0].get<double>(), sx - 12);           // starts at the source, not west of it
-    EXPECT_LT(r[2].get<double>(), sy);                // spans the axis north to south
+    EXPECT_GT(r[1].get<double>(), sx + 20);  // reaches well east of it
+    EXPECT_GT(r[0].get<double>(), sx - 12);  // starts at the source, not west of it
+    EXPECT_LT(r[2].get<double>(), sy);       // spans the axis north to south
     EXPECT_GT(r[3].get<double>(), sy);
   }
   // Centred on the station: the source is inside the map.
@@ -128,11 +127,15 @@ TEST_F(BrowserTest, DrawsTheTypicalCase) {
 
   // Legend, results, orientation.
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('#legend-levels li').length"), 3);
-  EXPECT_EQ(browser().evaluate("document.querySelector('#legend-levels li').textContent.indexOf('100 mg/m3') === 0"), true);
-  EXPECT_EQ(browser().evaluate("document.getElementById('results-body').textContent.indexOf('Corridor length') >= 0"), true);
+  EXPECT_EQ(browser().evaluate("document.querySelector('#legend-levels li').textContent.indexOf('100 mg/m3') === 0"),
+            true);
+  EXPECT_EQ(browser().evaluate("document.getElementById('results-body').textContent.indexOf('Corridor length') >= 0"),
+            true);
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-ring').length >= 2"), true);
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-graticule').length >= 2"), true);
-  EXPECT_EQ(browser().evaluate("!!document.querySelector('.leaflet-control-scale') && !!document.querySelector('.north-arrow')"), true);
+  EXPECT_EQ(browser().evaluate(
+                "!!document.querySelector('.leaflet-control-scale') && !!document.querySelector('.north-arrow')"),
+            true);
 
   // Every request went to the server (KORVA_TILES is not set here).
   browser().pump();
@@ -177,7 +180,8 @@ TEST_F(BrowserTest, ANewComputationShowsWithinASecond) {
   EXPECT_EQ(browser().evaluate("window.korvaMap.computations"), 1);
   // An English station: rings every mile, the scale in miles and feet.
   EXPECT_EQ(browser().evaluate("document.querySelector('.ring-label').textContent"), "1 mi");
-  EXPECT_EQ(browser().evaluate("/(mi|ft)$/.test(document.querySelector('.leaflet-control-scale-line').textContent)"), true);
+  EXPECT_EQ(browser().evaluate("/(mi|ft)$/.test(document.querySelector('.leaflet-control-scale-line').textContent)"),
+            true);
   browser().evaluate("window.notReloaded = true");
 
   const long long written = epoch_ms();
@@ -190,7 +194,10 @@ TEST_F(BrowserTest, ANewComputationShowsWithinASecond) {
   EXPECT_EQ(browser().evaluate("window.korvaMap.selected"), 2);
   EXPECT_GT(browser().evaluate("document.querySelectorAll('path.korva-earlier').length").get<int>(), 0);
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('#computation-list input').length"), 2);
-  EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-contour.korva-earlier')[0].getAttribute('stroke-opacity') < 0.5"), true);
+  EXPECT_EQ(
+      browser().evaluate(
+          "document.querySelectorAll('path.korva-contour.korva-earlier')[0].getAttribute('stroke-opacity') < 0.5"),
+      true);
   // Earlier ones hidden at a click, and one picked from the list.
   browser().evaluate("document.getElementById('show-earlier').click()");
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-earlier').length"), 0);
@@ -201,7 +208,8 @@ TEST_F(BrowserTest, ANewComputationShowsWithinASecond) {
   write_case(made_case("continuous_liquid_spill", three_levels));
   ASSERT_TRUE(browser().wait_until("window.korvaMap.computations === 1 && window.korvaMap.selected === 1", 5s));
   EXPECT_EQ(browser().evaluate("document.querySelectorAll('path.korva-contour').length"), 3);
-  EXPECT_EQ(browser().evaluate("document.getElementById('title').textContent"), "KORVA hazard map: VALLEY FERTILIZER PLANT");
+  EXPECT_EQ(browser().evaluate("document.getElementById('title').textContent"),
+            "KORVA hazard map: VALLEY FERTILIZER PLANT");
   expect_no_errors();
 }
 
@@ -218,8 +226,10 @@ TEST_F(BrowserTest, PointResultsHaveMarkersWithTheirFigures) {
   const std::string popup = browser().evaluate("document.querySelector('.leaflet-popup-content').textContent");
   EXPECT_NE(popup.find("concentration_mg_m3"), std::string::npos) << popup;
   EXPECT_NE(popup.find("x_m1000"), std::string::npos) << popup;
-  EXPECT_NE(browser().evaluate("document.getElementById('results-body').textContent").get<std::string>().find(
-                "Concentration there"),
+  EXPECT_NE(browser()
+                .evaluate("document.getElementById('results-body').textContent")
+                .get<std::string>()
+                .find("Concentration there"),
             std::string::npos);
   expect_no_errors();
 }
@@ -239,7 +249,8 @@ TEST_F(BrowserTest, NamesFromTheDataFilesStayText) {
   open_page();
   EXPECT_EQ(browser().evaluate("document.getElementById('title').textContent"), "KORVA hazard map: " + hostile);
   EXPECT_EQ(browser().evaluate("document.title"), "KORVA: " + hostile);
-  EXPECT_EQ(browser().evaluate("document.getElementById('results-body').textContent.indexOf('" + hostile + "') >= 0"), true);
+  EXPECT_EQ(browser().evaluate("document.getElementById('results-body').textContent.indexOf('" + hostile + "') >= 0"),
+            true);
   // The source's popup shows it too, as characters.
   browser().evaluate(
       "document.querySelector('path.korva-source').dispatchEvent(new MouseEvent('click', {bubbles: true}))");
@@ -253,11 +264,12 @@ TEST_F(BrowserTest, NamesFromTheDataFilesStayText) {
 
 TEST_F(BrowserTest, TilesComeFromTheTileServerOnly) {
   // A tile server of its own on another port: a 1 x 1 PNG for every tile.
-  static const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-                                      0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-                                      0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
-                                      0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
-                                      0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  static const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                                      0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                      0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+                                      0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00,
+                                      0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49,
+                                      0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
   httplib::Server tiles;
   tiles.set_keep_alive_timeout(1);
   std::atomic<int> served_tiles{0};
@@ -279,7 +291,8 @@ TEST_F(BrowserTest, TilesComeFromTheTileServerOnly) {
   replace_file(tiled.dir().file("RESULTS.JSON"), c.results.dump());
   tiled.start();
   browser().open(tiled.url("/"));
-  const bool drawn = browser().wait_until("!!window.korvaMap && document.querySelectorAll('img.leaflet-tile-loaded').length > 0", 10s);
+  const bool drawn =
+      browser().wait_until("!!window.korvaMap && document.querySelectorAll('img.leaflet-tile-loaded').length > 0", 10s);
   const json attribution = browser().evaluate("document.querySelector('.leaflet-control-attribution').textContent");
   const json bold = browser().evaluate("document.querySelectorAll('.leaflet-control-attribution b').length");
   browser().pump();

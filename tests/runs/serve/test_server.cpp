@@ -53,9 +53,13 @@ TEST_F(ServerTest, ServesTheFixedTableWithItsPolicy) {
   const struct {
     const char* path;
     const char* type;
-  } routes[] = {{"/", "text/html"},           {"/korva-map.js", "text/javascript"},   {"/korva-map.css", "text/css"},
-                {"/leaflet/leaflet.js", "text/javascript"}, {"/leaflet/leaflet.css", "text/css"},
-                {"/config.json", "application/json"}, {"/HAZARD.GEOJSON", "application/geo+json"},
+  } routes[] = {{"/", "text/html"},
+                {"/korva-map.js", "text/javascript"},
+                {"/korva-map.css", "text/css"},
+                {"/leaflet/leaflet.js", "text/javascript"},
+                {"/leaflet/leaflet.css", "text/css"},
+                {"/config.json", "application/json"},
+                {"/HAZARD.GEOJSON", "application/geo+json"},
                 {"/RESULTS.JSON", "application/json"}};
   for (const auto& r : routes) {
     SCOPED_TRACE(r.path);
@@ -76,11 +80,10 @@ TEST_F(ServerTest, ServesTheFixedTableWithItsPolicy) {
 
 TEST_F(ServerTest, NoOtherPathIsServed) {
   const std::string sd = served.dir().read("SD.DAT");
-  for (const char* target :
-       {"/../SD.DAT", "/%2e%2e/SD.DAT", "/%2e%2e%2fSD.DAT", "/..%2fSD.DAT", "/SD.DAT", "//SD.DAT",
-        "/leaflet/../../SD.DAT", "/leaflet/%2e%2e/%2e%2e/SD.DAT", "/etc/passwd", "//etc/passwd",
-        "http://127.0.0.1/SD.DAT", "/index.html", "/leaflet/", "/leaflet/images/layers.png",
-        "/HAZARD.GEOJSON/../SD.DAT", "/HAZARD.KML", "/korva-map.js%00.html", "/unknown"}) {
+  for (const char* target : {"/../SD.DAT", "/%2e%2e/SD.DAT", "/%2e%2e%2fSD.DAT", "/..%2fSD.DAT", "/SD.DAT", "//SD.DAT",
+                             "/leaflet/../../SD.DAT", "/leaflet/%2e%2e/%2e%2e/SD.DAT", "/etc/passwd", "//etc/passwd",
+                             "http://127.0.0.1/SD.DAT", "/index.html", "/leaflet/", "/leaflet/images/layers.png",
+                             "/HAZARD.GEOJSON/../SD.DAT", "/HAZARD.KML", "/korva-map.js%00.html", "/unknown"}) {
     SCOPED_TRACE(target);
     const HttpReply reply = http_get(served.port(), target);
     EXPECT_EQ(reply.status, 404);
@@ -98,7 +101,8 @@ TEST_F(ServerTest, OnlyGetAndHead) {
     EXPECT_EQ(reply.status, 405);
     EXPECT_EQ(reply.header("Allow"), "GET, HEAD");
   }
-  const HttpReply head = http_raw(served.port(), "HEAD /RESULTS.JSON HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const HttpReply head =
+      http_raw(served.port(), "HEAD /RESULTS.JSON HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(head.status, 200);
   EXPECT_EQ(head.header("Content-Length"), std::to_string(typical_case().results.size()));
   EXPECT_TRUE(head.body.empty());
@@ -107,18 +111,22 @@ TEST_F(ServerTest, OnlyGetAndHead) {
 TEST_F(ServerTest, OversizedRequestsAreRefused) {
   const auto started = std::chrono::steady_clock::now();
   // A body is never read: refused at once, not after 10 MB.
-  const HttpReply body = http_raw(served.port(),
-                                  "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10000000\r\nConnection: close\r\n\r\n", 5s);
+  const HttpReply body =
+      http_raw(served.port(),
+               "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10000000\r\nConnection: close\r\n\r\n", 5s);
   EXPECT_EQ(body.status, 413);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
-  const HttpReply chunked = http_raw(
-      served.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n", 5s);
+  const HttpReply chunked =
+      http_raw(served.port(),
+               "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n", 5s);
   EXPECT_EQ(chunked.status, 413);
   const HttpReply uri = http_get(served.port(), "/" + std::string(20000, 'a'), 5s);
   EXPECT_GE(uri.status, 400);
   EXPECT_LT(uri.status, 500);
-  const HttpReply header = http_raw(
-      served.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + std::string(20000, 'b') + "\r\nConnection: close\r\n\r\n", 5s);
+  const HttpReply header = http_raw(served.port(),
+                                    "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + std::string(20000, 'b') +
+                                        "\r\nConnection: close\r\n\r\n",
+                                    5s);
   EXPECT_NE(header.status, 200);
   // The server is still there for the next one.
   EXPECT_EQ(http_get(served.port(), "/").status, 200);
@@ -195,12 +203,15 @@ TEST(ServerAddress, OnLoopbackOnlyTheMachinesOwnNamesAreAnswered) {
   ServedFolder served;
   served.start();
   auto status_for = [&](const std::string& host) {
-    return http_raw(served.port(), "GET /RESULTS.JSON HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n").status;
+    return http_raw(served.port(), "GET /RESULTS.JSON HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n")
+        .status;
   };
   const std::string port = std::to_string(served.port());
-  for (const std::string& host : std::vector<std::string>{"127.0.0.1:" + port, "localhost:" + port, "LOCALHOST", "[::1]:" + port})
+  for (const std::string& host :
+       std::vector<std::string>{"127.0.0.1:" + port, "localhost:" + port, "LOCALHOST", "[::1]:" + port})
     EXPECT_NE(status_for(host), 403) << host;
-  for (const std::string& host : std::vector<std::string>{"attacker.example:" + port, "attacker.example", "127.0.0.1.attacker.example", "[::1"})
+  for (const std::string& host :
+       std::vector<std::string>{"attacker.example:" + port, "attacker.example", "127.0.0.1.attacker.example", "[::1"})
     EXPECT_EQ(status_for(host), 403) << host;
   // Served on a network address, any name the site gives it is answered.
   EXPECT_TRUE(serve::host_allowed("korva.site.example:8470", "0.0.0.0"));
@@ -409,9 +420,14 @@ TEST(ServeOptions, CommandLineAndSettings) {
   EXPECT_FALSE(set.options.free_port_when_taken);
   EXPECT_EQ(serve::parse_serve_arguments({}, env({{"KORVA_DIR", "elsewhere"}})).options.folder, "elsewhere");
 
-  for (const auto& bad : std::vector<std::vector<std::string>>{
-           {"--listen"}, {"--listen", "8000"}, {"--listen", "host:"}, {"--listen", "a:70000"},
-           {"--listen", "a b:80"}, {"--listen", ":80"}, {"--bogus"}, {"a", "b"}}) {
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--listen"},
+                                                               {"--listen", "8000"},
+                                                               {"--listen", "host:"},
+                                                               {"--listen", "a:70000"},
+                                                               {"--listen", "a b:80"},
+                                                               {"--listen", ":80"},
+                                                               {"--bogus"},
+                                                               {"a", "b"}}) {
     EXPECT_NE(serve::parse_serve_arguments(bad, env({})).error, "") << bad.back();
   }
   EXPECT_NE(serve::parse_serve_arguments({}, env({{"KORVA_PORT", "80x"}})).error, "");
