@@ -2,9 +2,9 @@
 
 namespace korva {
 
-float ask_number(StageWork& w, Q q, std::string words, std::size_t form, std::string_view fill) {
+float ask_number(StageWork& w, Q q, const std::string& words, std::size_t form, std::string_view fill) {
   w.s.prompt_color();
-  return w.con.ask_number(q, std::move(words), form, fill);
+  return w.con.ask_number(q, words, form, fill);
 }
 
 std::string ask_text(StageWork& w, Q q, std::string words, std::size_t form, std::string_view fill) {

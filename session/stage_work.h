@@ -18,7 +18,7 @@ struct StageWork {
 
 // A question of the table (questions.h) in the prompt colour; `words`,
 // `form` and `fill` as for Console::ask_number.
-float ask_number(StageWork& w, Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
+float ask_number(StageWork& w, Q q, const std::string& words = {}, std::size_t form = 0, std::string_view fill = {});
 std::string ask_text(StageWork& w, Q q, std::string words = {}, std::size_t form = 0, std::string_view fill = {});
 // A line in the text colour.
 void show_line(StageWork& w, std::string_view line);
